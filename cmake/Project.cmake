@@ -1,0 +1,122 @@
+# Shared build rules of the project.
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network)
+find_package(Qt6 6.4 QUIET OPTIONAL_COMPONENTS WebEngineWidgets WebEngineCore Multimedia Positioning)
+find_package(OpenSSL 3 REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_library(MBEDCRYPTO_LIB mbedcrypto REQUIRED)
+find_library(MBEDX509_LIB mbedx509 REQUIRED)
+find_library(MBEDTLS_LIB mbedtls REQUIRED)
+add_library(qmx_mbedtls INTERFACE)
+target_link_libraries(qmx_mbedtls INTERFACE ${MBEDTLS_LIB} ${MBEDX509_LIB} ${MBEDCRYPTO_LIB})
+
+if(QMX_TESTS AND NOT QMX_FUZZ)
+  find_package(GTest REQUIRED)
+endif()
+if(QMX_BENCH AND NOT QMX_FUZZ)
+  find_package(benchmark REQUIRED)
+endif()
+
+set(QMX_RESOURCES_DIR "${CMAKE_SOURCE_DIR}/resources")
+
+if(QMX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(QMX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings as errors for the project's own code only.
+function(qmx_warnings target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Werror
+    -Wno-missing-field-initializers
+    $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor -Woverloaded-virtual>)
+endfunction()
+
+# qmx_add_library(name [ROOT dir] [LIBS ...] [PUBLIC_INCLUDE dir])
+# A static library of every .cpp/.c below ROOT (default: the current folder),
+# with the project's root as include root so headers are included by their path.
+function(qmx_add_library name)
+  cmake_parse_arguments(A "" "ROOT" "LIBS;EXCLUDE" ${ARGN})
+  if(NOT A_ROOT)
+    set(A_ROOT "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${A_ROOT}/*.cpp" "${A_ROOT}/*.c")
+  foreach(ex IN LISTS A_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${ex}")
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_compile_definitions(${name} PUBLIC QMX_RESOURCES_DIR="${QMX_RESOURCES_DIR}")
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  qmx_warnings(${name})
+endfunction()
+
+# qmx_add_test(name SOURCES ... LIBS ... [MAIN plain|core|gui|widgets]
+#              [LABELS unit|e2e] [ENV k=v ...] [TIMEOUT s])
+# MAIN picks the Qt application object the suite runs under (default: none).
+function(qmx_add_test name)
+  cmake_parse_arguments(A "" "TIMEOUT;MAIN" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  if(NOT A_MAIN OR A_MAIN STREQUAL "plain")
+    set(main_lib GTest::gtest_main)
+  else()
+    set(main_lib qmx_test_main_${A_MAIN})
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_LIBS} ${main_lib} GTest::gtest GTest::gmock)
+  qmx_warnings(${name})
+  if(NOT A_LABELS)
+    set(A_LABELS unit)
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${A_LABELS}"
+    TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QMX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENV}")
+endfunction()
+
+# qmx_add_benchmark(name SOURCES ... LIBS ...)
+function(qmx_add_benchmark name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
+  qmx_warnings(${name})
+endfunction()
+
+# qmx_add_fuzzer(name SOURCES ... LIBS ...): a libFuzzer target (fuzz preset).
+function(qmx_add_fuzzer name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  qmx_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY QMX_FUZZERS ${name})
+endfunction()
+
+# Adds every folder below `dir` that holds a CMakeLists.txt (tests, bench, fuzz
+# mirror the tree; their folders are leaves).
+function(qmx_add_subdirectories dir)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*/CMakeLists.txt")
+  list(SORT lists)
+  foreach(f IN LISTS lists)
+    get_filename_component(d "${f}" DIRECTORY)
+    add_subdirectory("${d}")
+  endforeach()
+endfunction()

@@ -1,0 +1,85 @@
+#include "kit/core/Paths.h"
+
+#include "kit/core/UserDefaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <mutex>
+
+namespace kit::core {
+
+namespace {
+std::mutex mutex;
+QString homeDir;
+QString resourcesDir;
+
+QString sub(const QString& name)
+{
+    QString dir = QDir(Paths::home()).filePath(name);
+    QDir().mkpath(dir);
+    return dir;
+}
+}  // namespace
+
+QString Paths::home()
+{
+    std::lock_guard lock(mutex);
+    if (homeDir.isEmpty()) {
+        QString env = qEnvironmentVariable("QMX_HOME");
+        homeDir = !env.isEmpty() ? env : QDir::homePath() + "/.local/share/QMXMobileBank";
+        QDir().mkpath(homeDir);
+    }
+    return homeDir;
+}
+
+void Paths::setHome(const QString& dir)
+{
+    {
+        std::lock_guard lock(mutex);
+        homeDir = dir;
+        QDir().mkpath(homeDir);
+    }
+    UserDefaults::resetStandard();
+}
+
+QString Paths::documents() { return sub("Documents"); }
+QString Paths::library() { return sub("Library"); }
+QString Paths::caches() { return sub("Library/Caches"); }
+QString Paths::tmp() { return sub("tmp"); }
+
+QString Paths::resources()
+{
+    std::lock_guard lock(mutex);
+    if (resourcesDir.isEmpty()) {
+        QString env = qEnvironmentVariable("QMX_RESOURCES");
+#ifdef QMX_RESOURCES_DIR
+        resourcesDir = !env.isEmpty() ? env : QStringLiteral(QMX_RESOURCES_DIR);
+#else
+        resourcesDir = env;
+#endif
+    }
+    return resourcesDir;
+}
+
+void Paths::setResources(const QString& dir)
+{
+    std::lock_guard lock(mutex);
+    resourcesDir = dir;
+}
+
+QString Paths::pathForResource(const QString& name, const QString& type)
+{
+    if (name.isEmpty() || name.contains("..") || type.contains('/') || type.contains(".."))
+        return {};
+    QString file = type.isEmpty() ? name : name + "." + type;
+    for (const char* folder : {"", "images", "data"}) {
+        QFileInfo info(QDir(QDir(resources()).filePath(QString::fromLatin1(folder))).filePath(file));
+        if (info.isFile())
+            return info.absoluteFilePath();
+    }
+    return {};
+}
+
+}  // namespace kit::core

@@ -1,0 +1,307 @@
+#include "kit/core/RunLoop.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+namespace kit::core {
+
+namespace {
+RealClock& realClock()
+{
+    static RealClock clock;
+    return clock;
+}
+}  // namespace
+
+struct RunLoop::Impl {
+    using Key = std::pair<double, TaskId>;
+
+    mutable std::recursive_mutex mutex;
+    std::map<Key, std::function<void()>> tasks;
+    std::unordered_map<TaskId, Key> index;
+    TaskId nextId = 1;
+    Clock* clock = &realClock();
+    bool manual = false;
+    int running = 0;
+
+    // Wakes Qt's event loop when work is due (real clock only).
+    QPointer<QTimer> waker;
+
+    bool popDue(double now, std::function<void()>& fn)
+    {
+        std::lock_guard lock(mutex);
+        if (tasks.empty() || tasks.begin()->first.first > now)
+            return false;
+        auto it = tasks.begin();
+        fn = std::move(it->second);
+        index.erase(it->first.second);
+        tasks.erase(it);
+        return true;
+    }
+
+    void armWaker(RunLoop* loop)
+    {
+        if (manual)
+            return;
+        auto* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        if (QThread::currentThread() != app->thread()) {
+            QMetaObject::invokeMethod(app, [loop] { loop->d_->armWaker(loop); }, Qt::QueuedConnection);
+            return;
+        }
+        if (!waker) {
+            waker = new QTimer(app);
+            waker->setSingleShot(true);
+            waker->setTimerType(Qt::PreciseTimer);
+            QObject::connect(waker, &QTimer::timeout, app, [loop] {
+                loop->runDue();
+                loop->d_->armWaker(loop);
+            });
+        }
+        double next = -1;
+        {
+            std::lock_guard lock(mutex);
+            if (!tasks.empty())
+                next = tasks.begin()->first.first;
+        }
+        if (next < 0) {
+            waker->stop();
+            return;
+        }
+        double delay = std::max(0.0, next - clock->now());
+        waker->start(static_cast<int>(std::min(delay * 1000.0 + 0.5, 1.0e9)));
+    }
+};
+
+RunLoop& RunLoop::main()
+{
+    static RunLoop loop;
+    return loop;
+}
+
+RunLoop::RunLoop() : d_(std::make_unique<Impl>()) {}
+RunLoop::~RunLoop() = default;
+
+Clock& RunLoop::clock()
+{
+    std::lock_guard lock(d_->mutex);
+    return *d_->clock;
+}
+
+void RunLoop::setClock(Clock* clock)
+{
+    {
+        std::lock_guard lock(d_->mutex);
+        d_->tasks.clear();
+        d_->index.clear();
+        d_->clock = clock ? clock : &realClock();
+        d_->manual = dynamic_cast<ManualClock*>(d_->clock) != nullptr;
+    }
+    if (d_->waker && !d_->manual)
+        d_->armWaker(this);
+}
+
+bool RunLoop::isManual() const
+{
+    std::lock_guard lock(d_->mutex);
+    return d_->manual;
+}
+
+RunLoop::TaskId RunLoop::post(std::function<void()> fn)
+{
+    return after(0.0, std::move(fn));
+}
+
+RunLoop::TaskId RunLoop::after(double seconds, std::function<void()> fn)
+{
+    TaskId id;
+    {
+        std::lock_guard lock(d_->mutex);
+        id = d_->nextId++;
+        Impl::Key key{d_->clock->now() + std::max(0.0, seconds), id};
+        d_->tasks.emplace(key, std::move(fn));
+        d_->index.emplace(id, key);
+    }
+    d_->armWaker(this);
+    return id;
+}
+
+void RunLoop::cancel(TaskId id)
+{
+    std::lock_guard lock(d_->mutex);
+    auto it = d_->index.find(id);
+    if (it == d_->index.end())
+        return;
+    d_->tasks.erase(it->second);
+    d_->index.erase(it);
+}
+
+void RunLoop::runDue()
+{
+    std::function<void()> fn;
+    // Work posted while running is due too, but only once its turn comes.
+    while (d_->popDue(clock().now(), fn)) {
+        fn();
+        fn = nullptr;
+    }
+}
+
+std::size_t RunLoop::pendingCount() const
+{
+    std::lock_guard lock(d_->mutex);
+    return d_->tasks.size();
+}
+
+double RunLoop::nextDueTime() const
+{
+    std::lock_guard lock(d_->mutex);
+    return d_->tasks.empty() ? -1.0 : d_->tasks.begin()->first.first;
+}
+
+void RunLoop::clear()
+{
+    std::lock_guard lock(d_->mutex);
+    d_->tasks.clear();
+    d_->index.clear();
+}
+
+void RunLoop::advanceManualClock(ManualClock& clock, double target)
+{
+    for (;;) {
+        double next = nextDueTime();
+        if (next < 0 || next > target)
+            break;
+        if (next > clock.now_)
+            clock.now_ = next;
+        runDue();
+    }
+    if (target > clock.now_)
+        clock.now_ = target;
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& pred, double timeoutSeconds)
+{
+    auto* app = QCoreApplication::instance();
+    const bool onAppThread = app && QThread::currentThread() == app->thread();
+    if (isManual()) {
+        auto* manual = static_cast<ManualClock*>(&clock());
+        const double deadline = manual->now() + timeoutSeconds;
+        for (;;) {
+            if (onAppThread)
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            runDue();
+            if (pred())
+                return true;
+            if (manual->now() >= deadline)
+                return false;
+            double next = nextDueTime();
+            double step = (next < 0 || next > deadline) ? deadline : next;
+            advanceManualClock(*manual, step);
+        }
+    }
+    const double deadline = clock().now() + timeoutSeconds;
+    for (;;) {
+        runDue();
+        if (pred())
+            return true;
+        double now = clock().now();
+        if (now >= deadline)
+            return false;
+        double next = nextDueTime();
+        double wait = std::min(deadline - now, 0.01);
+        if (next >= 0)
+            wait = std::min(wait, std::max(0.0, next - now));
+        if (onAppThread) {
+            QEventLoop loop;
+            QTimer::singleShot(std::max(1, static_cast<int>(wait * 1000.0)), &loop, &QEventLoop::quit);
+            loop.processEvents(QEventLoop::AllEvents);
+            if (!pred() && (nextDueTime() < 0 || nextDueTime() > clock().now()))
+                loop.exec();
+        } else {
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::max(wait, 0.0005)));
+        }
+    }
+}
+
+// --- Timer ---------------------------------------------------------------
+
+struct Timer::State {
+    std::function<void()> fn;
+    RunLoop::TaskId task = 0;
+    bool valid = true;
+};
+
+Timer::Timer(double interval, bool repeats, std::function<void()> fn)
+    : interval_(std::max(interval, 0.0001)), repeats_(repeats), state_(std::make_shared<State>())
+{
+    state_->fn = std::move(fn);
+    schedule();
+}
+
+Timer::~Timer()
+{
+    invalidate();
+}
+
+void Timer::schedule()
+{
+    std::weak_ptr<State> weak = state_;
+    const double interval = interval_;
+    const bool repeats = repeats_;
+    // The task holds the state weakly: a destroyed timer's task does nothing.
+    struct Fire {
+        static void run(std::weak_ptr<State> weak, double interval, bool repeats)
+        {
+            auto state = weak.lock();
+            if (!state || !state->valid)
+                return;
+            if (repeats)
+                state->task = RunLoop::main().after(interval, [weak, interval, repeats] { run(weak, interval, repeats); });
+            else
+                state->valid = false;
+            auto fn = state->fn;  // the callback may destroy the timer
+            fn();
+        }
+    };
+    state_->task = RunLoop::main().after(interval, [weak, interval, repeats] { Fire::run(weak, interval, repeats); });
+}
+
+void Timer::invalidate()
+{
+    if (!state_ || !state_->valid)
+        return;
+    state_->valid = false;
+    RunLoop::main().cancel(state_->task);
+}
+
+bool Timer::isValid() const
+{
+    return state_ && state_->valid;
+}
+
+// --- ManualClockScope ----------------------------------------------------
+
+ManualClockScope::ManualClockScope(double start) : clock_(start)
+{
+    RunLoop::main().setClock(&clock_);
+}
+
+ManualClockScope::~ManualClockScope()
+{
+    RunLoop::main().setClock(nullptr);
+}
+
+}  // namespace kit::core

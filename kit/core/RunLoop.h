@@ -1,0 +1,89 @@
+#pragma once
+
+#include "kit/core/Clock.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace kit::core {
+
+// The main thread's loop. Work is posted or delayed here and runs on the main
+// thread, in time order, on the loop's clock. With a real clock it turns with
+// Qt's event loop; with a ManualClock it runs only as the test advances time
+// (or inside runUntil, which then moves time to the next due task).
+class RunLoop {
+public:
+    using TaskId = std::uint64_t;
+
+    static RunLoop& main();
+
+    Clock& clock();
+    // nullptr restores the real clock. Installing a clock drops pending work.
+    void setClock(Clock* clock);
+    bool isManual() const;
+
+    // Thread-safe: may be called from worker and audio threads.
+    TaskId post(std::function<void()> fn);
+    TaskId after(double seconds, std::function<void()> fn);
+    void cancel(TaskId id);
+
+    // Turns the loop (Qt events and due work) until pred() holds or the time-out
+    // passes; answers pred(). With a manual clock the time-out is clock time and
+    // the clock jumps to the next due task whenever nothing else is ready.
+    bool runUntil(const std::function<bool()>& pred, double timeoutSeconds);
+
+    // Runs every task whose time has come.
+    void runDue();
+    std::size_t pendingCount() const;
+    // Time of the earliest pending task, or a negative value when none.
+    double nextDueTime() const;
+    void clear();
+
+    void advanceManualClock(ManualClock& clock, double target);
+
+    RunLoop();
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// A repeating or one-shot timer on the main run loop. Destroying it (also from
+// inside its own callback) cancels it.
+class Timer {
+public:
+    Timer(double interval, bool repeats, std::function<void()> fn);
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    void invalidate();
+    bool isValid() const;
+    double interval() const { return interval_; }
+
+private:
+    struct State;
+    void schedule();
+    double interval_;
+    bool repeats_;
+    std::shared_ptr<State> state_;
+};
+
+// Test fixture member: installs a manual clock on the main run loop for its
+// lifetime (declare it first so it is destroyed last).
+class ManualClockScope {
+public:
+    explicit ManualClockScope(double start = 1735689600.0);
+    ~ManualClockScope();
+    ManualClock& clock() { return clock_; }
+    void advance(double seconds) { clock_.advance(seconds); }
+
+private:
+    ManualClock clock_;
+};
+
+}  // namespace kit::core
