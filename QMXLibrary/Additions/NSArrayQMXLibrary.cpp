@@ -3,6 +3,31 @@
 #include <QVariantHash>
 #include <QVariantMap>
 
+namespace {
+
+bool isNumber(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Short: case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool NSArrayQMXLibrary::sameValue(const QVariant& a, const QVariant& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return false;
+    if (a.typeId() != b.typeId() && !(isNumber(a.typeId()) && isNumber(b.typeId())))
+        return false;
+    return a == b;
+}
+
 std::optional<QVariant> NSArrayQMXLibrary::objectWithValue(const QVariantList& array, const QVariant& value,
                                                            const QString& key)
 {
@@ -16,7 +41,7 @@ std::optional<QVariant> NSArrayQMXLibrary::objectWithValue(const QVariantList& a
             field = object->property(key.toUtf8().constData());
         else
             continue;
-        if (field.isValid() && field == value)
+        if (sameValue(field, value))
             return item;
     }
     return std::nullopt;

@@ -18,10 +18,14 @@ public:
     static T* objectWithValue(const QList<T*>& array, const QVariant& value, const QString& key)
     {
         for (T* item : array)
-            if (item && item->property(key.toUtf8().constData()) == value)
+            if (item && sameValue(item->property(key.toUtf8().constData()), value))
                 return item;
         return nullptr;
     }
+
+    // Equal values of the same kind: a text "1" is not the number 1, while
+    // numbers of different types compare by value.
+    static bool sameValue(const QVariant& a, const QVariant& b);
 
     // The first element that is a `T` or of a subclass of it; null without a match.
     template <typename T, typename E>
