@@ -275,6 +275,9 @@ bool QMXXMLParser::parse()
 
     int rc = xmlParseChunk(ctx, data_.constData(), static_cast<int>(data_.size()), 1);
     bool ok = rc == 0 && ctx->wellFormed;
+    // libxml2 may build a document of its own for declarations it meets.
+    if (ctx->myDoc)
+        xmlFreeDoc(ctx->myDoc);
     xmlFreeParserCtxt(ctx);
 
     if (events.root)

@@ -35,7 +35,8 @@ bool wholeMatch(const QString& pattern, const QString& text)
 
 int compareVersions(const QString& version, const QString& than)
 {
-    return QVersionNumber::compare(QVersionNumber::fromString(version), QVersionNumber::fromString(than));
+    return QVersionNumber::compare(QVersionNumber::fromString(version).normalized(),
+                                   QVersionNumber::fromString(than).normalized());
 }
 
 }  // namespace
