@@ -11,76 +11,6 @@
 #include <cstring>
 #include <vector>
 
-// A node under construction. Parents hold their children by pointer, so a
-// child finished later (its integer or date value) is seen by the parent.
-struct QMXXMLParser::Node {
-    QString name;
-    QString type;
-    bool hasValue = false;
-    QString text;
-    QVariant finishedValue;  // set when the element ends
-    bool isArray = false;
-    std::vector<std::shared_ptr<Node>> array;
-    // Attributes and children by key, in first-insertion order. A key holds
-    // one item, or a list of items once duplicates were merged.
-    struct Item {
-        QString attribute;
-        std::shared_ptr<Node> node;
-    };
-    struct Entry {
-        QString key;
-        bool isList = false;
-        std::vector<Item> items;
-    };
-    std::vector<Entry> entries;
-    QHash<QString, std::size_t> index;
-
-    Entry* find(const QString& key)
-    {
-        auto it = index.constFind(key);
-        return it == index.constEnd() ? nullptr : &entries[it.value()];
-    }
-    void add(Entry entry)
-    {
-        index.insert(entry.key, entries.size());
-        entries.push_back(std::move(entry));
-    }
-
-    QVariant toVariant(int depth) const;
-};
-
-QVariant QMXXMLParser::Node::toVariant(int depth) const
-{
-    QVariantMap map;
-    for (const auto& e : entries) {
-        auto itemValue = [&](const Item& item) -> QVariant {
-            return item.node ? item.node->toVariant(depth + 1) : QVariant(item.attribute);
-        };
-        if (e.isList) {
-            QVariantList list;
-            for (const auto& item : e.items)
-                list.append(itemValue(item));
-            map.insert(e.key, list);
-        } else if (!e.items.empty()) {
-            map.insert(e.key, itemValue(e.items.front()));
-        }
-    }
-    // Reserved keys last: they win over an attribute or child of the same name.
-    map.insert(kXMLEntityName, name);
-    map.insert(kXMLEntityType, type);
-    if (finishedValue.isValid())
-        map.insert(kXMLEntityValue, finishedValue);
-    else if (hasValue)
-        map.insert(kXMLEntityValue, text);
-    if (isArray) {
-        QVariantList list;
-        for (const auto& child : array)
-            list.append(child->toVariant(depth + 1));
-        map.insert(kXMLArray, list);
-    }
-    return map;
-}
-
 namespace {
 
 // Leading decimal integer, 64-bit; 0 when there is none or it overflows.
@@ -123,11 +53,6 @@ QVariant parseDateTime(const QString& text)
     return {};
 }
 
-QString fromXml(const xmlChar* s)
-{
-    return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString();
-}
-
 QString fromXml(const xmlChar* s, int len)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(s), len);
@@ -135,12 +60,58 @@ QString fromXml(const xmlChar* s, int len)
 
 }  // namespace
 
+// Nodes are built as dictionaries on a stack and handed to their parent when
+// they end, finished (typed value included), so the parent holds the final
+// node. Siblings end in document order, so lists keep that order.
+struct QMXXMLParser::Node {
+    QString name;
+    QString type;
+    QVariantMap map;
+    bool hasText = false;
+    QString text;
+    bool isArray = false;
+    bool isUnknown = false;
+    QVariantList array;
+};
+
 struct QMXXMLParser::Events {
     bool duplicatesAsArray = false;
-    std::vector<std::shared_ptr<Node>> stack;
-    std::shared_ptr<Node> root;
-    bool failed = false;
-    qsizetype textBytes = 0;
+    std::vector<Node> stack;
+    QVariant root;
+    // Element and attribute names repeat, and libxml2 hands out one pointer
+    // per distinct name: one shared text for each. A hit is checked against
+    // the bytes, so a reused address can never give a wrong name.
+    struct Name {
+        QByteArray prefix;
+        QByteArray local;
+        QString text;
+    };
+    QHash<QPair<const void*, const void*>, Name> names;
+
+    static bool same(const QByteArray& cached, const xmlChar* s)
+    {
+        if (!s)
+            return cached.isNull();
+        return !cached.isNull() && std::strcmp(cached.constData(), reinterpret_cast<const char*>(s)) == 0;
+    }
+
+    QString intern(const xmlChar* prefix, const xmlChar* local)
+    {
+        const QPair<const void*, const void*> key{prefix, local};
+        auto it = names.constFind(key);
+        if (it != names.constEnd() && same(it->prefix, prefix) && same(it->local, local))
+            return it->text;
+        Name n;
+        n.local = QByteArray(reinterpret_cast<const char*>(local));
+        n.text = QString::fromUtf8(n.local);
+        if (prefix) {
+            n.prefix = QByteArray(reinterpret_cast<const char*>(prefix));
+            n.text = QString::fromUtf8(n.prefix) + ':' + n.text;
+        }
+        if (names.size() < 4096 || it != names.constEnd())
+            names.insert(key, n);
+        return n.text;
+    }
 
     static Events* self(void* ctx)
     {
@@ -148,49 +119,45 @@ struct QMXXMLParser::Events {
         return static_cast<Events*>(parser->_private);
     }
 
+    void attach(Node& parent, const QString& key, QVariant value)
+    {
+        auto it = parent.map.find(key);
+        if (it == parent.map.end()) {
+            parent.map.insert(key, std::move(value));
+        } else if (duplicatesAsArray) {
+            if (it.value().typeId() == QMetaType::QVariantList && !it.value().toList().isEmpty()) {
+                QVariantList list = it.value().toList();
+                it.value() = QVariant();
+                list.append(std::move(value));
+                it.value() = std::move(list);
+            } else {
+                it.value() = QVariantList{it.value(), std::move(value)};
+            }
+        } else {
+            it.value() = std::move(value);
+        }
+    }
+
     static void startElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar*, int,
                              const xmlChar**, int nbAttributes, int, const xmlChar** attributes)
     {
         Events* e = self(ctx);
-        auto node = std::make_shared<Node>();
-        QString local = fromXml(localname);
-        node->name = prefix ? fromXml(prefix) + ":" + local : local;
+        Node node;
+        node.name = e->intern(prefix, localname);
         // Attributes come as (localname, prefix, URI, value start, value end).
-        QString type;
         for (int i = 0; i < nbAttributes; ++i) {
             const xmlChar** a = attributes + i * 5;
-            QString key = fromXml(a[0]);
-            if (a[1])
-                key = fromXml(a[1]) + ":" + key;
+            QString key = e->intern(a[1], a[0]);
             QString value = fromXml(a[3], static_cast<int>(a[4] - a[3]));
-            if (key == "type")
-                type = value;
-            if (Node::Entry* existing = node->find(key))
-                existing->items = {Node::Item{value, nullptr}};
-            else
-                node->add(Node::Entry{key, false, {Node::Item{value, nullptr}}});
+            if (key == QLatin1String("type") && !value.isEmpty())
+                node.type = value;
+            node.map.insert(key, value);
         }
-        node->type = type.isEmpty() ? kCommonXMLType_Unknown : type;
-        node->isArray = node->type == "array";
-        if (!e->stack.empty()) {
-            Node& top = *e->stack.back();
-            if (top.isArray) {
-                top.array.push_back(node);
-            } else if (top.type == kCommonXMLType_Unknown) {
-                Node::Entry* existing = top.find(node->name);
-                if (!existing) {
-                    top.add(Node::Entry{node->name, false, {Node::Item{{}, node}}});
-                } else if (e->duplicatesAsArray) {
-                    existing->isList = true;
-                    existing->items.push_back(Node::Item{{}, node});
-                } else {
-                    existing->isList = false;
-                    existing->items = {Node::Item{{}, node}};
-                }
-            }
-            // Nodes of any other type keep no children.
-        }
-        e->stack.push_back(node);
+        if (node.type.isEmpty())
+            node.type = kCommonXMLType_Unknown;
+        node.isArray = node.type == QLatin1String("array");
+        node.isUnknown = node.type == kCommonXMLType_Unknown;
+        e->stack.push_back(std::move(node));
     }
 
     static void endElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
@@ -198,14 +165,32 @@ struct QMXXMLParser::Events {
         Events* e = self(ctx);
         if (e->stack.empty())
             return;
-        std::shared_ptr<Node> node = e->stack.back();
-        if (node->type == "integer")
-            node->finishedValue = leadingInteger(node->hasValue ? node->text : QString());
-        else if (node->type == "datetime" && node->hasValue)
-            node->finishedValue = parseDateTime(node->text);
-        if (e->stack.size() == 1)
-            e->root = node;
+        Node node = std::move(e->stack.back());
         e->stack.pop_back();
+
+        QVariantMap map = std::move(node.map);
+        // Reserved keys last: they win over an attribute of the same name.
+        map.insert(kXMLEntityName, node.name);
+        map.insert(kXMLEntityType, node.type);
+        if (node.type == QLatin1String("integer")) {
+            map.insert(kXMLEntityValue, leadingInteger(node.text));
+        } else if (node.hasText) {
+            QVariant date = node.type == QLatin1String("datetime") ? parseDateTime(node.text) : QVariant();
+            map.insert(kXMLEntityValue, date.isValid() ? date : QVariant(node.text));
+        }
+        if (node.isArray)
+            map.insert(kXMLArray, std::move(node.array));
+
+        if (e->stack.empty()) {
+            e->root = std::move(map);
+            return;
+        }
+        Node& parent = e->stack.back();
+        if (parent.isArray)
+            parent.array.append(std::move(map));
+        else if (parent.isUnknown)
+            e->attach(parent, node.name, std::move(map));
+        // Nodes of any other type keep no children.
     }
 
     static void characters(void* ctx, const xmlChar* ch, int len)
@@ -213,8 +198,8 @@ struct QMXXMLParser::Events {
         Events* e = self(ctx);
         if (e->stack.empty() || len <= 0)
             return;
-        Node& top = *e->stack.back();
-        top.hasValue = true;
+        Node& top = e->stack.back();
+        top.hasText = true;
         top.text += fromXml(ch, len);
     }
 
@@ -280,7 +265,6 @@ bool QMXXMLParser::parse()
         xmlFreeDoc(ctx->myDoc);
     xmlFreeParserCtxt(ctx);
 
-    if (events.root)
-        root_ = events.root->toVariant(0);
+    root_ = std::move(events.root);
     return ok;
 }
