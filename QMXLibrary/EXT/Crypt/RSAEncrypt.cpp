@@ -1,6 +1,7 @@
 #include "QMXLibrary/EXT/Crypt/RSAEncrypt.h"
 
-#include "kit/core/LogSink.h"
+#include "QMXLibrary/QMXUtil/QMXUtil.h"
+
 #include "kit/core/Settings.h"
 
 std::optional<kit::crypto::Rsa> RSAEncrypt::getPublicKey() const
@@ -18,7 +19,7 @@ std::optional<QByteArray> RSAEncrypt::encrypt(const QString& text, const kit::cr
     auto fail = [&](unsigned long code) -> std::optional<QByteArray> {
         if (error)
             *error = Error{QStringLiteral("errorDomain"), code};
-        kit::core::LogSink::write(QStringLiteral("%1 encrypt error : %2").arg(description()).arg(code));
+        QMXUtil::showLog([&] { return QStringLiteral("%1 encrypt error : %2").arg(description()).arg(code); });
         return std::nullopt;
     };
     if (chunk <= 0)
