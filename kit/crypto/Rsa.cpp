@@ -8,6 +8,7 @@
 #include <openssl/x509.h>
 
 #include <limits>
+#include <mutex>
 
 namespace kit::crypto {
 
@@ -21,25 +22,63 @@ Rsa::Rsa(Rsa&&) noexcept = default;
 Rsa& Rsa::operator=(Rsa&&) noexcept = default;
 Rsa::~Rsa() = default;
 
-std::optional<Rsa> Rsa::fromCertificateDer(QByteArrayView der)
+namespace {
+
+// OpenSSL 3 decodes a certificate's key through its provider decoders, which
+// costs several times the RSA operation itself. Callers read the certificate
+// file anew each time (it may change); the key of the last certificate seen
+// is kept and shared while its bytes stay the same.
+struct LastCertificate {
+    std::mutex mutex;
+    QByteArray der;
+    EVP_PKEY* pkey = nullptr;
+    ~LastCertificate() { EVP_PKEY_free(pkey); }
+};
+
+LastCertificate& lastCertificate()
 {
-    if (der.isEmpty() || der.size() > std::numeric_limits<long>::max())
-        return std::nullopt;
+    static LastCertificate last;
+    return last;
+}
+
+EVP_PKEY* decodeKey(QByteArrayView der)
+{
     const auto* p = reinterpret_cast<const unsigned char*>(der.data());
     X509* cert = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
     if (!cert) {
         ERR_clear_error();
-        return std::nullopt;
+        return nullptr;
     }
     EVP_PKEY* pkey = X509_get_pubkey(cert);
     X509_free(cert);
     if (!pkey || EVP_PKEY_get_base_id(pkey) != EVP_PKEY_RSA || EVP_PKEY_get_size(pkey) <= 0) {
         EVP_PKEY_free(pkey);
         ERR_clear_error();
-        return std::nullopt;
+        return nullptr;
     }
+    return pkey;
+}
+
+}  // namespace
+
+std::optional<Rsa> Rsa::fromCertificateDer(QByteArrayView der)
+{
+    if (der.isEmpty() || der.size() > std::numeric_limits<long>::max())
+        return std::nullopt;
+    auto& last = lastCertificate();
+    std::lock_guard lock(last.mutex);
+    if (!last.pkey || last.der != der) {
+        EVP_PKEY* pkey = decodeKey(der);
+        if (!pkey)
+            return std::nullopt;
+        EVP_PKEY_free(last.pkey);
+        last.pkey = pkey;
+        last.der = der.toByteArray();
+    }
+    if (EVP_PKEY_up_ref(last.pkey) != 1)
+        return std::nullopt;
     auto key = std::make_unique<Key>();
-    key->pkey = pkey;
+    key->pkey = last.pkey;
     return Rsa(std::move(key));
 }
 

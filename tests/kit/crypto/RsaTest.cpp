@@ -86,3 +86,26 @@ TEST_F(RsaTest, ReadsCertificateFiles)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RsaTest, EachCertificateGivesItsOwnKeyWhenTheyAlternate)
+{
+    auto other = KeyPair::generate(1024);
+    ASSERT_TRUE(other);
+    const QByteArray otherDer = QByteArray::fromStdString(other->certificateDer());
+    auto first = Rsa::fromCertificateDer(certificate());
+    auto second = Rsa::fromCertificateDer(otherDer);
+    auto again = Rsa::fromCertificateDer(certificate());
+    ASSERT_TRUE(first && second && again);
+    EXPECT_EQ(first->blockSize(), 256);
+    EXPECT_EQ(second->blockSize(), 128);
+    EXPECT_EQ(again->blockSize(), 256);
+    // A key stays usable after another certificate replaced it.
+    auto block = second->encryptPkcs1("x");
+    ASSERT_TRUE(block);
+    EXPECT_EQ(other->decryptBlock(block->toStdString()), std::string("x"));
+    EXPECT_EQ(keys->decryptBlock(first->encryptPkcs1("y")->toStdString()), std::string("y"));
+}
+
+}  // namespace
