@@ -1,5 +1,6 @@
 #include "QMXMobileBank/Share/ZBarSDK/ZBarImageDecoder.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 #include <QStringDecoder>
@@ -52,8 +53,7 @@ std::vector<uint8_t> greyOverWhite(const QImage& image, int& width, int& height)
     const qint64 pixels = qint64(source.width()) * source.height();
     if (pixels > ZBarImageDecoder::kMaxScanPixels) {
         const double factor = std::sqrt(double(ZBarImageDecoder::kMaxScanPixels) / double(pixels));
-        source = source.scaled(std::max(1, int(source.width() * factor)), std::max(1, int(source.height() * factor)),
-                               Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        source = source.scaledToWidth(std::max(1, int(source.width() * factor)), Qt::SmoothTransformation);
         if (source.isNull())
             return {};
     }
@@ -173,13 +173,32 @@ std::optional<QString> ZBarImageDecoder::repairText(const QString& text)
     return utf8Text(bytes);
 }
 
-QImage ZBarImageDecoder::loadImage(const QString& path)
+namespace {
+
+QImage readBounded(QImageReader& reader)
 {
-    QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxFilePixels)
+    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > ZBarImageDecoder::kMaxFilePixels)
         return {};
     return reader.read();
+}
+
+}  // namespace
+
+QImage ZBarImageDecoder::loadImage(const QString& path)
+{
+    QImageReader reader(path);
+    return readBounded(reader);
+}
+
+QImage ZBarImageDecoder::loadImageData(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    return readBounded(reader);
 }

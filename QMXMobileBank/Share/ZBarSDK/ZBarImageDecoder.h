@@ -51,6 +51,8 @@ public:
     // A picture file, refused (null) when it is not a picture, is damaged, or
     // is larger than kMaxFilePixels.
     static QImage loadImage(const QString& path);
+    // The same for a picture file's bytes.
+    static QImage loadImageData(const QByteArray& data);
 
     // Pictures larger than this are scaled down before scanning.
     static constexpr qint64 kMaxScanPixels = 24'000'000;

@@ -102,6 +102,50 @@ TEST_F(RoundTrip, AllSymbologiesButI25AndDefaultsReadQRToo)
     }
 }
 
+// Interleaved 2 of 5, drawn by hand: bars carry the first digit of each pair,
+// spaces the second; narrow 3 px, wide 9 px.
+QImage interleaved2of5(const char* digits)
+{
+    static const char* const kPatterns[10] = {"nnwwn", "wnnnw", "nwnnw", "wwnnn", "nnwnw",
+                                              "wnwnn", "nwwnn", "nnnww", "wnnwn", "nwnwn"};
+    QList<int> widths = {3, 3, 3, 3};  // start: bar, space, bar, space
+    for (const char* p = digits; p[0] && p[1]; p += 2) {
+        for (int k = 0; k < 5; ++k) {
+            widths.append(kPatterns[p[0] - '0'][k] == 'w' ? 9 : 3);
+            widths.append(kPatterns[p[1] - '0'][k] == 'w' ? 9 : 3);
+        }
+    }
+    widths.append({9, 3, 3});  // stop: wide bar, space, bar
+    int total = 60;
+    for (int w : widths)
+        total += w;
+    QImage image(total, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    int x = 30;
+    for (int i = 0; i < widths.size(); ++i) {
+        if (i % 2 == 0)
+            painter.fillRect(x, 10, widths[i], 60, Qt::black);
+        x += widths[i];
+    }
+    painter.end();
+    return image;
+}
+
+TEST(Symbologies, EachReaderReadsWhatItIsSetFor)
+{
+    const QImage barcode = interleaved2of5("1234567890");
+    ZBarImageDecoder defaults(Symbologies::ZBarDefaults);
+    const QList<ZBarImageDecoder::Symbol> found = defaults.scanImage(barcode);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().type, "I2/5");
+    EXPECT_EQ(defaults.firstSymbolText(barcode), QString("1234567890"));
+    ZBarImageDecoder noI25(Symbologies::AllButInterleaved2of5);
+    EXPECT_EQ(noI25.firstSymbolText(barcode), std::nullopt);
+    ZBarImageDecoder qrOnly(Symbologies::QRCodeOnly);
+    EXPECT_EQ(qrOnly.firstSymbolText(barcode), std::nullopt);
+}
+
 TEST_F(RoundTrip, TransparentGroundIsReadAsWhite)
 {
     // Light modules and margins fully transparent: black as stored (0,0,0,0).
@@ -187,8 +231,10 @@ TEST_F(RoundTrip, DamagedFilesGiveNone)
         out.write(bytes);
         out.close();
         EXPECT_EQ(decoder.firstSymbolText(ZBarImageDecoder::loadImage(path)), std::nullopt) << name;
+        EXPECT_EQ(decoder.firstSymbolText(ZBarImageDecoder::loadImageData(bytes)), std::nullopt) << name;
     }
     EXPECT_TRUE(ZBarImageDecoder::loadImage(dir.filePath("absent.png")).isNull());
+    EXPECT_EQ(decoder.firstSymbolText(ZBarImageDecoder::loadImageData(png)), QString("quvbank|PAY|0001|50.00"));
 }
 
 TEST(ZBarImageDecoderFile, OversizedPictureIsRefusedBeforeDecoding)
