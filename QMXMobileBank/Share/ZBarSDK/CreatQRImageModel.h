@@ -54,7 +54,8 @@ public:
     QImage combineQrImageNoStr(const QImage& code, const QImage& logo) const;
 
     // A copy of the image with the text (plus 元 when needUnite) written in
-    // red near its bottom-left corner; null when the image or text is missing.
+    // red near its bottom-left corner; null when the image or text is missing
+    // (or when there is no GUI application, whose fonts the text needs).
     static QImage writeStringToImage(const QImage& image, const std::optional<QString>& text, bool needUnite);
 
     // Renders a module matrix (side n, lowest bit of each byte = dark) the

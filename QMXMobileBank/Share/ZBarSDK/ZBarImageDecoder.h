@@ -13,7 +13,7 @@
 // transparent margins would read as black, and a code drawn to the edge has
 // no quiet zone. Symbol data are read as raw bytes and taken as UTF-8 when
 // they are valid UTF-8; only other data go through ZBar's own character-set
-// guess and the Shift-JIS repair.
+// guess and the Shift-JIS repair. One thread at a time per decoder.
 class ZBarImageDecoder {
 public:
     enum class Symbologies {

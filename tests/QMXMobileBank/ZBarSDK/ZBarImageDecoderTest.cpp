@@ -67,22 +67,30 @@ TEST_P(RoundTripTexts, PlainCodeGivesTheTextBack)
     EXPECT_EQ(decoder.firstSymbolText(throughFile(maker.qrImageDefault())), GetParam().text);
 }
 
-TEST_P(RoundTripTexts, AmountLogoCodeGivesTheTextBack)
+TEST_P(RoundTripTexts, AmountLogoCodesGiveTheTextBack)
 {
-    QRImageDO data;
-    data.setQrServiceId(GetParam().text);
-    data.setQrAmount(QString("1234.56"));
-    CreatQRImageModel maker(data);
-    maker.creatCustomQRimageWithUsingStatus();
-    ASSERT_FALSE(maker.qrCustomImage().isNull());
-    ASSERT_NE(maker.qrCustomImage(), maker.qrImageDefault());  // the logo is in
-    EXPECT_EQ(decoder.firstSymbolText(throughFile(maker.qrCustomImage())), GetParam().text);
+    // The name card's bank logo and the cash order's logo, each with the amount on it.
+    for (bool cashOrder : {false, true}) {
+        QRImageDO data;
+        data.setQrServiceId(GetParam().text);
+        data.setQrAmount(QString("1234.56"));
+        CreatQRImageModel maker(data);
+        if (cashOrder)
+            maker.creatCustomQRimageWithUsingStatus();
+        else
+            maker.creatCustomQRimage();
+        ASSERT_FALSE(maker.qrCustomImage().isNull());
+        ASSERT_NE(maker.qrCustomImage(), maker.qrImageDefault());  // the logo is in
+        EXPECT_EQ(decoder.firstSymbolText(throughFile(maker.qrCustomImage())), GetParam().text)
+            << (cashOrder ? "cash order" : "name card");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, RoundTripTexts,
     ::testing::Values(TextCase{"Ascii", "quvbank|PAY|0001|50.00"}, TextCase{"Short", "ABC"},
                       TextCase{"Chinese", QString::fromUtf8("中文")},
+                      // ZBar's own character-set guess reads this one as Shift-JIS mojibake.
                       TextCase{"Mixed", QString::fromUtf8("hello 世界 test 123")},
                       TextCase{"NameCard", nameCardText()}, TextCase{"FiveHundredBytes", fiveHundredBytes()}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
@@ -173,6 +181,21 @@ TEST_F(RoundTrip, CodeDrawnToTheEdgeIsRead)
     maker.creatDefaultQRimage();
     EXPECT_EQ(maker.qrImageDefault().pixel(0, 0), 0xFF000000u);
     EXPECT_EQ(decoder.firstSymbolText(maker.qrImageDefault()), text);
+}
+
+TEST_F(RoundTrip, PictureAboveTheScanBoundIsScaledDownAndRead)
+{
+    QRImageDO data;
+    data.setQrServiceId("quvbank|PAY|0001|50.00");
+    CreatQRImageModel maker(data);
+    maker.creatDefaultQRimage();
+    QImage big(5000, 5000, QImage::Format_Grayscale8);
+    ASSERT_GT(qint64(big.width()) * big.height(), ZBarImageDecoder::kMaxScanPixels);
+    big.fill(200);
+    QPainter painter(&big);
+    painter.drawImage(QRect(500, 500, 4000, 4000), maker.qrImageDefault());
+    painter.end();
+    EXPECT_EQ(decoder.firstSymbolText(big), QString("quvbank|PAY|0001|50.00"));
 }
 
 TEST_F(RoundTrip, PictureWithoutCodeGivesNone)
