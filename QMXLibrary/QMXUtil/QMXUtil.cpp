@@ -67,11 +67,11 @@ void QMXUtil::showLog2(const QString& text)
 
 int QMXUtil::showAlert(const QString& title, const QString& message)
 {
-    kit::core::AlertSpec spec;
-    spec.title = title;
-    spec.message = message;
-    spec.cancelButton = QStringLiteral("确定");
-    return kit::core::AlertPresenter::shared().present(spec, nullptr);
+    kit::core::AlertSpec alert;
+    alert.title = title;
+    alert.message = message;
+    alert.cancelButton = QStringLiteral("确定");
+    return kit::core::AlertPresenter::shared().present(alert, nullptr);
 }
 
 bool QMXUtil::strNilOrEmpty(const QVariant& value)
