@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    for (auto doc : {KembleReplyDocument::fromBody(bytes), KembleReplyDocument::parse(bytes)}) {
+    for (int asBody = 0; asBody < 2; ++asBody) {
+        auto doc = asBody ? KembleReplyDocument::fromBody(bytes) : KembleReplyDocument::parse(bytes);
         if (!doc)
             continue;
         for (const char* name : {"kemble_key_main", "kemble_key_sec", "kemble_verification_result"}) {
