@@ -5,6 +5,8 @@
 
 #include "kit/core/Settings.h"
 
+#include <openssl/evp.h>
+
 #include <atomic>
 #include <cstring>
 #include <string_view>
@@ -49,6 +51,44 @@ public:
 
 private:
     std::vector<uint8_t> bytes_;
+};
+
+// The generator's round digest (MD5 or SHA-1 by the pair), on one reused
+// digest context: the 512 rounds of a disturb block are most of a record's cost.
+class RoundDigest {
+public:
+    explicit RoundDigest(uint32_t pair) : md_(pair ? sha1() : md5()), ctx_(EVP_MD_CTX_new()) {}
+    ~RoundDigest() { EVP_MD_CTX_free(ctx_); }
+    RoundDigest(const RoundDigest&) = delete;
+    RoundDigest& operator=(const RoundDigest&) = delete;
+
+    int digest(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t room, uint32_t* outLen)
+    {
+        if (!ctx_ || !md_)
+            return KRQ_ERR_MEMORY;
+        if (static_cast<uint32_t>(EVP_MD_get_size(md_)) > room)
+            return KRQ_ERR_HASH_SIZE;
+        unsigned int size = 0;
+        if (EVP_DigestInit_ex(ctx_, md_, nullptr) != 1 || EVP_DigestUpdate(ctx_, data, length) != 1
+            || EVP_DigestFinal_ex(ctx_, out, &size) != 1)
+            return KRQ_ERR_CRYPTO;
+        *outLen = size;
+        return KRQ_OK;
+    }
+
+private:
+    static const EVP_MD* md5()
+    {
+        static EVP_MD* md = EVP_MD_fetch(nullptr, "MD5", nullptr);
+        return md;
+    }
+    static const EVP_MD* sha1()
+    {
+        static EVP_MD* md = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+        return md;
+    }
+    const EVP_MD* md_;
+    EVP_MD_CTX* ctx_;
 };
 
 void putLE(uint8_t* out, uint32_t v)
@@ -284,6 +324,7 @@ int generateCore(uint32_t timeStamp, uint32_t mouse, uint32_t reg, uint32_t cpu,
 
     uint32_t pos = 0;
     const uint32_t rounds = (length >> 4) + 1;
+    RoundDigest roundDigest(pair);
     for (uint32_t i = 0; rc == KRQ_OK && i < rounds && pos < length; ++i) {
         if (b2Len + 20 > sizeof b1) {
             rc = KRQ_ERR_HASH_SIZE;
@@ -292,12 +333,7 @@ int generateCore(uint32_t timeStamp, uint32_t mouse, uint32_t reg, uint32_t cpu,
         KRQ_memcpy(b1, b2, b2Len);
         KRQ_memcpy(b1 + b2Len, p, 20);
         b1Len = b2Len + 20;
-        uint32_t size = 0;
-        rc = hashFunc[pair](b1, b1Len, nullptr, &size);
-        if (rc == KRQ_OK && size > sizeof b2)
-            rc = KRQ_ERR_HASH_SIZE;
-        if (rc == KRQ_OK)
-            rc = hashFunc[pair](b1, b1Len, b2, &b2Len);
+        rc = roundDigest.digest(b1, b1Len, b2, sizeof b2, &b2Len);
         if (rc != KRQ_OK)
             break;
         char mapped[64];
