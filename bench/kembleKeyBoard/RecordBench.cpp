@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <string>
@@ -22,6 +21,9 @@ const std::string kPassword = "Abc123xyz!#Q9m";
 
 void useKey(unsigned bits)
 {
+    // The holder keeps its layouts in the user defaults: under a throw-away home.
+    static QTemporaryDir home;
+    kit::core::Paths::setHome(home.path());
     keyboard_test::installKey(0, bits == 512 ? keyboard_test::key512() : keyboard_test::key2048());
     set_time_stamp(KRQ_pack_time(2026, 12, 21, 14, 30, 5));
 }
@@ -86,13 +88,4 @@ BENCHMARK(BM_ReaderRead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    kit::core::Paths::setHome(home.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

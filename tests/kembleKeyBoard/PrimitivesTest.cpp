@@ -65,7 +65,7 @@ TEST_P(DigestTest, MatchesPublishedVectors)
         EXPECT_EQ(len, 20u);
         EXPECT_EQ(hexOf(out, len), c.sha1);
     }
-    // The streaming form, fed in two pieces.
+    // The streaming form, fed in two halves.
     KRQ_MD5_CTX md5 = {nullptr};
     ASSERT_EQ(KRQ_MD5_Init(&md5), 0);
     const auto half = static_cast<uint32_t>(data.size() / 2);

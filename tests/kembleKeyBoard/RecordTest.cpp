@@ -162,6 +162,28 @@ TEST_F(RecordTest, RecordsWithFreshWordsDifferAndBothDecode)
     EXPECT_EQ(rb->cpu % 2, 0u);
 }
 
+// Short passwords from the disturb alphabet itself are the likeliest to look
+// like disturb entries; every one must still read back as typed.
+TEST_F(RecordTest, ShortPasswordsFromTheDisturbAlphabetReadBack)
+{
+    Ctx ctx(init_encrypt_ctx());
+    ASSERT_TRUE(ctx);
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int i = 0; i < 150; ++i) {
+        std::string typed;
+        const int length = 1 + i % 3;
+        for (int k = 0; k < length; ++k) {
+            uint32_t v = 0;
+            ASSERT_EQ(KRQ_random_below(static_cast<uint32_t>(alphabet.size()), &v), 0);
+            typed += alphabet[v];
+        }
+        testbank::KeyboardReadError error;
+        const auto contents = reader_->read(record(ctx.get(), typed), &error);
+        ASSERT_TRUE(contents) << typed << ": " << testbank::toString(error).toStdString();
+        EXPECT_EQ(contents->typed.toStdString(), typed);
+    }
+}
+
 TEST_F(RecordTest, CountsAreDrawnInTheirRanges)
 {
     Ctx ctx(init_encrypt_ctx());
