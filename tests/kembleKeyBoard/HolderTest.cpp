@@ -172,6 +172,15 @@ TEST_F(HolderTest, DeleteOnNothingAndClearing)
     EXPECT_EQ(K::typedLength(), 0);
 }
 
+TEST_F(HolderTest, TheBufferIsBounded)
+{
+    for (int i = 0; i < 128; ++i)
+        ASSERT_EQ(K::getYouButtonIndex(QStringLiteral("400"), 16), 0);
+    EXPECT_EQ(K::getYouButtonIndex(QStringLiteral("400"), 16), K::kBadArguments);
+    EXPECT_EQ(K::getYouButtonIndex(QStringLiteral("190"), 15), K::kBadArguments);
+    EXPECT_EQ(K::typedLength(), 128);
+}
+
 TEST_F(HolderTest, TimeChecks)
 {
     const std::pair<QString, int> rows[] = {

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -308,6 +309,27 @@ TEST_F(RecordTest, ZeroTimeStampUsesThePackedLocalClock)
     const auto contents = reader_->read(record(ctx.get(), "t0"));
     ASSERT_TRUE(contents);
     EXPECT_EQ(contents->timeStamp, KRQ_pack_time(2025, 1, 1, 8, 0, 0));
+}
+
+TEST_F(RecordTest, SeedBytesAndKeyDerivationUseTheirDefaultsForEmptyInput)
+{
+    uint8_t a[256];
+    uint8_t b[256];
+    ASSERT_EQ(getSeed1(0, a), 0);
+    ASSERT_EQ(getSeed1(static_cast<uint32_t>(kit::core::Settings::shared().number(QStringLiteral("keyboard.seedDefault"))), b),
+              0);
+    EXPECT_EQ(std::memcmp(a, b, 256), 0);
+    for (uint8_t v : a)
+        ASSERT_NE(v, 0);
+    EXPECT_EQ(getSeed1(1, nullptr), KRQ_ERR_ARGUMENT);
+
+    const QByteArray fallback = kit::core::Settings::shared().string(QStringLiteral("keyboard.deriveKeyDefaultSeed")).toLatin1();
+    ASSERT_EQ(fallback.size(), 20);
+    uint8_t k1[40];
+    uint8_t k2[40];
+    ASSERT_EQ(deriveKey(nullptr, 0, k1, 40), 0);
+    ASSERT_EQ(deriveKey(reinterpret_cast<const uint8_t*>(fallback.constData()), 20, k2, 40), 0);
+    EXPECT_EQ(std::memcmp(k1, k2, 40), 0);
 }
 
 TEST_F(RecordTest, GenerateChecksItsArgumentsAndAnswersSizes)
