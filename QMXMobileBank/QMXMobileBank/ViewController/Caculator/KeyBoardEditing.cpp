@@ -1,0 +1,137 @@
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/KeyBoardEditing.h"
+
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorUtil.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/Model/CalculatorAlert.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/Model/CalculatorText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kPoint = 10;
+constexpr int kDelete = 11;
+
+bool isDigitKey(int key)
+{
+    return key >= 0 && key <= 9;
+}
+
+qsizetype decimalsAfterPoint(const QString& text)
+{
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    return point < 0 ? -1 : text.size() - point - 1;
+}
+
+// Append mode: digits go to the end without regrouping, delete takes the
+// last character whatever it is.
+QString appendKey(const QString& text, int key)
+{
+    if (isDigitKey(key))
+        return text + QChar(u'0' + key);
+    if (key == kDelete)
+        return text.left(text.size() - 1);
+    return text;
+}
+
+// Cuts a -10 field to four decimals once its text is long for its value.
+QString decimalCountRule(QString text)
+{
+    for (int i = 2; i <= 15; ++i) {
+        const QString plain = CalculatorText::stripCommas(text);
+        const double v = CalculatorText::number(plain);
+        const qsizetype n = plain.size();
+        const bool small = v > 0 && v < 10 && n > 6;
+        const bool sized = v > std::pow(10.0, i - 1) && v < std::pow(10.0, i) && n > i + 5;
+        if ((small || sized) && text.contains(QLatin1Char('.')))
+            text = CalculatorText::cutDecimals(text, 4);
+    }
+    return text;
+}
+
+}  // namespace
+
+KeyBoardEditing::FieldKind KeyBoardEditing::kindForTag(int tag)
+{
+    if (tag >= 1000 && tag <= 1007)
+        return FieldKind::Rate;
+    if (tag == -10)
+        return FieldKind::DecimalCount;
+    return FieldKind::Plain;
+}
+
+KeyBoardEditing::Edit KeyBoardEditing::doButton(const QString& text, int key, FieldKind kind)
+{
+    const qsizetype length = CalculatorText::stripCommas(text).size();
+    const bool hasPoint = text.contains(QLatin1Char('.'));
+
+    if (key == kPoint && text.isEmpty())
+        return {QString(), false, {}};
+
+    if (length >= 10) {
+        if (hasPoint || length == 12) {
+            QString out = appendKey(text, key);
+            if (decimalsAfterPoint(out) >= 3 && kind != FieldKind::DecimalCount)
+                out = CalculatorUtil::limitInput(out);
+            if (kind == FieldKind::DecimalCount)
+                out = decimalCountRule(out);
+            return {out, true, {}};
+        }
+        if (isDigitKey(key))
+            return {text, false, {}};
+    }
+
+    if (kind == FieldKind::Rate && length >= 6) {
+        if (hasPoint || length == 8) {
+            QString out = appendKey(text, key);
+            if (decimalsAfterPoint(out) >= 3)
+                out = CalculatorUtil::limitInput(out);
+            return {out, true, {}};
+        }
+        if (isDigitKey(key))
+            return {text, false, {}};
+    }
+
+    QString out = text;
+    if (out == QLatin1String("0") && key != kPoint)
+        out.clear();
+    if (isDigitKey(key)) {
+        out += QChar(u'0' + key);
+    } else if (key == kPoint) {
+        if (out.contains(QLatin1Char('.')))
+            return {out, false, {}};
+        out += QLatin1Char('.');
+    } else if (key == kDelete) {
+        if (out.isEmpty())
+            return {out, false, {}};
+        out.chop(1);
+    }
+    out = CalculatorUtil::addPoint(out);
+    if (decimalsAfterPoint(out) >= 5 && kind != FieldKind::DecimalCount)
+        out = CalculatorUtil::limitInput(out);
+    return {out, true, {}};
+}
+
+KeyBoardEditing::Edit KeyBoardEditing::shouldChangeCharacters(const QString& text, qsizetype location,
+                                                              qsizetype length, const QString& replacement)
+{
+    for (QChar c : replacement) {
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char(',') && c != QLatin1Char('.'))
+            return {text, false, QStringLiteral("输入内容不合法")};
+    }
+    // A range outside the text is clamped to it.
+    const qsizetype start = std::clamp<qsizetype>(location, 0, text.size());
+    const qsizetype end = std::clamp<qsizetype>(start + std::max<qsizetype>(length, 0), start, text.size());
+    const QString before = text.left(start);
+    const QString after = text.mid(end);
+    QString joined = CalculatorText::stripCommas(before + replacement + after);
+    if (joined.size() > 12)
+        joined = CalculatorText::stripCommas(before + after);
+    return {CalculatorUtil::addPoint(joined), true, {}};
+}
+
+void KeyBoardEditing::showAlert(const Edit& edit)
+{
+    if (!edit.alertMessage.isEmpty())
+        CalculatorAlert::show(edit.alertMessage);
+}
