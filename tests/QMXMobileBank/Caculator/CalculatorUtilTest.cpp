@@ -24,7 +24,7 @@ TEST(CalculatorUtilText, ResultCutsToThreeDecimalsThenRoundsOnTheThird)
     } cases[] = {
         {2.3449, "2.34"}, {2.345, "2.35"},  {7.996, "8.00"},        {12, "12.00"},       {0.999, "1.00"},
         {0.9949, "0.99"}, {0, "0.00"},      {10002.9166666, "10002.92"}, {12195, "12195.00"}, {99.995, "100.00"},
-        {-2.345, "-2.35"},
+        {-2.345, "-2.35"}, {60.975, "60.98"}, {50.34375, "50.34"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CalculatorUtil::result(c.value), QString::fromLatin1(c.text)) << c.value;

@@ -149,8 +149,13 @@ QString CalculatorUtil::result(double value)
         const QString text = result(-value);
         return text == QLatin1String("0.00") ? text : QLatin1Char('-') + text;
     }
-    long long whole = static_cast<long long>(value);
-    const int thousandths = static_cast<int>((value - static_cast<double>(whole)) * 1000);
+    // The first three decimals as the value is written in decimal (to nine
+    // places), so 60.975, stored just below it in binary, still counts as
+    // 60.975; the digits after the third are cut, not rounded.
+    const QString text = Numbers::format("%.9f", value);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    long long whole = text.left(point).toLongLong();
+    const int thousandths = text.mid(point + 1, 3).toInt();
     int cents = thousandths / 10;
     if (thousandths % 10 >= 5) {
         ++cents;
