@@ -225,7 +225,12 @@ void DisposableAdvancePaymentModel::TotalOfPayment(int means)
         return;
     }
     const Results res = TotalPayment(amount, r, n, static_cast<int>(p), means, form_);
-    auto show = [](double v) { return CalculatorUtil::addPoint(Numbers::format("%0.2f", CalculatorUtil::roundTheNumber(v))); };
+    auto show = [](double v) {
+        QString t = CalculatorUtil::addPoint(Numbers::format("%0.2f", CalculatorUtil::roundTheNumber(v)));
+        // The interest saved by paying in the last month is zero up to the
+        // schedule's rounding noise: never "-0.00".
+        return t == QLatin1String("-0.00") ? kZero : t;
+    };
     setText(Field::PayedTotalAmount, show(res.reimbursedAmount));
     setText(Field::PayedInterestAmount, show(res.payedInterest));
     setText(Field::SavedPayInterestAmount, show(res.savePayedInterest));
