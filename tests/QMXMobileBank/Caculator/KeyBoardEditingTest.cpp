@@ -75,6 +75,10 @@ TEST(KeyBoardEditingKeys, TableOfEdits)
         {"1.2345678", {9}, Kind::DecimalCount, "1.23456789", true},
         {"1.23456789", {1}, Kind::DecimalCount, "1.2345", true},
         {"12.3456789", {1}, Kind::DecimalCount, "12.3456", true},
+        {"123.456789", {1}, Kind::DecimalCount, "123.4567", true},
+        {"123,456.789", {1}, Kind::DecimalCount, "123,456.7891", true},  // eleven characters: kept
+        {"123,456.789", {1, 2}, Kind::DecimalCount, "123,456.7891", true},
+        {"1.234567", {8}, Kind::DecimalCount, "1.2345678", true},        // below ten characters: kept
     };
     for (const auto& c : cases) {
         const Typed t = type(QString::fromLatin1(c.start), c.keys, c.kind);

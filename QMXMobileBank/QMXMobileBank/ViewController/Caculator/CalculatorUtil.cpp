@@ -197,29 +197,38 @@ double CalculatorUtil::roundTheNumber(double value)
 
 QString CalculatorUtil::addPoint(const QString& text)
 {
-    const QStringList pieces = text.split(QLatin1Char('.'));
-    QString integer = pieces.value(0);
-    integer.remove(QLatin1Char(','));
+    // The integer part is everything before the first "." without ",";
+    // the decimal part runs to the second "." (further pieces are dropped).
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const qsizetype intEnd = point < 0 ? text.size() : point;
+    QString integer;
+    integer.reserve(intEnd);
+    for (qsizetype i = 0; i < intEnd; ++i) {
+        if (text.at(i) != QLatin1Char(','))
+            integer += text.at(i);
+    }
     // Only the digits are grouped: a sign stays in front of them.
-    QString sign;
-    if (integer.startsWith(QLatin1Char('-')) || integer.startsWith(QLatin1Char('+'))) {
-        sign = integer.left(1);
-        integer = integer.mid(1);
-    }
-    if (integer.size() > 3) {
-        QString grouped;
-        grouped.reserve(integer.size() + integer.size() / 3);
-        const qsizetype lead = integer.size() % 3;
-        for (qsizetype i = 0; i < integer.size(); ++i) {
+    qsizetype signLength = 0;
+    if (!integer.isEmpty() && (integer.at(0) == QLatin1Char('-') || integer.at(0) == QLatin1Char('+')))
+        signLength = 1;
+    const qsizetype digits = integer.size() - signLength;
+    QString out;
+    out.reserve(integer.size() + digits / 3 + (point < 0 ? 0 : text.size() - point));
+    out += QStringView(integer).left(signLength);
+    if (digits > 3) {
+        const qsizetype lead = digits % 3;
+        for (qsizetype i = 0; i < digits; ++i) {
             if (i > 0 && (i - lead) % 3 == 0)
-                grouped += QLatin1Char(',');
-            grouped += integer.at(i);
+                out += QLatin1Char(',');
+            out += integer.at(signLength + i);
         }
-        integer = grouped;
+    } else {
+        out += QStringView(integer).mid(signLength);
     }
-    QString out = sign + integer;
-    if (pieces.size() >= 2)
-        out += QLatin1Char('.') + pieces.at(1);
+    if (point >= 0) {
+        const qsizetype next = text.indexOf(QLatin1Char('.'), point + 1);
+        out += QStringView(text).mid(point, (next < 0 ? text.size() : next) - point);
+    }
     return out;
 }
 

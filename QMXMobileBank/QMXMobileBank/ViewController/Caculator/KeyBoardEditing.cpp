@@ -5,7 +5,6 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/Model/CalculatorText.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -34,17 +33,38 @@ QString appendKey(const QString& text, int key)
     return text;
 }
 
-// Cuts a -10 field to four decimals once its text is long for its value.
+qsizetype lengthWithoutCommas(const QString& text)
+{
+    return text.size() - text.count(QLatin1Char(','));
+}
+
+// Cuts a -10 field to four decimals once its text is long for its value:
+// more than six characters under 10, more than i + 5 between 10^(i-1) and
+// 10^i (i = 2 ... 15).
+bool longForItsValue(const QString& text)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double v = CalculatorText::number(text);
+    const qsizetype n = lengthWithoutCommas(text);
+    if (v > 0 && v < 10 && n > 6)
+        return true;
+    for (int i = 2; i <= 15; ++i) {
+        if (v > kPowers[i - 1] && v < kPowers[i] && n > i + 5)
+            return true;
+    }
+    return false;
+}
+
 QString decimalCountRule(QString text)
 {
-    for (int i = 2; i <= 15; ++i) {
-        const QString plain = CalculatorText::stripCommas(text);
-        const double v = CalculatorText::number(plain);
-        const qsizetype n = plain.size();
-        const bool small = v > 0 && v < 10 && n > 6;
-        const bool sized = v > std::pow(10.0, i - 1) && v < std::pow(10.0, i) && n > i + 5;
-        if ((small || sized) && text.contains(QLatin1Char('.')))
-            text = CalculatorText::cutDecimals(text, 4);
+    // Each cut leaves at most four decimals; the rule is applied until the
+    // text is no longer long for its value, as the per-size passes would.
+    for (int pass = 0; pass < 14 && text.contains(QLatin1Char('.')) && longForItsValue(text); ++pass) {
+        const QString cut = CalculatorText::cutDecimals(text, 4);
+        if (cut == text)
+            break;
+        text = cut;
     }
     return text;
 }
@@ -62,7 +82,7 @@ KeyBoardEditing::FieldKind KeyBoardEditing::kindForTag(int tag)
 
 KeyBoardEditing::Edit KeyBoardEditing::doButton(const QString& text, int key, FieldKind kind)
 {
-    const qsizetype length = CalculatorText::stripCommas(text).size();
+    const qsizetype length = lengthWithoutCommas(text);
     const bool hasPoint = text.contains(QLatin1Char('.'));
 
     if (key == kPoint && text.isEmpty())
