@@ -42,6 +42,10 @@ protected:
     {
         return alerts().shown().empty() ? QString() : alerts().shown().back().spec.title;
     }
+    QStringList lastButtons()
+    {
+        return alerts().shown().empty() ? QStringList() : alerts().shown().back().spec.buttonTitles();
+    }
 
     static QDateTime day(int y, int m, int d, int h = 0, int min = 0, int s = 0)
     {

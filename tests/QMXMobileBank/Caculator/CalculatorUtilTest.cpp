@@ -105,9 +105,9 @@ TEST_F(CalculatorUtilTest, DepositInterestRefusesAPickUpBeforeTheDeposit)
     EXPECT_EQ(tax, -1);
     EXPECT_EQ(total, -1);
     ASSERT_EQ(alerts().shown().size(), 1u);
-    EXPECT_EQ(alerts().shown()[0].spec.title, QStringLiteral("提示"));
-    EXPECT_EQ(alerts().shown()[0].spec.message, QStringLiteral("您所选择存储日期在提取日期之后"));
-    EXPECT_EQ(alerts().shown()[0].spec.buttonTitles(), QStringList{QStringLiteral("确定")});
+    EXPECT_EQ(lastTitle(), QStringLiteral("提示"));
+    EXPECT_EQ(messages(), QStringList("您所选择存储日期在提取日期之后"));
+    EXPECT_EQ(lastButtons(), QStringList{QStringLiteral("确定")});
 }
 
 TEST_F(CalculatorUtilTest, TotalDayCountsWholeElapsedDays)

@@ -145,9 +145,9 @@ TEST_F(KeyBoardEditingPaste, ForeignCharactersAreRefusedWithAnAlert)
     }
     KeyBoardEditing::showAlert(KeyBoardEditing::shouldChangeCharacters("", 0, 0, "12a"));
     ASSERT_EQ(alerts().shown().size(), 1u);
-    EXPECT_EQ(alerts().shown()[0].spec.title, QStringLiteral("提示"));
-    EXPECT_EQ(alerts().shown()[0].spec.message, QStringLiteral("输入内容不合法"));
-    EXPECT_EQ(alerts().shown()[0].spec.buttonTitles(), QStringList{QStringLiteral("确定")});
+    EXPECT_EQ(lastTitle(), QStringLiteral("提示"));
+    EXPECT_EQ(messages(), QStringList("输入内容不合法"));
+    EXPECT_EQ(lastButtons(), QStringList{QStringLiteral("确定")});
 }
 
 }  // namespace

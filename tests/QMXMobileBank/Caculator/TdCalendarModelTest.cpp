@@ -2,6 +2,8 @@
 
 #include "CalculatorTestSupport.h"
 
+#include <cmath>
+
 void PrintTo(TdCalendarModel::Tap t, std::ostream* os)
 {
     static const char* const names[] = {"None", "PrevMonth", "NextMonth", "Date"};
@@ -64,6 +66,8 @@ TEST_F(TdCalendarModelTest, TapsChooseDaysAndSkipEmptyCells)
         {0, 60.5, 0},
         {0, 85, 2},
         {44.9, 109.9, 2},
+        {50, 1e300, 0},  // far below the grid
+        {std::nan(""), 85, 0},
     };
     for (const auto& c : cases) {
         TdCalendarModel cal;

@@ -198,7 +198,7 @@ double CalculatorUtil::roundTheNumber(double value)
 QString CalculatorUtil::addPoint(const QString& text)
 {
     // The integer part is everything before the first "." without ",";
-    // the decimal part runs to the second "." (further pieces are dropped).
+    // the decimal part runs to the second "." (any further point and what follows it are dropped).
     const qsizetype point = text.indexOf(QLatin1Char('.'));
     const qsizetype intEnd = point < 0 ? text.size() : point;
     QString integer;

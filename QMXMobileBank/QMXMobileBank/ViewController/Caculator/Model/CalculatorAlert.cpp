@@ -4,11 +4,11 @@
 
 void CalculatorAlert::show(const QString& title, const QString& message)
 {
-    kit::core::AlertSpec spec;
-    spec.title = title;
-    spec.message = message;
-    spec.cancelButton = QStringLiteral("确定");
-    kit::core::AlertPresenter::shared().present(spec, nullptr);
+    kit::core::AlertSpec alert;
+    alert.title = title;
+    alert.message = message;
+    alert.cancelButton = QStringLiteral("确定");
+    kit::core::AlertPresenter::shared().present(alert, nullptr);
 }
 
 void CalculatorAlert::show(const QString& message)

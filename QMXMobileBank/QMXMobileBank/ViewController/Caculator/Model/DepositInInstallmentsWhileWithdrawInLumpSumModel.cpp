@@ -98,6 +98,11 @@ void DepositInInstallmentsWhileWithdrawInLumpSumModel::pressedYearRate()
         CalculatorAlert::show(QStringLiteral("存入金额不得为空"));
 }
 
+void DepositInInstallmentsWhileWithdrawInLumpSumModel::buttonPressedDepositDate()
+{
+    setEditingField(Field::None);
+}
+
 void DepositInInstallmentsWhileWithdrawInLumpSumModel::getSelectDate(const QDateTime& date)
 {
     setText(Field::DepositDate, CalculatorUtil::getDateStringByFormateString(QStringLiteral("yyyy-MM-dd"), date));

@@ -41,6 +41,8 @@ public:
 
     void pressedDepositAmount();
     void pressedYearRate();
+    // The date button: the calendar opens and no field stays under edit.
+    void buttonPressedDepositDate();
     void getSelectDate(const QDateTime& date);
 
 private:

@@ -224,7 +224,7 @@ void DisposableAdvancePaymentModel::TotalOfPayment(int means)
         setResults(kZero);
         return;
     }
-    const Results res = TotalPayment(amount, r, n, static_cast<int>(p), means, form_);
+    const Results res = TotalPayment(amount, r, n, p >= 0 && p < n ? static_cast<int>(p) : 0, means, form_);
     auto show = [](double v) {
         QString t = CalculatorUtil::addPoint(Numbers::format("%0.2f", CalculatorUtil::roundTheNumber(v)));
         // The interest saved by paying in the last month is zero up to the

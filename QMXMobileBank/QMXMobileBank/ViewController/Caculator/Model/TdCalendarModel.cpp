@@ -103,7 +103,7 @@ TdCalendarModel::Tap TdCalendarModel::touchesEnded(double x, double y, int width
 bool TdCalendarModel::touchAtDate(double x, double y, int width)
 {
     // A point outside the seven columns (a touch on the very edge) is no day.
-    if (width <= 0 || x < 0 || x >= width || y < kGridTop)
+    if (width <= 0 || !(x >= 0 && x < width) || !(y >= kGridTop && y < kGridTop + kRowHeight * 7))
         return false;
     const int column = static_cast<int>(std::floor(x * 7 / width));
     const int row = static_cast<int>(std::floor((y - kGridTop) / kRowHeight));
