@@ -12,12 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // Calculator fixtures: the manual clock first (2025-01-01 00:00 UTC, which
 // is 08:00 on 1 January in Shanghai), the default device profile, and the
@@ -35,16 +29,16 @@ protected:
     {
         QStringList out;
         for (const auto& a : alerts().shown())
-            out << a.spec.message;
+            out << a.alert.message;
         return out;
     }
     QString lastTitle()
     {
-        return alerts().shown().empty() ? QString() : alerts().shown().back().spec.title;
+        return alerts().shown().empty() ? QString() : alerts().shown().back().alert.title;
     }
     QStringList lastButtons()
     {
-        return alerts().shown().empty() ? QStringList() : alerts().shown().back().spec.buttonTitles();
+        return alerts().shown().empty() ? QStringList() : alerts().shown().back().alert.buttonTitles();
     }
 
     static QDateTime day(int y, int m, int d, int h = 0, int min = 0, int s = 0)
