@@ -79,6 +79,8 @@ TEST(KeyBoardEditingKeys, TableOfEdits)
         {"123,456.789", {1}, Kind::DecimalCount, "123,456.7891", true},  // eleven characters: kept
         {"123,456.789", {1, 2}, Kind::DecimalCount, "123,456.7891", true},
         {"1.234567", {8}, Kind::DecimalCount, "1.2345678", true},        // below ten characters: kept
+        {"0.00000000", {0}, Kind::DecimalCount, "0.0000", true},  // zero is cut like any small value
+        {"100.0000000", {0}, Kind::DecimalCount, "100.0000", true},  // and so is a power of ten
     };
     for (const auto& c : cases) {
         const Typed t = type(QString::fromLatin1(c.start), c.keys, c.kind);

@@ -39,7 +39,7 @@ qsizetype lengthWithoutCommas(const QString& text)
 }
 
 // Cuts a -10 field to four decimals once its text is long for its value:
-// more than six characters under 10, more than i + 5 between 10^(i-1) and
+// more than six characters under 10, more than i + 5 from 10^(i-1) up to
 // 10^i (i = 2 ... 15).
 bool longForItsValue(const QString& text)
 {
@@ -47,10 +47,12 @@ bool longForItsValue(const QString& text)
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const double v = CalculatorText::number(text);
     const qsizetype n = lengthWithoutCommas(text);
-    if (v > 0 && v < 10 && n > 6)
+    // Zero and the powers of ten themselves fall in a range too, or
+    // "0.000..." and "100.000..." would grow without end.
+    if (v >= 0 && v < 10 && n > 6)
         return true;
     for (int i = 2; i <= 15; ++i) {
-        if (v > kPowers[i - 1] && v < kPowers[i] && n > i + 5)
+        if (v >= kPowers[i - 1] && v < kPowers[i] && n > i + 5)
             return true;
     }
     return false;
