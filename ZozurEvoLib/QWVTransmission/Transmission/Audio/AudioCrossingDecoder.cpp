@@ -19,7 +19,7 @@ constexpr int kCalibrationCycles = 16;
 }  // namespace
 
 AudioCrossingDecoder::AudioCrossingDecoder()
-    : AudioModemDecoder(Config{kCapacity, kMaxInputBytes, AudioModemCode::NoLeadIn, AudioModemCode::Incomplete,
+    : AudioModemDecoder(Config{kCapacity, kMaxInputBytes, AudioModemCode::Incomplete, AudioModemCode::Incomplete,
                                false})
 {
 }
