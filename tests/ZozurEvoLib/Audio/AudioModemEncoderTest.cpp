@@ -1,5 +1,7 @@
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/AudioModemEncoder.h"
 
+#include "tests/ZozurEvoLib/Audio/DecoderFeed.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -3,7 +3,14 @@
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/AudioModemDecoder.h"
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
+
+// Failure messages name the codes.
+inline void PrintTo(AudioModemCode code, std::ostream* os)
+{
+    *os << audioModemCodeText(code) << " (0x" << std::hex << uint32_t(code) << std::dec << ")";
+}
 
 namespace test_signals {
 
