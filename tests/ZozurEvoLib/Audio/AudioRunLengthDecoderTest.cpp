@@ -136,6 +136,11 @@ TEST_P(AudioRunLengthDecoderTest, GlitchIsRepaired)
     Bytes out;
     EXPECT_EQ(decoder.decode(s, out), Code::Ok);
     EXPECT_EQ(out, packet);
+
+    // A zero sample cannot be repaired by a sign flip: the cycle counts as
+    // a 0 bit (and the check fails) instead of being measured again forever.
+    s[glitch] = 0;
+    EXPECT_EQ(decoder.decode(s, out), Code::CheckFailed);
 }
 
 TEST_P(AudioRunLengthDecoderTest, LoudNoiseNeverDecodes)
