@@ -59,6 +59,38 @@ TEST(AudioModemDecoderChain, OlderAnswersReachTheirGeneration)
     }
 }
 
+TEST(AudioModemDecoderChain, EachGenerationByItsByteEntry)
+{
+    const Bytes packet = answerPacket(12);
+    auto pcmOf = [](const Samples& s) {
+        Bytes pcm;
+        for (int16_t v : s) {
+            pcm.push_back(uint8_t(uint16_t(v) & 0xFF));
+            pcm.push_back(uint8_t(uint16_t(v) >> 8));
+        }
+        return pcm;
+    };
+    const Bytes newest = pcmOf(keysimSignal(crcFrame(packet)));
+    const Bytes full = pcmOf(legacySignal(xorFrame(packet), false));
+    const Bytes half = pcmOf(legacySignal(xorFrame(packet), true));
+    AudioModemDecoderChain chain;
+    Bytes out(1024);
+    uint32_t len = 1024;
+    ASSERT_EQ(chain.DecodeAudioData_NewNew(newest.data(), newest.size(), out.data(), &len), Code::Ok);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + len), packet);
+    len = 1024;
+    ASSERT_EQ(chain.DecodeAudioData_New(full.data(), full.size(), out.data(), &len), Code::Ok);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + len), packet);
+    len = 1024;
+    ASSERT_EQ(chain.DecodeAudioData(half.data(), half.size(), out.data(), &len), Code::Ok);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + len), packet);
+    // Each generation rejects the others' signals.
+    len = 1024;
+    EXPECT_NE(chain.DecodeAudioData_NewNew(full.data(), full.size(), out.data(), &len), Code::Ok);
+    len = 1024;
+    EXPECT_NE(chain.DecodeAudioData(newest.data(), newest.size(), out.data(), &len), Code::Ok);
+}
+
 TEST(AudioModemDecoderChain, SilenceGivesNoLeadIn)
 {
     AudioModemDecoderChain chain;
