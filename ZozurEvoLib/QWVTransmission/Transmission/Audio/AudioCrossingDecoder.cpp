@@ -95,7 +95,10 @@ AudioModemDecoder::Part AudioCrossingDecoder::decodePart(std::span<int16_t> work
         return t == AudioSignal::kEndOfSamples ? Part{AudioModemCode::Incomplete, 0} : falseStart;
     };
 
-    // Calibration: 8 long then 8 short cycles.
+    // Calibration: 8 long then 8 short cycles, measured from the crossing
+    // just after the start sample (the one that opened the long interval).
+    // Samples that end inside the calibration leave the answer incomplete,
+    // not false: the next buffer may hold the rest.
     pos = start;
     int64_t end = AudioSignal::GetNextIntersectionPoint(s, &pos);
     if (end < 0)

@@ -130,7 +130,8 @@ AudioModemDecoder::Part AudioRunLengthDecoder::decodePart(std::span<int16_t> wor
         return t == AudioSignal::kEndOfSamples ? Part{AudioModemCode::Incomplete, 0} : falseStart;
     };
 
-    // One measured cycle: two crossings (second) or one (first).
+    // One measured cycle: two crossings (second) or one (first). As in the
+    // newest generation, samples ending inside the calibration are incomplete.
     size_t pos = start;
     size_t closingAt = 0;
     auto nextCycleEnd = [&]() -> int64_t {
