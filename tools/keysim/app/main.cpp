@@ -95,7 +95,7 @@ int main(int argc, char** argv)
         config.makerKey = keysim::RsaKey::generate(1024).value_or(keysim::RsaKey());
     }
     auto pinKey = keysim::RsaKey::generate(1024);
-    auto caKey = keysim::RsaKey::generate(2048);
+    auto caKey = keysim::RsaKey::generate(1024);
     auto userKey = keysim::RsaKey::generate(keyBits);
     if (!config.makerKey.isValid() || !pinKey || !caKey || !userKey)
         fail(QStringLiteral("key generation failed"));
