@@ -255,3 +255,18 @@ TEST(KeySimFlowTest, SigningConversationEndsWithAVerifyingSignature)
 
 }  // namespace
 }  // namespace keysim
+
+namespace keysim {
+namespace {
+
+TEST(KeySimFlowTest, CardChangesBetweenExchangesAreSeen)
+{
+    KeySim key(test::standardConfig());
+    test::Phone phone(key, QByteArray::fromHex("1122334455667788"), test::makerKey().modulus(), test::makerKey().exponent());
+    EXPECT_FALSE(phone.identify());
+    key.withCard([](Card& c) { c.config().modelIdentity = QByteArray::fromHex("1122334455667788"); });
+    EXPECT_TRUE(phone.identify());
+}
+
+}  // namespace
+}  // namespace keysim
