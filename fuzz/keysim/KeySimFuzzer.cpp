@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 2: {
         std::vector<std::int16_t> samples(static_cast<std::size_t>(input.size() / 2));
-        std::memcpy(samples.data(), input.constData(), samples.size() * 2);
+        if (!samples.empty())
+            std::memcpy(samples.data(), input.constData(), samples.size() * 2);
         keysim::CommandDemodulator demodulator;
         demodulator.feed(samples.data(), samples.size());
         break;

@@ -37,6 +37,7 @@ TEST(ProgramTest, AnswersAPcmStreamAndPrintsItsTrace)
     QFile out(dir.filePath(QStringLiteral("key.raw")));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     const QByteArray bytes = out.readAll();
+    ASSERT_GT(bytes.size(), 2);
     std::vector<std::int16_t> sound(static_cast<std::size_t>(bytes.size() / 2));
     std::memcpy(sound.data(), bytes.constData(), sound.size() * 2);
     sound.resize((sound.size() / 2048 + 2) * 2048, 0);
