@@ -17,20 +17,6 @@
 #include <optional>
 #include <vector>
 
-// Readable failure messages for Qt values.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray& b, std::ostream* os)
-{
-    *os << b.toHex(' ').toUpper().toStdString();
-}
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << l.join(QStringLiteral(" | ")).toStdString();
-}
-
 namespace keysim::test {
 
 QByteArray apduPacket(const QByteArray& apdu, bool batch);
