@@ -49,17 +49,22 @@ TrustPolicy& NetworkSession::trustPolicy()
 
 QSslConfiguration NetworkSession::sslConfiguration()
 {
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.setProtocol(QSsl::TlsV1_2OrLater);
-    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    config.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraAnchors_);
-    return config;
+    // Reading the system's anchors is slow; it is done once per anchor load.
+    if (!sslConfig_) {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setProtocol(QSsl::TlsV1_2OrLater);
+        config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        config.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraAnchors_);
+        sslConfig_ = config;
+    }
+    return *sslConfig_;
 }
 
 void NetworkSession::loadAnchors()
 {
     policy_ = std::make_unique<TrustPolicy>(true);
     extraAnchors_.clear();
+    sslConfig_.reset();
     const QStringList files = kit::core::Settings::shared().strings("net.caFiles");
     for (const QString& name : files) {
         if (name.isEmpty())

@@ -55,6 +55,7 @@ private:
     QPointer<QNetworkAccessManager> manager_;
     std::unique_ptr<TrustPolicy> policy_;
     QList<QSslCertificate> extraAnchors_;
+    std::optional<QSslConfiguration> sslConfig_;
     std::optional<bool> online_;
 };
 
