@@ -1,0 +1,157 @@
+#include "QMXLibrary/Additions/QMXJSON.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QVariant toVariant(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null:
+        return QVariant::fromValue(nullptr);
+    case QJsonValue::Bool:
+        return v.toBool();
+    case QJsonValue::Double: {
+        // Qt keeps integers that fit in 64 bits exact; others are doubles.
+        QVariant n = v.toVariant();
+        if (n.typeId() == QMetaType::LongLong)
+            return n;
+        return v.toDouble();
+    }
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Array: {
+        QVariantList list;
+        const QJsonArray a = v.toArray();
+        list.reserve(a.size());
+        for (const auto& item : a)
+            list.append(toVariant(item));
+        return list;
+    }
+    case QJsonValue::Object: {
+        QVariantMap map;
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            map.insert(it.key(), toVariant(it.value()));
+        return map;
+    }
+    default:
+        return {};
+    }
+}
+
+std::optional<QJsonValue> toJson(const QVariant& v, int depth)
+{
+    if (depth > 512)
+        return std::nullopt;
+    switch (v.typeId()) {
+    case QMetaType::Nullptr:
+        return QJsonValue(QJsonValue::Null);
+    case QMetaType::Bool:
+        return QJsonValue(v.toBool());
+    case QMetaType::QString:
+        return QJsonValue(v.toString());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QJsonValue(v.toLongLong());
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        qulonglong u = v.toULongLong();
+        if (u > static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
+            return QJsonValue(static_cast<double>(u));
+        return QJsonValue(static_cast<qint64>(u));
+    }
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        double d = v.toDouble();
+        if (!std::isfinite(d))
+            return std::nullopt;
+        return QJsonValue(d);
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        QJsonArray a;
+        for (const auto& item : v.toList()) {
+            auto j = toJson(item, depth + 1);
+            if (!j)
+                return std::nullopt;
+            a.append(*j);
+        }
+        return QJsonValue(a);
+    }
+    case QMetaType::QVariantMap: {
+        QJsonObject o;
+        const QVariantMap map = v.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            auto j = toJson(it.value(), depth + 1);
+            if (!j)
+                return std::nullopt;
+            o.insert(it.key(), *j);
+        }
+        return QJsonValue(o);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+QVariant parse(const QByteArray& utf8, bool allowFragments)
+{
+    QJsonParseError err{};
+    if (!allowFragments) {
+        QJsonDocument doc = QJsonDocument::fromJson(utf8, &err);
+        if (err.error != QJsonParseError::NoError || doc.isNull())
+            return {};
+        return doc.isObject() ? toVariant(doc.object()) : toVariant(doc.array());
+    }
+    // Qt reads only documents; a bare value is read as the single item of a list.
+    QByteArray wrapped;
+    wrapped.reserve(utf8.size() + 2);
+    wrapped.append('[').append(utf8).append('\n').append(']');
+    QJsonDocument doc = QJsonDocument::fromJson(wrapped, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+        return {};
+    return toVariant(doc.array().at(0));
+}
+
+}  // namespace
+
+QVariant QMXJSON::JSONValue(const QString& text)
+{
+    if (text.isEmpty() || text.size() > kMaxInput || !text.contains(':'))
+        return {};
+    return parse(text.toUtf8(), false);
+}
+
+QVariant QMXJSON::JSONValue(const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > kMaxInput)
+        return {};
+    // Qt's reader refuses bytes that are not UTF-8, so the colon test can
+    // look at the bytes themselves.
+    if (!bytes.contains(':'))
+        return {};
+    return parse(bytes, true);
+}
+
+std::optional<QString> QMXJSON::JSONRepresentation(const QVariant& value)
+{
+    auto t = value.typeId();
+    if (t != QMetaType::QVariantMap && t != QMetaType::QVariantList && t != QMetaType::QStringList)
+        return std::nullopt;
+    auto j = toJson(value, 0);
+    if (!j)
+        return std::nullopt;
+    QJsonDocument doc = j->isObject() ? QJsonDocument(j->toObject()) : QJsonDocument(j->toArray());
+    return QString::fromUtf8(doc.toJson(QJsonDocument::Indented));
+}

@@ -1,0 +1,59 @@
+#include "QMXLibrary/Global/QMXGlobal.h"
+#include "QMXLibrary/Obj/QMXErrorInfo.h"
+#include "QMXLibrary/Obj/QMXObject.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(QMXObjectTest, GetValueKeepsOnlyNonEmptyTexts)
+{
+    EXPECT_EQ(QMXObject::getValue(QString("a")), "a");
+    EXPECT_EQ(QMXObject::getValue(QString("")), "");
+    EXPECT_EQ(QMXObject::getValue(QVariant()), "");
+    EXPECT_EQ(QMXObject::getValue(qint64(5)), "");
+    EXPECT_EQ(QMXObject::getValue(QVariantList{QString("a")}), "");
+}
+
+TEST(QMXObjectTest, ToDictHoldsOwnFieldsWithValuesOnly)
+{
+    QMXObject o;
+    EXPECT_TRUE(o.toDict().isEmpty());
+    o.setUserinfo(QString("x"));
+    EXPECT_EQ(o.toDict(), (QVariantMap{{"_userinfo", QString("x")}}));
+
+    QMXErrorInfo e;
+    EXPECT_EQ(e.toDict().value("_isError").toBool(), false);
+    EXPECT_FALSE(e.toDict().contains("_userinfo"));  // a base class field
+}
+
+TEST(QMXErrorInfoTest, CollectsMessages)
+{
+    QMXErrorInfo e;
+    EXPECT_FALSE(e.isError());
+    EXPECT_EQ(e.msg(), "");
+    e.add("one");
+    e.add("two");
+    EXPECT_TRUE(e.isError());
+    EXPECT_EQ(e.msg(), "one\ntwo");
+    EXPECT_EQ(e.msg(", "), "one, two");
+}
+
+TEST(QMXGlobalTest, OneInstanceEvenWhenFirstCallsRace)
+{
+    std::vector<QMXGlobal*> seen(8);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&, i] { seen[static_cast<std::size_t>(i)] = &QMXGlobal::sharedInstance(); });
+    for (auto& t : threads)
+        t.join();
+    for (auto* p : seen)
+        EXPECT_EQ(p, seen.front());
+    EXPECT_EQ(QMXGlobal::sharedInstance().globalName(), "QMXLibrary");
+    EXPECT_EQ(QMXGlobal::sharedInstance().globalVersion(), "1.0.0");
+}
+
+}  // namespace

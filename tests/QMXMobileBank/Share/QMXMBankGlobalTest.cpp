@@ -1,0 +1,91 @@
+#include "QMXMobileBank/QMXMobileBank/ViewController/Setting/VYKSettingViewController.h"
+#include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
+#include "QMXMobileBank/Share/Util/QMXShareUtil.h"
+#include "kit/core/Paths.h"
+#include "kit/core/Settings.h"
+#include "kit/core/UserDefaults.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GlobalStateTest : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    kit::core::SettingsScope settings;
+    void SetUp() override
+    {
+        kit::core::Paths::setHome(home.path());
+        QMXMBankGlobal::sharedData().reset();
+    }
+    void TearDown() override { QMXMBankGlobal::sharedData().reset(); }
+};
+
+TEST_F(GlobalStateTest, FieldsStartAsDocumented)
+{
+    auto& g = QMXMBankGlobal::sharedData();
+    EXPECT_EQ(&g, &QMXMBankGlobal::sharedData());
+    EXPECT_EQ(g.latitude(), "");
+    EXPECT_FALSE(g.latitude().isNull());
+    EXPECT_TRUE(g.cityName().isNull());
+    EXPECT_TRUE(g.isUseCacheModel());
+    EXPECT_TRUE(g.isUseCryptRedirect());
+    EXPECT_FALSE(g.isShowSecurity());
+    EXPECT_FALSE(g.DepositDict());
+    EXPECT_FALSE(g.session());
+}
+
+TEST_F(GlobalStateTest, SessionIsTheLoginSession)
+{
+    EXPECT_FALSE(QMXShareUtil::checkLogin());
+    auto s = QMXLoginSession::initWithDict({{"EBUSER_NO", QString("U1")}});
+    QMXShareUtil::setSession(s);
+    EXPECT_TRUE(QMXShareUtil::checkLogin());
+    EXPECT_EQ(QMXMBankGlobal::sharedData().loginSession(), s);
+    EXPECT_EQ(QMXShareUtil::getAppLoginSession(), s);
+    QMXShareUtil::setSession(nullptr);
+    EXPECT_FALSE(QMXShareUtil::checkLogin());
+    EXPECT_FALSE(QMXMBankGlobal::sharedData().session());
+}
+
+TEST_F(GlobalStateTest, FirstStartSeedsTheServerChoice)
+{
+    kit::core::Settings::shared().set("server.lanTestBase", "http://lan.test:8080/ent_bank");
+    kit::core::Settings::shared().set("server.secondTestBase", "http://second.test:9000/mb");
+    VYKSettingViewController::initConfig();
+    EXPECT_EQ(QMXShareUtil::getIPConfig().toString(), "http://lan.test:8080/ent_bank");
+    EXPECT_EQ(QMXShareUtil::getPublicIPConfig().toString(), "http://second.test:9000/mb");
+    kit::core::UserDefaults stored(kit::core::UserDefaults::standard().filePath());
+    EXPECT_EQ(stored.string("VYKIpConfig"), "http://lan.test:8080/ent_bank");
+    EXPECT_EQ(stored.string("VYKPublicIpConfig"), "http://second.test:9000/mb");
+}
+
+TEST_F(GlobalStateTest, StoredChoiceIsKeptAndEmptyOneReseeded)
+{
+    kit::core::Settings::shared().set("server.lanTestBase", "http://lan.test:8080/ent_bank");
+    auto& d = kit::core::UserDefaults::standard();
+    d.set("VYKIpConfig", QString(""));
+    d.set("VYKPublicIpConfig", QString("https://chosen.test/ent_bank"));
+    VYKSettingViewController::initConfig();
+    EXPECT_EQ(QMXShareUtil::getIPConfig().toString(), "http://lan.test:8080/ent_bank");
+    EXPECT_EQ(QMXShareUtil::getPublicIPConfig().toString(), "https://chosen.test/ent_bank");
+}
+
+TEST(QMXLoginSessionTest, MembersFromTheResultObject)
+{
+    QVariantMap result{{"KEY_SERIAL_NO", QString("K1")},
+                       {"custMap", QVariantMap{{"corporNameCN", QString("某公司")}}},
+                       {"MOBILE_NO", qint64(13800000000)},
+                       {"FREEZE_RES", QVariantList{}}};
+    auto s = QMXLoginSession::initWithDict(result);
+    EXPECT_EQ(s->Key_Seral_No, QString("K1"));
+    EXPECT_EQ(s->EnterpriseName, QString("某公司"));
+    EXPECT_FALSE(s->strCust_Name);  // no "userMap"
+    EXPECT_EQ(s->strMoble, QString("13800000000"));
+    EXPECT_FALSE(s->strFreeze_Res);
+    EXPECT_FALSE(s->strEmail);
+}
+
+}  // namespace
