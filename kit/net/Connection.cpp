@@ -101,8 +101,9 @@ struct Connection::Impl {
                 return;
             pendingFailure = 0;
             running = false;
-            if (callbacks.onFailure)
-                callbacks.onFailure(failure);
+            // Copied: the callback may destroy this connection.
+            if (auto cb = callbacks.onFailure)
+                cb(failure);
         });
     }
 
@@ -118,8 +119,10 @@ struct Connection::Impl {
         head.headers.clear();
         for (const auto& pair : reply->rawHeaderPairs())
             head.headers.append({pair.first, pair.second});
-        if (callbacks.onHeaders)
-            callbacks.onHeaders(head);
+        if (auto cb = callbacks.onHeaders) {
+            const Head copy = head;
+            cb(copy);
+        }
     }
 
     // Answers false when a callback destroyed us or ended the exchange.
@@ -141,8 +144,8 @@ struct Connection::Impl {
                 reply->abort();
                 return false;
             }
-            if (callbacks.onData)
-                callbacks.onData(piece);
+            if (auto cb = callbacks.onData)
+                cb(piece);
             if (!*a || attempt != mine || !running)
                 return false;
         }
@@ -237,10 +240,10 @@ struct Connection::Impl {
         running = false;
         r->deleteLater();
         if (failed) {
-            if (callbacks.onFailure)
-                callbacks.onFailure(failure);
-        } else if (callbacks.onComplete) {
-            callbacks.onComplete(head.status);
+            if (auto cb = callbacks.onFailure)
+                cb(failure);
+        } else if (auto cb = callbacks.onComplete) {
+            cb(head.status);
         }
     }
 
