@@ -108,7 +108,8 @@ void VYKRequestListModel::requestFinished(QMXHTTPRequest* request)
 
     if (responseData_->strCode() == QLatin1String("1")) {
         const QVariantMap dict = parsed.toMap();
-        if (dict.value(QStringLiteral("active")) == QVariant(QStringLiteral("act045"))) {
+        const QVariant active = dict.value(QStringLiteral("active"));
+        if (active.typeId() == QMetaType::QString && active.toString() == QLatin1String("act045")) {
             const QVariant total =
                 dict.value("result").toMap().value("page").toMap().value("TotalNum");
             if (QMXResponseListDO::integerValue(total) < 1) {
