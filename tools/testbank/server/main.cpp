@@ -4,6 +4,9 @@
 // It prints its ports on one line, writes them (and the CA file) as JSON to
 // FILE when asked, and ends on SIGTERM/SIGINT, when its parent ends, or after
 // N seconds (one hour by default).
+//
+// Each area of the client has its services in a class of its own with an
+// install(TestBank&) like FoundationServices; add its call below.
 #include "tools/testbank/server/FoundationServices.h"
 #include "tools/testbank/server/TestBank.h"
 
