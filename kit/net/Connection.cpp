@@ -152,11 +152,7 @@ struct Connection::Impl {
         return true;
     }
 
-    void onMetaData()
-    {
-        auto a = alive;
-        deliverHeaders();
-    }
+    void onMetaData() { deliverHeaders(); }
 
     void onReadyRead()
     {

@@ -230,6 +230,31 @@ TEST_F(TestBankTest, TestEndpointScriptsAndListsRequests)
     EXPECT_EQ(bad->status, 400);
 }
 
+TEST(TestBankLifecycle, PlainHttpOnlyWhenAskedFor)
+{
+    TestBank tls;
+    ASSERT_TRUE(tls.start());
+    EXPECT_EQ(tls.httpPort(), 0);
+
+    TestBank::Options options;
+    options.plainHttp = true;
+    options.faultListeners = false;
+    TestBank bank(options);
+    FoundationServices::install(bank);
+    ASSERT_TRUE(bank.start());
+    ASSERT_GT(bank.httpPort(), 0);
+    EXPECT_EQ(bank.untrustedPort(), 0);
+    EXPECT_EQ(bank.baseUrl("127.0.0.1", bank.httpPort()).rfind("http://", 0), 0u);
+    httplib::Client c("127.0.0.1", bank.httpPort());
+    auto res = c.Post("/ent_bank/loginOut.do", "", "text/xml");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    // Closing on plain HTTP: the announced body never comes.
+    bank.script("loginOut.do", Script::close());
+    auto closed = c.Post("/ent_bank/loginOut.do", "", "text/xml");
+    EXPECT_FALSE(closed && closed->body.size() == 64);
+}
+
 TEST(TestBankLifecycle, StopEndsHangingRequestsAndFreesThePorts)
 {
     TestBank bank;
