@@ -1,0 +1,50 @@
+#include "QMXLibrary/EXT/Crypt/QMXCryptHttpCodec.h"
+
+#include "QMXLibrary/Obj/QMXProcessStringModel.h"
+
+#include "kit/core/Settings.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+namespace {
+
+QString messageKey()
+{
+    return kit::core::Settings::shared().string(QStringLiteral("crypto.messageKey"));
+}
+
+QString messageVector()
+{
+    return kit::core::Settings::shared().string(QStringLiteral("crypto.messageVector"));
+}
+
+}  // namespace
+
+std::optional<QByteArray> QMXCryptHttpCodec::protectedBody(const QByteArray& postData)
+{
+    return QMXProcessStringModel::aesEncryptData(postData, messageKey(), messageVector());
+}
+
+std::optional<QString> QMXCryptHttpCodec::replyString(const QByteArray& received)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(received, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonValue rsp = document.object().value(QStringLiteral("RSP"));
+    if (!rsp.isString())
+        return std::nullopt;
+    return QMXProcessStringModel::aesDecryptData(rsp.toString().toUtf8(), messageKey(), messageVector());
+}
+
+std::optional<QByteArray> QMXCryptHttpCodec::protectedReply(const QString& text)
+{
+    const auto body = QMXProcessStringModel::aesEncryptString(text, messageKey(), messageVector());
+    if (!body)
+        return std::nullopt;
+    QJsonObject reply;
+    reply.insert(QStringLiteral("RSP"), QString::fromLatin1(*body));
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}

@@ -1,0 +1,253 @@
+#include "QMXLibrary/Obj/QMXProcessStringModel.h"
+
+#include "QMXLibrary/Additions/NSStringHex.h"
+
+#include "kit/core/Numbers.h"
+#include "kit/core/Settings.h"
+#include "kit/crypto/Cipher.h"
+#include "kit/crypto/Random.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+
+using kit::crypto::Cipher;
+
+namespace {
+
+constexpr std::int64_t kMaxCipherDigits = 0xFFFFFF;  // six hex digits
+
+std::optional<QString> utf8Text(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless
+                                                       | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QByteArray> runCipher(Cipher::Algorithm algorithm, const QByteArray& data,
+                                    QMXCryptOperation operation, const QString& key, const QString& vector)
+{
+    const QByteArray k = Cipher::fitted(key.toUtf8(), Cipher::keyLength(algorithm));
+    const QByteArray iv = Cipher::fitted(vector.toUtf8(), Cipher::ivLength(algorithm));
+    return operation == QMXCryptOperation::Encrypt ? Cipher::encrypt(algorithm, k, iv, data)
+                                                   : Cipher::decrypt(algorithm, k, iv, data);
+}
+
+// Both scrambles are their own inverse.
+void scramble(QString& body, std::int64_t type, QMXProcessStringModel::Range range)
+{
+    const auto start = static_cast<qsizetype>(range.location);
+    const auto length = static_cast<qsizetype>(range.length);
+    if (type == 1) {
+        if (length >= 2)
+            std::swap(body[start], body[start + length - 1]);
+    } else if (type == 2) {
+        for (qsizetype i = 0; i + 1 < length; i += 2)
+            std::swap(body[start + i], body[start + i + 1]);
+    }
+}
+
+QMXProcessStringModel modelWith(const std::optional<QString>& key, const std::optional<QString>& vector)
+{
+    QMXProcessStringModel model;
+    if (key)
+        model.setKey(*key);
+    if (vector)
+        model.setVector(*vector);
+    return model;
+}
+
+}  // namespace
+
+QMXProcessStringModel::QMXProcessStringModel()
+    : key_(kit::core::Settings::shared().string(QStringLiteral("crypto.messageKey")))
+    , vector_(kit::core::Settings::shared().string(QStringLiteral("crypto.messageVector")))
+{
+}
+
+std::optional<QByteArray> QMXProcessStringModel::aesEncryptString(const QString& text, const std::optional<QString>& key,
+                                                                  const std::optional<QString>& vector)
+{
+    return modelWith(key, vector).aesEncryptString(text);
+}
+
+std::optional<QByteArray> QMXProcessStringModel::aesEncryptData(const QByteArray& data, const std::optional<QString>& key,
+                                                                const std::optional<QString>& vector)
+{
+    return modelWith(key, vector).aesEncryptData(data);
+}
+
+std::optional<QString> QMXProcessStringModel::aesDecryptData(const QByteArray& data, const std::optional<QString>& key,
+                                                             const std::optional<QString>& vector)
+{
+    return modelWith(key, vector).aesDecryptData(data);
+}
+
+std::optional<QString> QMXProcessStringModel::aesDecryptString(const QString& text, const std::optional<QString>& key,
+                                                               const std::optional<QString>& vector)
+{
+    return modelWith(key, vector).aesDecryptString(text);
+}
+
+std::optional<QByteArray> QMXProcessStringModel::TripleAES(const QByteArray& data, QMXCryptOperation operation,
+                                                           const QString& key, const QString& vector)
+{
+    return runCipher(Cipher::Algorithm::Aes128Cbc, data, operation, key, vector);
+}
+
+std::optional<QByteArray> QMXProcessStringModel::Triple256AES(const QByteArray& data, QMXCryptOperation operation,
+                                                              const QString& key, const QString& vector)
+{
+    return runCipher(Cipher::Algorithm::Aes256Ecb, data, operation, key, vector);
+}
+
+std::optional<QString> QMXProcessStringModel::getStringWithLength(qint64 count)
+{
+    if (count < 0)
+        return std::nullopt;
+    // One random byte gives two digits; 16 divides 256, so each is uniform.
+    auto bytes = kit::crypto::Random::bytes((count + 1) / 2);
+    if (!bytes)
+        return std::nullopt;
+    return NSStringHex::bytesToHexString(*bytes).left(count);
+}
+
+std::optional<QString> QMXProcessStringModel::getAnCharacter()
+{
+    return getStringWithLength(1);
+}
+
+bool QMXProcessStringModel::consume(QString* key, QString* vector)
+{
+    if (consumed_)
+        return false;
+    consumed_ = true;
+    *key = std::exchange(key_, QString());
+    *vector = std::exchange(vector_, QString());
+    return true;
+}
+
+std::optional<QByteArray> QMXProcessStringModel::aesEncryptString(const QString& text)
+{
+    return aesEncryptData(text.toUtf8());
+}
+
+std::optional<QByteArray> QMXProcessStringModel::aesEncryptData(const QByteArray& data)
+{
+    QString key, vector;
+    if (!consume(&key, &vector))
+        return std::nullopt;
+    const auto cipher = TripleAES(data, QMXCryptOperation::Encrypt, key, vector);
+    if (!cipher)
+        return std::nullopt;
+    const auto text = processString(NSStringHex::bytesToHexString(*cipher));
+    if (!text)
+        return std::nullopt;
+    return text->toLatin1();
+}
+
+std::optional<QString> QMXProcessStringModel::aesDecryptData(const QByteArray& data)
+{
+    const auto text = utf8Text(data);
+    if (!text) {
+        consumed_ = true;
+        key_.clear();
+        vector_.clear();
+        return std::nullopt;
+    }
+    return aesDecryptString(*text);
+}
+
+std::optional<QString> QMXProcessStringModel::aesDecryptString(const QString& text)
+{
+    QString key, vector;
+    if (!consume(&key, &vector))
+        return std::nullopt;
+    const auto hex = reverseProcessString(text);
+    if (!hex)
+        return std::nullopt;
+    const auto plain = TripleAES(NSStringHex::convertToHexArray(*hex), QMXCryptOperation::Decrypt, key, vector);
+    if (!plain)
+        return std::nullopt;
+    return utf8Text(*plain);
+}
+
+std::optional<QString> QMXProcessStringModel::processString(const QString& hex)
+{
+    const std::int64_t length = hex.size();
+    // The header's ranges need at least 4 digits; L has six hex digits; the
+    // type has one.
+    if (length < 4 || length > kMaxCipherDigits || mixType_ < 0 || mixType_ > 0xF)
+        return std::nullopt;
+    cryptNum_ = length;
+    const auto header = createControlString();
+    if (!header)
+        return std::nullopt;
+    const auto padding = getStringWithLength(appedingNum_ - length % appedingNum_);
+    if (!padding)
+        return std::nullopt;
+    QString body = hex + *padding;
+    scramble(body, mixType_, mixRange_);
+    return *header + body;
+}
+
+std::optional<QString> QMXProcessStringModel::reverseProcessString(const QString& text)
+{
+    if (text.size() < kHeaderLength || !parserControlString(text.left(kHeaderLength)))
+        return std::nullopt;
+    QString body = text.mid(kHeaderLength);
+    const auto length = static_cast<std::uint64_t>(cryptNum_);
+    if (length % 2 != 0 || length > static_cast<std::uint64_t>(body.size())
+        || mixRange_.location > length || mixRange_.length > length - mixRange_.location)
+        return std::nullopt;
+    scramble(body, mixType_, mixRange_);
+    body.truncate(static_cast<qsizetype>(length));
+    return body;
+}
+
+std::optional<QString> QMXProcessStringModel::createControlString()
+{
+    const std::int64_t length = cryptNum_;
+    if (length < 4 || length > kMaxCipherDigits || mixType_ < 0 || mixType_ > 0xF)
+        return std::nullopt;
+    auto draw = [](std::int64_t modulus) -> std::optional<std::int64_t> {
+        auto r = kit::crypto::Random::u32();
+        if (!r)
+            return std::nullopt;
+        return static_cast<std::int64_t>(*r % static_cast<std::uint32_t>(modulus));
+    };
+    std::optional<std::int64_t> m;
+    do {
+        m = draw(std::min<std::int64_t>(length, 100));
+        if (!m)
+            return std::nullopt;
+    } while (*m == 0);
+    const auto start = draw(std::min<std::int64_t>(length - 3, 100));
+    if (!start)
+        return std::nullopt;
+    const auto rangeLength = draw(std::min<std::int64_t>(length - *start, 100));
+    if (!rangeLength)
+        return std::nullopt;
+    appedingNum_ = *m;
+    mixRange_ = {static_cast<std::uint64_t>(*start), static_cast<std::uint64_t>(*rangeLength)};
+    using kit::core::Numbers;
+    return Numbers::format("%X", 0u) + Numbers::format("%02lX", static_cast<unsigned long>(*m))
+         + Numbers::format("%02lX%02lX%lX", static_cast<unsigned long>(*start),
+                           static_cast<unsigned long>(*rangeLength), static_cast<unsigned long>(mixType_))
+         + Numbers::format("%06lX", static_cast<unsigned long>(length));
+}
+
+bool QMXProcessStringModel::parserControlString(const QString& header)
+{
+    if (header.size() < kHeaderLength)
+        return false;
+    const QStringView h(header);
+    appedingNum_ = static_cast<std::int64_t>(NSStringHex::hexValue(h.mid(1, 2)));
+    mixRange_ = {NSStringHex::hexValue(h.mid(3, 2)), NSStringHex::hexValue(h.mid(5, 2))};
+    mixType_ = static_cast<std::int64_t>(NSStringHex::hexValue(h.mid(7, 1)));
+    cryptNum_ = static_cast<std::int64_t>(NSStringHex::hexValue(h.mid(8, 6)));
+    return true;
+}
