@@ -103,22 +103,22 @@ void QMXNetRequestUtil::StartVersionRequestFail(QMXHTTPRequest* request)
 void QMXNetRequestUtil::showVersionAlert(const QMXVersionGetDo& version)
 {
     versionUrl_ = version.versionUrl();
-    kit::core::AlertSpec spec;
-    spec.message = version.versionMsg();
+    kit::core::AlertSpec alert;
+    alert.message = version.versionMsg();
     int tag = 0;
     if (version.versionStauts() == QLatin1String("1")) {
-        spec.cancelButton = QStringLiteral("取消");
-        spec.otherButtons = {QStringLiteral("确定")};
+        alert.cancelButton = QStringLiteral("取消");
+        alert.otherButtons = {QStringLiteral("确定")};
         tag = kOptionalUpdateTag;
     } else if (version.versionStauts() == QLatin1String("2")) {
-        spec.otherButtons = {QStringLiteral("确定")};
+        alert.otherButtons = {QStringLiteral("确定")};
         tag = kRequiredUpdateTag;
     } else {
         return;
     }
     // The alert reaches this object only while it lives.
     std::weak_ptr<bool> weak = alive_;
-    kit::core::AlertPresenter::shared().present(spec, [this, weak, tag](int index) {
+    kit::core::AlertPresenter::shared().present(alert, [this, weak, tag](int index) {
         if (auto a = weak.lock(); a && *a)
             alertView(tag, index);
     });

@@ -252,10 +252,10 @@ TEST_F(HTTPRequestTest, NetFailShowsTheTextOfEachFailureKind)
         ASSERT_TRUE(r->error()) << c.name;
         EXPECT_EQ(r->error()->kind, c.kind) << c.name;
         ASSERT_EQ(alerts.alerts().shown().size(), 1u) << c.name;
-        const auto& spec = alerts.alerts().shown()[0].spec;
-        EXPECT_EQ(spec.title, "温馨提示");
-        EXPECT_EQ(spec.message, c.message) << c.name;
-        EXPECT_EQ(spec.buttonTitles(), QStringList{"确定"});
+        const auto& alert = alerts.alerts().shown()[0].alert;
+        EXPECT_EQ(alert.title, "温馨提示");
+        EXPECT_EQ(alert.message, c.message) << c.name;
+        EXPECT_EQ(alert.buttonTitles(), QStringList{"确定"});
         EXPECT_FALSE(r->responseString());
         bank().releaseHangs();
     }
@@ -291,8 +291,8 @@ TEST_F(HTTPRequestTest, RefusedServerCertificateShowsOneAlertAndEndsOnTheFailure
         EXPECT_TRUE(failed) << c.name;
         EXPECT_EQ(r->error()->kind, FailureKind::Trust) << c.name;
         ASSERT_EQ(alerts.alerts().shown().size(), 1u) << c.name;
-        EXPECT_EQ(alerts.alerts().shown()[0].spec.title, "温馨提示");
-        EXPECT_EQ(alerts.alerts().shown()[0].spec.message, "服务器SSL证书已过期或证书非法") << c.name;
+        EXPECT_EQ(alerts.alerts().shown()[0].alert.title, "温馨提示");
+        EXPECT_EQ(alerts.alerts().shown()[0].alert.message, "服务器SSL证书已过期或证书非法") << c.name;
         EXPECT_EQ(waitViewHides, 1) << c.name;
         EXPECT_EQ(bank().requestCount(), 0u) << c.name << ": nothing may reach an untrusted server";
     }
@@ -391,7 +391,7 @@ TEST_F(HTTPRequestTest, NetFailTextsByKind)
     EXPECT_EQ(QMXHTTPRequest::netFailMessage({FailureKind::Trust, 0, {}}), std::nullopt);
     QMXHTTPRequest::netFail(nullptr);
     ASSERT_EQ(alerts.alerts().shown().size(), 1u);
-    EXPECT_EQ(alerts.alerts().shown()[0].spec.message, "链接服务器失败!");
+    EXPECT_EQ(alerts.alerts().shown()[0].alert.message, "链接服务器失败!");
 }
 
 TEST_F(HTTPRequestTest, ProtectedReplyIsReadFromRspThroughTheCodec)
@@ -449,7 +449,7 @@ TEST(HTTPRequestTimeOutTest, TheDefaultTimeOutIsTwentySecondsOnTheLoopClock)
     time.advance(0.2);
     ASSERT_TRUE(failed);
     ASSERT_EQ(alerts.alerts().shown().size(), 1u);
-    EXPECT_EQ(alerts.alerts().shown()[0].spec.message, "请求超时!");
+    EXPECT_EQ(alerts.alerts().shown()[0].alert.message, "请求超时!");
     LocalBank::shared().releaseHangs();
 }
 

@@ -124,10 +124,10 @@ TEST_F(NetRequestUtilTest, RequiredUpdateShowsOneButtonThatOpensTheAddress)
     scriptVersion("2", "请更新\\n新版本", "https://127.0.0.1/download");
     runVersionCheck(util);
     ASSERT_EQ(alerts.alerts().openCount(), 1u);
-    const auto& spec = alerts.alerts().top()->spec;
-    EXPECT_TRUE(spec.title.isEmpty());
-    EXPECT_EQ(spec.message, "请更新\n新版本");
-    EXPECT_EQ(spec.buttonTitles(), QStringList{"确定"});
+    const auto& alert = alerts.alerts().top()->alert;
+    EXPECT_TRUE(alert.title.isEmpty());
+    EXPECT_EQ(alert.message, "请更新\n新版本");
+    EXPECT_EQ(alert.buttonTitles(), QStringList{"确定"});
     ASSERT_TRUE(alerts.alerts().tap("确定"));
     EXPECT_EQ(opener->opened, QStringList{"https://127.0.0.1/download"});
 }
@@ -141,7 +141,7 @@ TEST_F(NetRequestUtilTest, OptionalUpdateOpensTheAddressOnlyOnConfirm)
         scriptVersion("1", "可选更新", "https://127.0.0.1/download");
         runVersionCheck(util);
         ASSERT_NE(alerts.alerts().top(), nullptr);
-        EXPECT_EQ(alerts.alerts().top()->spec.buttonTitles(), (QStringList{"取消", "确定"}));
+        EXPECT_EQ(alerts.alerts().top()->alert.buttonTitles(), (QStringList{"取消", "确定"}));
         ASSERT_TRUE(alerts.alerts().tap(QString(button)));
         EXPECT_EQ(opener->opened.size(), QString(button) == "确定" ? 1 : 0) << button;
     }
@@ -182,8 +182,8 @@ TEST_F(NetRequestUtilTest, VersionFailureShowsTheLibraryAlert)
     QMXNetRequestUtil util;
     util.versionControlWithUrl(QString("https://127.0.0.1:%1/ent_bank/x.do").arg(bank().refusedPort()));
     ASSERT_TRUE(LocalBank::runUntil([&] { return !alerts.alerts().shown().empty(); }));
-    EXPECT_EQ(alerts.alerts().shown()[0].spec.title, "温馨提示");
-    EXPECT_EQ(alerts.alerts().shown()[0].spec.message, "无法链接到服务器!");
+    EXPECT_EQ(alerts.alerts().shown()[0].alert.title, "温馨提示");
+    EXPECT_EQ(alerts.alerts().shown()[0].alert.message, "无法链接到服务器!");
 }
 
 TEST_F(NetRequestUtilTest, RequestErrorTexts)
@@ -194,9 +194,9 @@ TEST_F(NetRequestUtilTest, RequestErrorTexts)
     util.requestError(std::nullopt);
     util.requestError(kit::net::Failure{kit::net::FailureKind::Trust, 0, {}});  // its own alert came before
     ASSERT_EQ(alerts.alerts().shown().size(), 3u);
-    EXPECT_EQ(alerts.alerts().shown()[0].spec.message, "请求超时!");
-    EXPECT_EQ(alerts.alerts().shown()[1].spec.message, "没有可用的网络链接,\n请检查网络链接!");
-    EXPECT_EQ(alerts.alerts().shown()[2].spec.message, "无法链接到服务器!");
+    EXPECT_EQ(alerts.alerts().shown()[0].alert.message, "请求超时!");
+    EXPECT_EQ(alerts.alerts().shown()[1].alert.message, "没有可用的网络链接,\n请检查网络链接!");
+    EXPECT_EQ(alerts.alerts().shown()[2].alert.message, "无法链接到服务器!");
 }
 
 TEST_F(NetRequestUtilTest, AnAlertOutlivingItsUtilityDoesNothing)

@@ -90,7 +90,7 @@ TEST_F(DepositRatePrefetchTest, AFailureShowsTheNetworkAlertAndKeepsTheRates)
     QMXMBankGlobal::GetRateTypeDeposit();
     ASSERT_TRUE(waitForReply());
     ASSERT_EQ(alerts.alerts().shown().size(), 1u);
-    EXPECT_EQ(alerts.alerts().shown()[0].spec.message, "链接服务器失败!");
+    EXPECT_EQ(alerts.alerts().shown()[0].alert.message, "链接服务器失败!");
     EXPECT_EQ(waitView.back(), "hide");
     EXPECT_EQ(QMXMBankGlobal::sharedData().DepositDict(), (QVariantMap{{"status", "1"}}));
 }
