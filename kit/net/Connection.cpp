@@ -3,11 +3,15 @@
 #include "kit/core/RunLoop.h"
 #include "kit/net/NetworkSession.h"
 
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
+
+#include <algorithm>
+#include <cstring>
 
 namespace kit::net {
 
@@ -50,6 +54,39 @@ FailureKind Connection::failureKindFor(int networkError)
         return FailureKind::Other;
     }
 }
+
+namespace {
+// The request body, readable once. The network layer resends a request on
+// its own when the server closes the connection before any reply; a body it
+// cannot rewind makes that a failure instead, so a POST is never sent twice.
+class OneShotBody final : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray data, QObject* parent) : QIODevice(parent), data_(std::move(data))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return data_.size() - pos_ + QIODevice::bytesAvailable(); }
+    qint64 size() const override { return data_.size(); }
+    bool atEnd() const override { return pos_ >= data_.size() && QIODevice::atEnd(); }
+
+protected:
+    qint64 readData(char* out, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, data_.size() - pos_);
+        if (n <= 0)
+            return pos_ >= data_.size() ? -1 : 0;
+        std::memcpy(out, data_.constData() + pos_, static_cast<size_t>(n));
+        pos_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray data_;
+    qint64 pos_ = 0;
+};
+}  // namespace
 
 struct Connection::Impl {
     Request request;
@@ -291,9 +328,16 @@ struct Connection::Impl {
             req.setSslConfiguration(NetworkSession::shared().sslConfiguration());
 
         QNetworkAccessManager& nam = NetworkSession::shared().manager();
-        QNetworkReply* r = request.body.isNull() && request.method != "POST" && request.method != "PUT"
-                               ? nam.sendCustomRequest(req, request.method)
-                               : nam.sendCustomRequest(req, request.method, request.body);
+        QNetworkReply* r = nullptr;
+        if (request.body.isNull() && request.method != "POST" && request.method != "PUT") {
+            r = nam.sendCustomRequest(req, request.method);
+        } else {
+            req.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+            req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            auto* body = new OneShotBody(request.body, nullptr);
+            r = nam.sendCustomRequest(req, request.method, body);
+            body->setParent(r);
+        }
         reply = r;
         context = std::make_unique<QObject>();
         QObject* ctx = context.get();

@@ -195,6 +195,20 @@ TEST_F(ConnectionTest, FailuresReportTheirKind)
     }
 }
 
+TEST_F(ConnectionTest, ARequestWithABodyIsNeverSentTwice)
+{
+    // Warm a kept-alive connection, then have the server drop the next request.
+    run(post(LocalBank::urlFor("loginOut.do"), "warm"));
+    for (QByteArray body : {QByteArray("{\"pay\":\"100.00\"}"), QByteArray()}) {
+        bank().clearRequests();
+        bank().script("transfer.do", Script::close(1));
+        Recorder rec = run(post(LocalBank::urlFor("transfer.do"), body));
+        ASSERT_TRUE(rec.failure) << "the request was sent again and answered";
+        EXPECT_EQ(rec.failure->kind, FailureKind::Other);
+        EXPECT_EQ(bank().requestCount(), 1u);
+    }
+}
+
 TEST_F(ConnectionTest, OfflineDeviceFailsAsNotConnectedWithoutTouchingTheServer)
 {
     NetworkSession::shared().setOnline(false);

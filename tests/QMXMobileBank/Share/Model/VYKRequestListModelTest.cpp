@@ -216,12 +216,10 @@ TEST_F(RequestListModelTest, AFailedLoadMoreKeepsTheRowsAndAsksForThatPageAgain)
     EXPECT_EQ(model->arrayOfDatas()->size(), 10);
     EXPECT_EQ(model->pageNO(), 1u);
 
-    // Every attempt closes (the network layer may resend once on a kept-alive connection).
-    bank().script("test/pagedList.do", Script::close());
+    bank().script("test/pagedList.do", Script::close(1));
     run(&VYKRequestListModel::loadMore);
     EXPECT_EQ(listener.events.back(), "fail 连接服务器异常,请检查网络连接");
     EXPECT_EQ(model->arrayOfDatas()->size(), 10);
-    bank().clearScripts();
 
     run(&VYKRequestListModel::loadMore);
     EXPECT_EQ(model->arrayOfDatas()->size(), 20);
