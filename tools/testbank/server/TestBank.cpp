@@ -459,11 +459,10 @@ bool TestBank::waitForRequests(size_t n, double timeoutSeconds) const
                              [&] { return recordedTotal_ >= n; });
 }
 
-void TestBank::waitFor(double seconds, bool untilReleased)
+void TestBank::waitFor(double seconds, bool untilReleased, unsigned generation)
 {
     const double limit = std::min(std::max(0.0, seconds), options_.maxHangSeconds);
     std::unique_lock lock(mutex_);
-    const unsigned generation = hangGeneration_;
     changed_.wait_for(lock, std::chrono::duration<double>(limit),
                       [&] { return stopping_ || (untilReleased && hangGeneration_ != generation); });
 }
@@ -508,8 +507,11 @@ void TestBank::serve(const void* request, void* response, int localPort)
     Handler handler;
     Script script;
     bool scripted = false;
+    // Taken with the record: a release that follows the record ends this request's hang.
+    unsigned generation = 0;
     {
         std::lock_guard lock(mutex_);
+        generation = hangGeneration_;
         recorded_.push_back(rec);
         if (recorded_.size() > options_.maxRecorded)
             recorded_.erase(recorded_.begin(), recorded_.begin() + static_cast<long>(recorded_.size() - options_.maxRecorded));
@@ -558,14 +560,14 @@ void TestBank::serve(const void* request, void* response, int localPort)
         answer(script.reply);
         break;
     case Script::Mode::Delay:
-        waitFor(script.seconds, false);
+        waitFor(script.seconds, false, generation);
         if (script.reply.status > 0)
             answer(script.reply);
         else
             viaHandler();
         break;
     case Script::Mode::Hang:
-        waitFor(options_.maxHangSeconds, true);
+        waitFor(options_.maxHangSeconds, true, generation);
         res.status = 503;
         res.set_content("hang ended", "text/plain");
         break;

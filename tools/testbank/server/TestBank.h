@@ -133,8 +133,9 @@ private:
     void serve(const void* request, void* response, int localPort);
     void serveTestEndpoint(const RecordedRequest& rec, void* response);
     long match(const std::vector<Route>& routes, const RecordedRequest& rec) const;
-    // Waits until the time passes, the bank stops or hangs are released.
-    void waitFor(double seconds, bool untilReleased);
+    // Waits until the time passes, the bank stops or hangs are released
+    // (after `generation`).
+    void waitFor(double seconds, bool untilReleased, unsigned generation);
 
     Options options_;
     std::unique_ptr<TestCertificates> certs_;
