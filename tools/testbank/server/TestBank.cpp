@@ -368,7 +368,9 @@ std::string TestBank::caPem() const
 
 void TestBank::handle(const std::string& service, Handler handler)
 {
-    auto [path, params] = splitService(service);
+    const auto split = splitService(service);
+    const std::string& path = split.first;
+    const auto& params = split.second;
     std::lock_guard lock(mutex_);
     auto& routes = handlers_[path];
     routes.erase(std::remove_if(routes.begin(), routes.end(), [&](const Route& r) { return r.params == params; }), routes.end());
@@ -377,7 +379,9 @@ void TestBank::handle(const std::string& service, Handler handler)
 
 void TestBank::script(const std::string& service, Script script)
 {
-    auto [path, params] = splitService(service);
+    const auto split = splitService(service);
+    const std::string& path = split.first;
+    const auto& params = split.second;
     std::lock_guard lock(mutex_);
     auto& routes = scripts_[path];
     routes.erase(std::remove_if(routes.begin(), routes.end(), [&](const Route& r) { return r.params == params; }), routes.end());
@@ -406,9 +410,9 @@ long TestBank::match(const std::vector<Route>& routes, const RecordedRequest& re
     for (size_t i = 0; i < routes.size(); ++i) {
         const Route& r = routes[i];
         bool ok = true;
-        for (const auto& [k, v] : r.params) {
-            auto range = rec.params.equal_range(k);
-            ok = std::any_of(range.first, range.second, [&](const auto& p) { return p.second == v; });
+        for (const auto& want : r.params) {
+            auto range = rec.params.equal_range(want.first);
+            ok = std::any_of(range.first, range.second, [&](const auto& p) { return p.second == want.second; });
             if (!ok)
                 break;
         }
