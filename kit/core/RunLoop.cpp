@@ -225,11 +225,12 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double timeoutSeconds)
         if (next >= 0)
             wait = std::min(wait, std::max(0.0, next - now));
         if (onAppThread) {
-            QEventLoop loop;
-            QTimer::singleShot(std::max(1, static_cast<int>(wait * 1000.0)), &loop, &QEventLoop::quit);
-            loop.processEvents(QEventLoop::AllEvents);
-            if (!pred() && (nextDueTime() < 0 || nextDueTime() > clock().now()))
-                loop.exec();
+            // Sleeps until an event arrives (a reply, a posted task) or the
+            // slice ends, so the predicate is checked as soon as it can change.
+            QTimer wake;
+            wake.setSingleShot(true);
+            wake.start(std::max(1, static_cast<int>(wait * 1000.0)));
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         } else {
             std::this_thread::sleep_for(std::chrono::duration<double>(std::max(wait, 0.0005)));
         }
