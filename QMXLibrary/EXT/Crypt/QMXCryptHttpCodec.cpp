@@ -20,15 +20,26 @@ QString messageVector()
     return kit::core::Settings::shared().string(QStringLiteral("crypto.messageVector"));
 }
 
+// A missing key or vector would protect under zero bytes, which is no
+// protection: nothing is made or read then.
+bool configured()
+{
+    return !messageKey().isEmpty() && !messageVector().isEmpty();
+}
+
 }  // namespace
 
 std::optional<QByteArray> QMXCryptHttpCodec::protectedBody(const QByteArray& postData)
 {
+    if (!configured())
+        return std::nullopt;
     return QMXProcessStringModel::aesEncryptData(postData, messageKey(), messageVector());
 }
 
 std::optional<QString> QMXCryptHttpCodec::replyString(const QByteArray& received)
 {
+    if (!configured())
+        return std::nullopt;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(received, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -41,6 +52,8 @@ std::optional<QString> QMXCryptHttpCodec::replyString(const QByteArray& received
 
 std::optional<QByteArray> QMXCryptHttpCodec::protectedReply(const QString& text)
 {
+    if (!configured())
+        return std::nullopt;
     const auto body = QMXProcessStringModel::aesEncryptString(text, messageKey(), messageVector());
     if (!body)
         return std::nullopt;

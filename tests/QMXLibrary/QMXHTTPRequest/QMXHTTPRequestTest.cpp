@@ -9,6 +9,7 @@
 #include "kit/core/Settings.h"
 #include "kit/net/NetworkSession.h"
 #include "tests/tools/testbank/LocalBank.h"
+#include "tools/testbank/protect/ProtectedFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -394,14 +395,26 @@ TEST_F(HTTPRequestTest, NetFailTextsByKind)
     EXPECT_EQ(alerts.alerts().shown()[0].alert.message, "链接服务器失败!");
 }
 
-TEST_F(HTTPRequestTest, ProtectedReplyIsReadFromRspThroughTheCodec)
+// The bank's side of the protected format is its own code, written apart.
+testbank::protect::ProtectedFormat bankFormat()
 {
-    QMXCryptHttpRequest::setCodec({nullptr, [](const QByteArray& t) { return std::optional<QString>("plain:" + QString::fromUtf8(t)); }});
+    return testbank::protect::ProtectedFormat(
+        kit::core::Settings::shared().string("crypto.messageKey").toStdString(),
+        kit::core::Settings::shared().string("crypto.messageVector").toStdString());
+}
+
+TEST_F(HTTPRequestTest, ProtectedReplyIsReadFromRsp)
+{
+    auto protectedText = bankFormat().encode("{\"status\":\"1\",\"message\":\"成功\"}");
+    ASSERT_TRUE(protectedText);
     struct Case {
         std::string body;
         std::optional<QString> expected;
     };
-    const Case cases[] = {{"{\"RSP\":\"0ABC\"}", QString("plain:0ABC")}, {"{\"RSP\":12}", std::nullopt}, {"[1,2]", std::nullopt}};
+    const Case cases[] = {{"{\"RSP\":\"" + *protectedText + "\"}", QString("{\"status\":\"1\",\"message\":\"成功\"}")},
+                          {"{\"RSP\":\"0ABC\"}", std::nullopt},
+                          {"{\"RSP\":12}", std::nullopt},
+                          {"[1,2]", std::nullopt}};
     for (const Case& c : cases) {
         bank().script("crypt.do", Script::replyWith(Reply::json(c.body)));
         QMXCryptHttpRequest r;
@@ -412,12 +425,29 @@ TEST_F(HTTPRequestTest, ProtectedReplyIsReadFromRspThroughTheCodec)
         ASSERT_TRUE(runToEnd(r, done));
         EXPECT_EQ(r.responseString(), c.expected) << c.body;
     }
-    QMXCryptHttpRequest::setCodec({});
+}
+
+TEST_F(HTTPRequestTest, ProtectedBodyReachesTheBankAndOpensThere)
+{
+    bank().script("crypt.do", Script::replyWith(Reply::json("{}")));
+    QMXCryptHttpRequest r;
+    r.setUrlString(LocalBank::urlFor("crypt.do"));
+    r.setRequestMethod("POST");
+    r.setCrypt(true);
+    r.appendPostData(QString("{\"pwd\":\"秘密\"}").toUtf8());
+    bool done = false;
+    r.setCompletionBlock([&](QMXHTTPRequest*) { done = true; });
+    ASSERT_TRUE(runToEnd(r, done));
+    auto seen = bank().requestsFor("crypt.do");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].body.find("pwd"), std::string::npos);
+    EXPECT_EQ(bankFormat().decode(seen[0].body), std::optional<std::string>("{\"pwd\":\"秘密\"}"));
 }
 
 TEST_F(HTTPRequestTest, ABodyThatCannotBeProtectedIsNeverSent)
 {
-    QMXCryptHttpRequest::setCodec({});
+    kit::core::Settings::shared().set("crypto.messageKey", "");
+    kit::core::Settings::shared().set("crypto.messageVector", "");
     QMXCryptHttpRequest r;
     r.setUrlString(LocalBank::urlFor("crypt.do"));
     r.setRequestMethod("POST");
