@@ -281,6 +281,11 @@ std::string OtpServlets::response(const std::string& kembleData)
     return reply({{"kemble_user_name", *user}, {"kemble_verification_result", ok ? "true" : "false"}});
 }
 
+std::vector<OtpServlets::Sms> OtpServlets::outbox() const
+{
+    return outbox_;
+}
+
 std::optional<std::string> OtpServlets::lastCode(const std::string& user) const
 {
     for (auto it = outbox_.rbegin(); it != outbox_.rend(); ++it)

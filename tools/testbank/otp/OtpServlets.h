@@ -39,7 +39,7 @@ public:
     void setClock(std::function<double()> now) { now_ = std::move(now); }
 
     // Codes "sent by SMS", oldest first.
-    const std::vector<Sms>& outbox() const { return outbox_; }
+    std::vector<Sms> outbox() const;
     std::optional<std::string> lastCode(const std::string& user) const;
     bool knowsIdentity(const std::string& user) const { return identities_.count(user) != 0; }
     std::size_t challengesSeen() const { return challenges_; }

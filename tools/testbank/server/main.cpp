@@ -7,6 +7,9 @@
 //
 // Each area of the client has its services in a class of its own with an
 // install(TestBank&) like FoundationServices; add its call below.
+#include "kit/core/Settings.h"
+#include "tools/testbank/otp/OtpServices.h"
+#include "tools/testbank/otp/OtpServlets.h"
 #include "tools/testbank/server/FoundationServices.h"
 #include "tools/testbank/server/TestBank.h"
 
@@ -65,6 +68,9 @@ int main(int argc, char** argv)
 
     testbank::TestBank bank(options);
     testbank::FoundationServices::install(bank);
+    // The stretch start must be the client's: the same settings file.
+    testbank::OtpServlets otp(static_cast<int>(kit::core::Settings::shared().number("kemble.keyStretchStart", 0)));
+    testbank::OtpServices::install(bank, otp);
     if (!bank.start()) {
         std::fprintf(stderr, "testbank: could not start\n");
         return 1;
