@@ -1,5 +1,7 @@
 #include "QMXLibrary/QMXUtil/QMXUtil.h"
 
+#include "QMXLibrary/EXT/Crypt/DataEncrypt.h"
+#include "QMXLibrary/EXT/Crypt/QMXEnvelope.h"
 #include "QMXLibrary/Global/QMXGlobal.h"
 #include "kit/core/AlertPresenter.h"
 #include "kit/core/DateFormat.h"
@@ -9,8 +11,10 @@
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
 #include "kit/core/UrlOpener.h"
+#include "kit/core/UserDefaults.h"
 
-#include <QRandomGenerator>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QVersionNumber>
@@ -18,8 +22,6 @@
 #include <cmath>
 
 namespace {
-
-const QString kAlphabet = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_");
 
 std::function<void()>& webCacheClearer()
 {
@@ -65,11 +67,11 @@ void QMXUtil::showLog2(const QString& text)
 
 int QMXUtil::showAlert(const QString& title, const QString& message)
 {
-    kit::core::AlertSpec spec;
-    spec.title = title;
-    spec.message = message;
-    spec.cancelButton = QStringLiteral("确定");
-    return kit::core::AlertPresenter::shared().present(spec, nullptr);
+    kit::core::AlertSpec alert;
+    alert.title = title;
+    alert.message = message;
+    alert.cancelButton = QStringLiteral("确定");
+    return kit::core::AlertPresenter::shared().present(alert, nullptr);
 }
 
 bool QMXUtil::strNilOrEmpty(const QVariant& value)
@@ -107,23 +109,99 @@ bool QMXUtil::validateMobile(const QString& text)
 
 QString QMXUtil::getStringWithLength(int count)
 {
-    QString s;
-    for (int i = 0; i < count; ++i)
-        s += getAnCharacter();
-    return s;
+    if (count <= 0)
+        return QStringLiteral("");
+    return QMXEnvelope::getStringWithLength(static_cast<unsigned>(count)).value_or(QStringLiteral(""));
 }
 
 QString QMXUtil::getAnCharacter()
 {
-    // Rejection sampling keeps every character equally likely: only bytes
-    // below 4 * 63 are used.
-    const auto n = static_cast<quint32>(kAlphabet.size());
-    const quint32 limit = (256 / n) * n;
-    for (;;) {
-        quint32 byte = QRandomGenerator::system()->generate() & 0xFF;
-        if (byte < limit)
-            return kAlphabet.at(static_cast<qsizetype>(byte % n));
-    }
+    return QMXEnvelope::getAnCharacter().value_or(QStringLiteral(""));
+}
+
+std::optional<QString> QMXUtil::getFinalStringWithString(const QString& text)
+{
+    return QMXEnvelope::getFinalStringWithString(text);
+}
+
+std::optional<QString> QMXUtil::rsaEncryptString(const QString& text)
+{
+    return QMXEnvelope::rsaEncryptString(text);
+}
+
+namespace {
+
+const QString kLoginNameKey = QStringLiteral("QMXLoginNameKey");
+const QString kIsRememberKey = QStringLiteral("QMXIsRememberKey");
+
+// The configured key text; the cipher brings it to 16 bytes by appending
+// zero bytes, so a 10-character key is those 10 bytes and six zeros.
+QString userNameKey()
+{
+    return kit::core::Settings::shared().string("library.userNameKey");
+}
+
+void storeEnciphered(const QString& key, const QString& text)
+{
+    auto& defaults = kit::core::UserDefaults::standard();
+    auto enciphered = DataEncrypt::encryptString(text, userNameKey());
+    // Nothing is stored in the clear: a failed cipher removes the entry.
+    defaults.set(key, enciphered ? QVariant(*enciphered) : QVariant());
+    defaults.synchronize();
+}
+
+std::optional<QString> loadDeciphered(const QString& key)
+{
+    QString stored = kit::core::UserDefaults::standard().string(key);
+    if (stored.isNull())
+        return std::nullopt;
+    return DataEncrypt::decryptString(stored, userNameKey());
+}
+
+}  // namespace
+
+bool QMXUtil::initDB()
+{
+    const QString target = QDir(kit::core::Paths::documents()).filePath("MobileBank.sqlite");
+    showLog([&] { return QStringLiteral("QMXUtil initDB Path: %1").arg(target); });
+    if (QFile::exists(target))
+        return true;
+    const QString source = kit::core::Paths::pathForResource("MobileBank", "sqlite");
+    return !source.isEmpty() && QFile::copy(source, target);
+}
+
+QString QMXUtil::getZipDirectory()
+{
+    const QString dir = QDir(kit::core::Paths::documents()).filePath("ThemeZip");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void QMXUtil::deleteUserNameCache()
+{
+    auto& defaults = kit::core::UserDefaults::standard();
+    defaults.remove(kLoginNameKey);
+    defaults.synchronize();
+}
+
+void QMXUtil::saveUserNameCache(const QString& loginName)
+{
+    storeEnciphered(kLoginNameKey, loginName);
+}
+
+std::optional<QString> QMXUtil::loadUserNameCache()
+{
+    return loadDeciphered(kLoginNameKey);
+}
+
+void QMXUtil::saveUserNameIsRemember(bool remember)
+{
+    storeEnciphered(kIsRememberKey, remember ? QStringLiteral("YES") : QStringLiteral("NO"));
+}
+
+bool QMXUtil::loadUserIsRemember()
+{
+    return loadDeciphered(kIsRememberKey) == QStringLiteral("YES");
 }
 
 std::optional<QDateTime> QMXUtil::getNSDateByString(const QString& text, const QString& format)

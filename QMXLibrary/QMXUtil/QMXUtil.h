@@ -42,9 +42,25 @@ public:
     static bool isValidateEmail(const QString& text);
     static bool validateMobile(const QString& text);
 
-    // Random texts over "0-9a-zA-Z_" from the system's strong random source.
+    // Random texts over "0-9a-zA-Z_" from the strong random source, each
+    // character uniform; "" only when the source fails.
     static QString getStringWithLength(int count);
     static QString getAnCharacter();
+
+    // The hybrid request envelope and RSA text encryption; none when a step
+    // fails, so that nothing unprotected is sent.
+    static std::optional<QString> getFinalStringWithString(const QString& text);
+    static std::optional<QString> rsaEncryptString(const QString& text);
+
+    // The remembered login name and its remember flag, enciphered in the user
+    // defaults; the library's database copy and theme folder in Documents.
+    static bool initDB();
+    static QString getZipDirectory();
+    static void deleteUserNameCache();
+    static void saveUserNameCache(const QString& loginName);
+    static std::optional<QString> loadUserNameCache();
+    static void saveUserNameIsRemember(bool remember);
+    static bool loadUserIsRemember();
 
     static std::optional<QDateTime> getNSDateByString(const QString& text, const QString& format);
     static QString getDateStringByFormateString(const QString& format, const QDateTime& date);

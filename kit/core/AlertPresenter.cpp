@@ -49,11 +49,11 @@ void AlertPresenter::setShared(std::unique_ptr<AlertPresenter> presenter)
     slot() = presenter ? std::move(presenter) : std::make_unique<RecordingAlertPresenter>();
 }
 
-int RecordingAlertPresenter::present(const AlertSpec& spec, TapHandler onTap)
+int RecordingAlertPresenter::present(const AlertSpec& alert, TapHandler onTap)
 {
     Shown s;
     s.id = nextId_++;
-    s.spec = spec;
+    s.alert = alert;
     s.onTap = std::move(onTap);
     shown_.push_back(std::move(s));
     return shown_.back().id;
@@ -87,7 +87,7 @@ bool RecordingAlertPresenter::tap(int buttonIndex)
     for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
         if (!it->open)
             continue;
-        if (buttonIndex < 0 || buttonIndex >= it->spec.buttonTitles().size())
+        if (buttonIndex < 0 || buttonIndex >= it->alert.buttonTitles().size())
             return false;
         it->open = false;
         auto handler = it->onTap;  // the handler may present further alerts
@@ -101,7 +101,7 @@ bool RecordingAlertPresenter::tap(int buttonIndex)
 bool RecordingAlertPresenter::tap(const QString& buttonTitle)
 {
     const Shown* t = top();
-    return t && tap(t->spec.indexOf(buttonTitle));
+    return t && tap(t->alert.indexOf(buttonTitle));
 }
 
 RecordingAlertScope::RecordingAlertScope()

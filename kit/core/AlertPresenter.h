@@ -33,7 +33,7 @@ public:
     using TapHandler = std::function<void(int buttonIndex)>;
     virtual ~AlertPresenter() = default;
     // Answers an id for dismiss().
-    virtual int present(const AlertSpec& spec, TapHandler onTap) = 0;
+    virtual int present(const AlertSpec& alert, TapHandler onTap) = 0;
     virtual void dismiss(int id) = 0;
 
     // The window installs its presenter; the default records (headless runs).
@@ -46,12 +46,12 @@ class RecordingAlertPresenter final : public AlertPresenter {
 public:
     struct Shown {
         int id = 0;
-        AlertSpec spec;
+        AlertSpec alert;
         TapHandler onTap;
         bool open = true;
     };
 
-    int present(const AlertSpec& spec, TapHandler onTap) override;
+    int present(const AlertSpec& alert, TapHandler onTap) override;
     void dismiss(int id) override;
 
     const std::vector<Shown>& shown() const { return shown_; }

@@ -47,9 +47,9 @@ TEST(QMXUtilTest, ShowAlertHasOneConfirmButton)
     kit::core::RecordingAlertScope scope;
     QMXUtil::showAlert("温馨提示", "消息");
     ASSERT_NE(scope.alerts().top(), nullptr);
-    EXPECT_EQ(scope.alerts().top()->spec.title, "温馨提示");
-    EXPECT_EQ(scope.alerts().top()->spec.message, "消息");
-    EXPECT_EQ(scope.alerts().top()->spec.buttonTitles(), QStringList{"确定"});
+    EXPECT_EQ(scope.alerts().top()->alert.title, "温馨提示");
+    EXPECT_EQ(scope.alerts().top()->alert.message, "消息");
+    EXPECT_EQ(scope.alerts().top()->alert.buttonTitles(), QStringList{"确定"});
 }
 
 TEST(QMXUtilTest, TextTests)

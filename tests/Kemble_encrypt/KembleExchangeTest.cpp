@@ -1,0 +1,123 @@
+// The two exchanges between the client's library and the bank server's
+// servlets (in process; the HTTP road is the bank server's own test).
+#include "Kemble_encrypt/KembleReplyDocument.h"
+#include "Kemble_encrypt/Kemble_Encrypt.h"
+#include "kit/core/Paths.h"
+#include "kit/core/Settings.h"
+#include "tools/testbank/otp/OtpServlets.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testbank::OtpServlets;
+
+class KembleExchangeTest : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    kit::core::SettingsScope settings;
+    OtpServlets server{20};
+
+    void SetUp() override
+    {
+        kit::core::Paths::setHome(home.path());
+        kit::core::Settings::shared().set("kemble.keyStretchStart", 20);
+        Kemble_Encrypt::resetAttempt();
+    }
+
+    struct Keys {
+        QString keyMain;
+        QString keySec;
+    };
+
+    std::optional<KembleReplyDocument> post(const std::string& reply)
+    {
+        return KembleReplyDocument::fromBody(QByteArray::fromStdString(reply));
+    }
+
+    std::optional<Keys> challenge(const QString& user)
+    {
+        auto message = Kemble_Encrypt::get_Dynamicpassword(user, "20251221120000", "0001");
+        if (!message)
+            return std::nullopt;
+        auto doc = post(server.challenge(message->toStdString()));
+        if (!doc)
+            return std::nullopt;
+        auto wrappedMain = doc->decodedValue("kemble_key_main");
+        auto wrappedSec = doc->decodedValue("kemble_key_sec");
+        if (!wrappedMain || !wrappedSec)
+            return std::nullopt;
+        auto keyMain = Kemble_Encrypt::decodeKeymain(*wrappedMain);
+        auto keySec = keyMain ? Kemble_Encrypt::decodeKeysec(*wrappedSec, *keyMain) : std::nullopt;
+        if (!keySec)
+            return std::nullopt;
+        return Keys{*keyMain, *keySec};
+    }
+
+    QString respond(const QString& user, const QString& code, const Keys& keys)
+    {
+        auto message = Kemble_Encrypt::submit(code, "", keys.keyMain, keys.keySec, user, "20251221120100");
+        if (!message)
+            return "<no message>";
+        auto doc = post(server.response(message->toStdString()));
+        return doc ? doc->textValue("kemble_verification_result").value_or("<none>") : "<no document>";
+    }
+};
+
+TEST_F(KembleExchangeTest, CodeFromTheSmsVerifies)
+{
+    auto keys = challenge("13800000000");
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(keys->keyMain.size(), 24);
+    EXPECT_TRUE(server.knowsIdentity("13800000000"));
+    auto code = server.lastCode("13800000000");
+    ASSERT_TRUE(code);
+    EXPECT_EQ(respond("13800000000", QString::fromStdString(*code), *keys), "true");
+}
+
+TEST_F(KembleExchangeTest, WrongCodeIsRefusedAndAnAnswerIsSingleUse)
+{
+    auto keys = challenge("13800000000");
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(respond("13800000000", "000000", *keys), "false");
+    auto code = server.lastCode("13800000000");
+    EXPECT_EQ(respond("13800000000", QString::fromStdString(*code), *keys), "false");
+}
+
+TEST_F(KembleExchangeTest, ExpiredChallengeIsRefused)
+{
+    double now = 1000;
+    server.setClock([&] { return now; });
+    server.setLifetime(60);
+    auto keys = challenge("u1");
+    ASSERT_TRUE(keys);
+    now += 61;
+    EXPECT_EQ(respond("u1", QString::fromStdString(*server.lastCode("u1")), *keys), "false");
+}
+
+TEST_F(KembleExchangeTest, ReturningUserIsKnownWithoutSendingTheIdentityAgain)
+{
+    ASSERT_TRUE(challenge("u1"));
+    auto keys = challenge("u1");
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(respond("u1", QString::fromStdString(*server.lastCode("u1")), *keys), "true");
+}
+
+TEST_F(KembleExchangeTest, ServerFaultsGiveTheLibrarysFailure)
+{
+    for (auto fault : {OtpServlets::Fault::ErrorWithoutChallenge, OtpServlets::Fault::NotBase64,
+                       OtpServlets::Fault::NoKeys, OtpServlets::Fault::WrongWrapKey}) {
+        server.setFault(fault);
+        EXPECT_FALSE(challenge("u1")) << static_cast<int>(fault);
+    }
+    server.setFault(OtpServlets::Fault::ErrorWithoutChallenge);
+    auto message = Kemble_Encrypt::get_Dynamicpassword("u1", "t", "S");
+    auto doc = post(server.challenge(message->toStdString()));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->textValue("kemble_error_code"), QString("E900"));
+    EXPECT_FALSE(doc->decodedValue("kemble_challenge_data"));
+}
+
+}  // namespace
