@@ -1,11 +1,11 @@
 #include "Kemble_encrypt/Kemble_Encrypt.h"
 
+#include "QMXLibrary/Additions/NSDataQMXLibrary.h"
 #include "QMXLibrary/Additions/QMXJSON.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
 #include "kit/crypto/Base64.h"
 #include "kit/crypto/Cipher.h"
-#include "kit/crypto/Digest.h"
 #include "kit/crypto/Random.h"
 
 #include <QDir>
@@ -297,10 +297,10 @@ std::optional<QString> Kemble_Encrypt::stringFromMD5(const QString& text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    auto digest = kit::crypto::Digest::md5(text.toUtf8());
-    if (!digest)
+    QString hex = NSDataQMXLibrary::md5Hash(text.toUtf8());
+    if (hex.isEmpty())
         return std::nullopt;
-    return QString::fromLatin1(digest->toHex());
+    return hex;
 }
 
 QString Kemble_Encrypt::dictionaryToJson(const QVariantMap& dict)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
 #include "QMXLibrary/Share/QMXShare.h"
 #include "QMXMobileBank/Share/DataObject/Login/QMXLoginSession.h"
 #include "QMXMobileBank/Share/Model/QMXMBSKinFunction.h"
@@ -62,6 +63,14 @@ public:
     const std::shared_ptr<QMXLoginSession>& loginSession() const { return loginSession_; }
     void setLoginSession(std::shared_ptr<QMXLoginSession> s) { loginSession_ = std::move(s); }
 
+    // The deposit-rate prefetch for the calculators: starts it and answers the
+    // rates held now (none before the first reply); the new rates arrive later
+    // in DepositDict.
+    static std::optional<QVariantMap> GetRateTypeDeposit();
+    // The prefetch itself, on this object.
+    void sendGetRateTypeDeposit();
+    QMXHTTPRequest* DepositRequest() const { return depositRequest_.get(); }
+
     // Puts every field back as after construction (tests).
     void reset();
 
@@ -69,6 +78,7 @@ private:
     QMXMBankGlobal() = default;
     QMXMBSKinFunction qmxMBSkin_;
     std::shared_ptr<QMXLoginSession> loginSession_;
+    std::shared_ptr<QMXHTTPRequest> depositRequest_;
 };
 
 #undef QMX_GLOBAL_FIELD

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+// What every calculator model shares: its fields as display texts (Field is
+// an enum ending in Count, with None for "no field"), the field being
+// edited, and the keypad's notification. A screen writes a field's text
+// after each key and calls keyBoardDidChanged() when the keypad says so.
+template <class Field>
+class CalculatorModel {
+public:
+    virtual ~CalculatorModel() = default;
+    virtual void keyBoardDidChanged() = 0;
+
+    const QString& text(Field f) const { return texts_.at(index(f)); }
+    void setText(Field f, const QString& t) { texts_.at(index(f)) = t; }
+    Field editingField() const { return editing_; }
+    void setEditingField(Field f) { editing_ = f; }
+
+    // The screen takes its calendar off when the model asks (term choices
+    // and field actions of the deposit calculators).
+    std::function<void()> closeCalendar;
+
+protected:
+    void requestCloseCalendar()
+    {
+        if (closeCalendar)
+            closeCalendar();
+    }
+
+private:
+    static std::size_t index(Field f) { return static_cast<std::size_t>(f); }
+
+    std::array<QString, static_cast<std::size_t>(Field::Count)> texts_;
+    Field editing_ = Field::None;
+};

@@ -1,0 +1,6 @@
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/Model/HousingFundModel.h"
+
+HousingFundModel::HousingFundModel()
+{
+    CaclWorkDidRefresh();
+}

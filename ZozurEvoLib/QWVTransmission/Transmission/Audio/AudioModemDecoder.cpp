@@ -1,0 +1,109 @@
+#include "ZozurEvoLib/QWVTransmission/Transmission/Audio/AudioModemDecoder.h"
+
+#include "ZozurEvoLib/QWVTransmission/Transmission/Audio/AudioSignal.h"
+
+#include <algorithm>
+#include <cstring>
+
+AudioModemDecoder::AudioModemDecoder(const Config& config)
+    : config_(config), carryCapacity_(config.carryCapacity)
+{
+    // Reserved once so that decoding never allocates for the carry.
+    carry_.reserve(carryCapacity_);
+    work_.reserve(carryCapacity_);
+}
+
+AudioModemCode AudioModemDecoder::decode(std::span<const int16_t> samples, uint8_t* out, uint32_t* outLen)
+{
+    if (!outLen)
+        return AudioModemCode::BadArgument;
+    if (samples.size() > config_.maxInputBytes / 2)
+        return AudioModemCode::BadArgument;
+    if (samples.empty())
+        return config_.emptyInput;
+    if (carry_.size() + samples.size() > carryCapacity_) {
+        carry_.clear();
+        return AudioModemCode::Overflow;
+    }
+
+    work_.assign(carry_.begin(), carry_.end());
+    const size_t inputAt = work_.size();
+    work_.insert(work_.end(), samples.begin(), samples.end());
+    carry_.clear();
+    if (config_.adjustInput)
+        AudioSignal::AdjustWavData(std::span<int16_t>(work_).subspan(inputAt));
+
+    size_t offset = 0;
+    for (;;) {
+        const Part part = decodePart(std::span<int16_t>(work_).subspan(offset), out, outLen);
+        if (part.code != AudioModemCode::FalseStart)
+            return offset > 0 && part.code == AudioModemCode::NoLeadIn ? config_.nothingFound : part.code;
+        carry_.clear();
+        offset += std::max<size_t>(part.consumed, 1);
+        if (offset >= work_.size())
+            return config_.nothingFound;
+    }
+}
+
+AudioModemCode AudioModemDecoder::decodeBytes(const uint8_t* pcm, size_t length, uint8_t* out, uint32_t* outLen)
+{
+    if (!outLen || (!pcm && length != 0))
+        return AudioModemCode::BadArgument;
+    if (length > config_.maxInputBytes)
+        return AudioModemCode::BadArgument;
+    std::vector<int16_t> samples(length / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = int16_t(uint16_t(pcm[2 * i] | (pcm[2 * i + 1] << 8)));
+    return decode(samples, out, outLen);
+}
+
+AudioModemCode AudioModemDecoder::decode(std::span<const int16_t> samples, std::vector<uint8_t>& packet,
+                                         uint32_t capacity)
+{
+    packet.assign(capacity, 0);
+    uint32_t length = capacity;
+    const AudioModemCode code = decode(samples, packet.data(), &length);
+    packet.resize(code == AudioModemCode::Ok ? length : 0);
+    return code;
+}
+
+void AudioModemDecoder::keepFrom(std::span<const int16_t> work, size_t from)
+{
+    from = std::min(from, work.size());
+    carry_.assign(work.begin() + std::ptrdiff_t(from), work.end());
+}
+
+void AudioModemDecoder::keepLast(std::span<const int16_t> work, size_t count)
+{
+    keepFrom(work, work.size() > count ? work.size() - count : 0);
+}
+
+AudioModemCode AudioModemDecoder::frameReady(std::span<const uint8_t> bytes, size_t bits, size_t minBits,
+                                             bool endReached, uint32_t* length)
+{
+    if (bits < minBits || bytes.size() < 3)
+        return endReached ? AudioModemCode::Incomplete : AudioModemCode::FalseStart;
+    const uint32_t l = uint32_t(bytes[0]) << 8 | bytes[1];
+    if (l < 1 || l > kMaxAnswerLength || bytes[2] != 0x5F)
+        return AudioModemCode::FalseStart;
+    if (bytes.size() < size_t(l) + 4)
+        return endReached ? AudioModemCode::Incomplete : AudioModemCode::FalseStart;
+    *length = l;
+    return AudioModemCode::Ok;
+}
+
+AudioModemCode AudioModemDecoder::deliver(std::span<const uint8_t> bytes, uint32_t length, uint8_t* out,
+                                          uint32_t* outLen)
+{
+    if (bytes.size() < size_t(length) + 2)
+        return AudioModemCode::CheckFailed;
+    if (!out) {
+        *outLen = length;
+        return AudioModemCode::Ok;
+    }
+    if (*outLen < length)
+        return AudioModemCode::OutputTooSmall;
+    std::memcpy(out, bytes.data() + 2, length);
+    *outLen = length;
+    return AudioModemCode::Ok;
+}

@@ -1,0 +1,93 @@
+#include "tools/testbank/server/FoundationServices.h"
+
+#include "tools/testbank/server/TestBank.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace testbank {
+
+namespace {
+std::string compact(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// A page field as a number or a numeric text; `fallback` for anything else.
+long long pageField(const QJsonObject& o, const char* key, long long fallback)
+{
+    QJsonValue v = o.value(key);
+    if (v.isDouble())
+        return static_cast<long long>(v.toDouble());
+    if (v.isString()) {
+        bool ok = false;
+        long long n = v.toString().toLongLong(&ok);
+        return ok ? n : fallback;
+    }
+    return fallback;
+}
+}  // namespace
+
+void FoundationServices::install(TestBank& bank)
+{
+    bank.handle("common/public.do?action=act041", [](const RecordedRequest&) { return Reply::json(depositRatesReply()); });
+    bank.handle("loginOut.do", [](const RecordedRequest&) {
+        return Reply::json(compact(QJsonObject{{"status", "1"}, {"message", "退出成功"}}));
+    });
+    bank.handle("common/public.do?action=act043", [](const RecordedRequest&) {
+        return Reply::json(versionReply("1", "发现新版本1.0.1\\n修复了已知问题", "https://127.0.0.1/app/download"));
+    });
+    installPagedList(bank, "test/pagedList.do", 25);
+}
+
+void FoundationServices::installPagedList(TestBank& bank, const std::string& service, int total)
+{
+    bank.handle(service, [total](const RecordedRequest& r) { return Reply::json(pagedListReply(r.body, total)); });
+}
+
+std::string FoundationServices::pagedListReply(const std::string& requestBody, int total)
+{
+    QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(requestBody)).object();
+    const long long pageNO = pageField(body, "pageNO", 1);
+    const long long pageSize = pageField(body, "pageSize", 10);
+    if (pageNO < 1 || pageSize < 1 || pageSize > 500) {
+        return compact(QJsonObject{{"H_RSP_CODE", "E001"}, {"H_RSP_MSG", "分页参数错误"}, {"TOT_NUM", "0"}});
+    }
+    QJsonArray rows;
+    const long long first = (pageNO - 1) * pageSize + 1;
+    const long long last = std::min<long long>(pageNO * pageSize, total);
+    for (long long n = first; n <= last; ++n) {
+        rows.append(QJsonObject{{"id", QString::number(n)}, {"name", QString("第%1条").arg(n)}});
+    }
+    return compact(QJsonObject{{"H_RSP_CODE", "1"},
+                               {"H_RSP_MSG", "查询成功"},
+                               {"TOT_NUM", QString::number(total)},
+                               {"LIST", rows}});
+}
+
+std::string FoundationServices::depositRatesReply()
+{
+    QJsonArray rows;
+    const char* names[][2] = {{"活期", "0.35"}, {"三个月", "1.10"}, {"半年", "1.30"}, {"一年", "1.50"},
+                              {"二年", "2.10"}, {"三年", "2.75"}, {"五年", "2.75"}};
+    for (const auto& n : names)
+        rows.append(QJsonObject{{"name", QString::fromUtf8(n[0])}, {"rate", n[1]}});
+    return compact(QJsonObject{{"status", "1"},
+                               {"message", "查询成功"},
+                               {"result", QJsonObject{{"dataList", rows}, {"date", "20240101"}}}});
+}
+
+std::string FoundationServices::versionReply(const std::string& status, const std::string& remark,
+                                             const std::string& address)
+{
+    return compact(QJsonObject{{"status", "1"},
+                               {"STATUS", QString::fromStdString(status)},
+                               {"BAND_REMARK", QString::fromStdString(remark)},
+                               {"DOWN_ADDRESS", QString::fromStdString(address)},
+                               {"APP_VERSION", "1.0.1"}});
+}
+
+}  // namespace testbank

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace testbank {
+
+class TestBank;
+
+// The services the foundation library talks to: the deposit-rate table
+// ("common/public.do?action=act041"), logout ("loginOut.do"), the version
+// check ("common/public.do?action=act043") and a paged list for the list
+// model ("test/pagedList.do", pageNO / pageSize in the JSON body).
+class FoundationServices {
+public:
+    static void install(TestBank& bank);
+
+    // The paged list: `total` rows named "第<n>条"; page fields are read from
+    // the JSON body under "pageNO" and "pageSize" (page size 1..500).
+    static void installPagedList(TestBank& bank, const std::string& service, int total);
+    static std::string pagedListReply(const std::string& requestBody, int total);
+
+    static std::string depositRatesReply();
+    static std::string versionReply(const std::string& status, const std::string& remark, const std::string& address);
+};
+
+}  // namespace testbank
