@@ -1,13 +1,15 @@
 #include "QMXLibrary/QMXHTTPRequest/QMXCryptHttpRequest.h"
 
 #include "QMXLibrary/Additions/QMXJSON.h"
+#include "QMXLibrary/EXT/Crypt/QMXCryptHttpCodec.h"
 
 #include <QStringDecoder>
 
 namespace {
 QMXCryptHttpRequest::Codec& codec()
 {
-    static QMXCryptHttpRequest::Codec c;
+    // The library's protection codec under the message key and vector.
+    static QMXCryptHttpRequest::Codec c{&QMXCryptHttpCodec::protectedBody, &QMXCryptHttpCodec::unprotect};
     return c;
 }
 }  // namespace

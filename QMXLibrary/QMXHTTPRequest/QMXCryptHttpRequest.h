@@ -19,8 +19,8 @@ public:
     kit::net::Connection::Request urlRequest() const override;
     std::optional<QString> responseString() const override;
 
-    // The message-protection codec with the message key and vector; the codec
-    // installs itself. Without it a protected body cannot be sent (the
+    // The message-protection codec with the message key and vector; by default
+    // `QMXCryptHttpCodec` (tests may replace it). Without one a protected body cannot be sent (the
     // exchange fails rather than going out in clear) and no reply is readable.
     struct Codec {
         std::function<std::optional<QByteArray>(const QByteArray& plain)> protect;
