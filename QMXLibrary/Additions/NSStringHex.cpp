@@ -30,7 +30,15 @@ QByteArray NSStringHex::convertToHexArray(const QStringView text)
 
 QString NSStringHex::bytesToHexString(QByteArrayView bytes)
 {
-    return QString::fromLatin1(bytes.toByteArray().toHex().toUpper());
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    QString out(bytes.size() * 2, Qt::Uninitialized);
+    QChar* o = out.data();
+    for (char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        *o++ = QChar(kDigits[b >> 4]);
+        *o++ = QChar(kDigits[b & 0x0F]);
+    }
+    return out;
 }
 
 QString NSStringHex::bytesFromHexString(QByteArrayView bytes)

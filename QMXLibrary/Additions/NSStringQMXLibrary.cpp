@@ -37,8 +37,8 @@ int hexDigit(QChar c)
 
 // Percent escapes are bytes in `encoding`; other characters stand for
 // themselves. A malformed escape or bytes that are not text in the encoding
-// keep the piece as it came.
-QString unescape(const QString& piece, QStringConverter::Encoding encoding)
+// keep the run as it came.
+QString unescape(const QString& run, QStringConverter::Encoding encoding)
 {
     QString out;
     QByteArray pending;
@@ -53,21 +53,21 @@ QString unescape(const QString& piece, QStringConverter::Encoding encoding)
         pending.clear();
         return true;
     };
-    for (qsizetype i = 0; i < piece.size(); ++i) {
-        if (piece[i] == u'%') {
-            const int hi = i + 1 < piece.size() ? hexDigit(piece[i + 1]) : -1;
-            const int lo = i + 2 < piece.size() ? hexDigit(piece[i + 2]) : -1;
+    for (qsizetype i = 0; i < run.size(); ++i) {
+        if (run[i] == u'%') {
+            const int hi = i + 1 < run.size() ? hexDigit(run[i + 1]) : -1;
+            const int lo = i + 2 < run.size() ? hexDigit(run[i + 2]) : -1;
             if (hi < 0 || lo < 0)
-                return piece;
+                return run;
             pending.append(static_cast<char>(hi * 16 + lo));
             i += 2;
             continue;
         }
         if (!flush())
-            return piece;
-        out += piece[i];
+            return run;
+        out += run[i];
     }
-    return flush() ? out : piece;
+    return flush() ? out : run;
 }
 
 // The runs between "&" and ";" separators, each split at "=".

@@ -16,13 +16,24 @@ bool isDes(Cipher::Algorithm a)
     return a == Cipher::Algorithm::DesCbc || a == Cipher::Algorithm::DesEcb;
 }
 
+// Fetched once: an implicit fetch on every call takes the provider store's
+// locks each time.
+const EVP_CIPHER* fetched(const char* name)
+{
+    return EVP_CIPHER_fetch(nullptr, name, nullptr);
+}
+
 const EVP_CIPHER* evpCipher(Cipher::Algorithm a)
 {
+    static const EVP_CIPHER* aes128cbc = fetched("AES-128-CBC");
+    static const EVP_CIPHER* aes256ecb = fetched("AES-256-ECB");
+    static const EVP_CIPHER* des3cbc = fetched("DES-EDE3-CBC");
+    static const EVP_CIPHER* des3ecb = fetched("DES-EDE3-ECB");
     switch (a) {
-    case Cipher::Algorithm::Aes128Cbc: return EVP_aes_128_cbc();
-    case Cipher::Algorithm::Aes256Ecb: return EVP_aes_256_ecb();
-    case Cipher::Algorithm::TripleDesCbc: return EVP_des_ede3_cbc();
-    case Cipher::Algorithm::TripleDesEcb: return EVP_des_ede3_ecb();
+    case Cipher::Algorithm::Aes128Cbc: return aes128cbc;
+    case Cipher::Algorithm::Aes256Ecb: return aes256ecb;
+    case Cipher::Algorithm::TripleDesCbc: return des3cbc;
+    case Cipher::Algorithm::TripleDesEcb: return des3ecb;
     case Cipher::Algorithm::DesCbc:
     case Cipher::Algorithm::DesEcb: break;
     }

@@ -47,7 +47,14 @@ std::optional<QString> QMXCryptHttpCodec::replyString(const QByteArray& received
     const QJsonValue rsp = document.object().value(QStringLiteral("RSP"));
     if (!rsp.isString())
         return std::nullopt;
-    return QMXProcessStringModel::aesDecryptData(rsp.toString().toUtf8(), messageKey(), messageVector());
+    return unprotect(rsp.toString().toUtf8());
+}
+
+std::optional<QString> QMXCryptHttpCodec::unprotect(const QByteArray& protectedText)
+{
+    if (!configured())
+        return std::nullopt;
+    return QMXProcessStringModel::aesDecryptData(protectedText, messageKey(), messageVector());
 }
 
 std::optional<QByteArray> QMXCryptHttpCodec::protectedReply(const QString& text)

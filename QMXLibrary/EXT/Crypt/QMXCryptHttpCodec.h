@@ -11,6 +11,8 @@
 class QMXCryptHttpCodec {
 public:
     static std::optional<QByteArray> protectedBody(const QByteArray& postData);
+    // The plain text of a protected text's bytes (the value under "RSP").
+    static std::optional<QString> unprotect(const QByteArray& protectedText);
     // None when the reply is not UTF-8 JSON, not an object, has no text under
     // "RSP", or the text does not unprotect.
     static std::optional<QString> replyString(const QByteArray& received);

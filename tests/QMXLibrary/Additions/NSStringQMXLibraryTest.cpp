@@ -97,7 +97,7 @@ TEST(NSStringUrlTest, QueryContents)
     EXPECT_TRUE(b[0].isNull());
 }
 
-TEST(NSStringVersionTest, ComparesByThePartsRules)
+TEST(NSStringVersionTest, ComparesFirstPartsAsTextsThenSecondPartsAsNumbers)
 {
     struct Case {
         const char* self;

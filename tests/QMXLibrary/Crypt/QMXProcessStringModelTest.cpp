@@ -63,6 +63,16 @@ TEST_F(QMXProcessStringModelTest, WrittenTextsFollowTheLayout)
     EXPECT_EQ(empty->mid(8, 6), "000020");
 }
 
+TEST_F(QMXProcessStringModelTest, ReadsAKnownText)
+{
+    // AES-128-CBC of "hello" from `printf hello | openssl enc -aes-128-cbc
+    // -K <hex "8642097531864209"> -iv <hex "QPQPQPMRWLNU47Kh">`, laid out by hand:
+    // m 5, range (3, 4), type 2, L 32, padding "ABC".
+    EXPECT_EQ(QMXProcessStringModel::aesDecryptString("005030420000201130855BDD6B3C4513945628A97ECAF1ABC",
+                                                      std::nullopt, std::nullopt),
+              QString("hello"));
+}
+
 TEST_F(QMXProcessStringModelTest, ScrambleTypesOnTheReader)
 {
     struct Case {
