@@ -1,0 +1,36 @@
+#pragma once
+
+namespace kit::ui {
+
+class Window;
+
+// Application-wide interaction state: the key window and the
+// "ignore interaction" counter (touches are dropped while it is above zero).
+class Application {
+public:
+    static Application& shared();
+
+    void beginIgnoringInteractionEvents() { ++ignore_; }
+    void endIgnoringInteractionEvents()
+    {
+        if (ignore_ > 0)
+            --ignore_;
+    }
+    bool isIgnoringInteractionEvents() const { return ignore_ > 0; }
+    int ignoreCount() const { return ignore_; }
+    // Tests start from a clean state.
+    void resetForTesting()
+    {
+        ignore_ = 0;
+        key_ = nullptr;
+    }
+
+    Window* keyWindow() const { return key_; }
+
+private:
+    friend class Window;
+    int ignore_ = 0;
+    Window* key_ = nullptr;
+};
+
+}  // namespace kit::ui

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "kit/ui/View.h"
+
+#include <vector>
+
+namespace kit::ui {
+
+class PanGestureRecognizer;
+class PickerView;
+
+// Not owned by the picker; a source that dies is an empty one.
+class PickerViewDataSource {
+public:
+    virtual ~PickerViewDataSource() = default;
+    virtual int numberOfComponents(PickerView&) { return 1; }
+    virtual int numberOfRows(PickerView&, int component) = 0;
+    virtual QString titleForRow(PickerView&, int row, int component) = 0;
+    // A row came to rest under the selection band by the user's hand.
+    virtual void didSelectRow(PickerView&, int /*row*/, int /*component*/) {}
+    Lifetime dataSourceLifetime;
+};
+
+// Wheels side by side; dragging a wheel turns it and it settles on the
+// nearest row; a tap on a row turns it to that row.
+class PickerView : public View {
+public:
+    explicit PickerView(const QRectF& frame = QRectF(0, 0, 320, 216));
+    ~PickerView() override;
+    QString className() const override { return QStringLiteral("UIPickerView"); }
+    static constexpr double kRowHeight = 32;
+
+    void setDataSource(PickerViewDataSource* ds);
+    void reloadAllComponents();
+    void reloadComponent(int component);
+    int numberOfComponents() const { return static_cast<int>(wheels_.size()); }
+    int numberOfRows(int component) const;
+    int selectedRowInComponent(int component) const;
+    void selectRow(int row, int component, bool animated = false);
+    // The wheel's turn in points (row * kRowHeight at rest).
+    double wheelOffset(int component) const;
+
+    void touchesEnded(const Touches& t) override;
+    void draw(QPainter& painter, const QRectF& bounds) const override;
+
+private:
+    struct Wheel {
+        int rows = 0;
+        int selected = 0;
+        double offset = 0;
+    };
+    int componentAt(double x) const;
+    void handlePan();
+    void settle(int component, bool notify);
+
+    WeakRef<PickerViewDataSource> dataSource_;
+    std::vector<Wheel> wheels_;
+    PanGestureRecognizer* pan_ = nullptr;
+    int panComponent_ = -1;
+    double panStart_ = 0;
+};
+
+}  // namespace kit::ui
