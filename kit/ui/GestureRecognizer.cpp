@@ -74,7 +74,10 @@ void GestureRecognizer::handleMoved(const Touches& t)
 void GestureRecognizer::handleEnded(const Touches& t)
 {
     remember(t);
+    auto self = weak();
     touchesEnded(t);
+    if (!self)
+        return;  // an action destroyed it
     for (const Touch* x : t)
         touches_.erase(std::remove(touches_.begin(), touches_.end(), x), touches_.end());
 }
@@ -82,7 +85,10 @@ void GestureRecognizer::handleEnded(const Touches& t)
 void GestureRecognizer::handleCancelled(const Touches& t)
 {
     remember(t);
+    auto self = weak();
     touchesCancelled(t);
+    if (!self)
+        return;
     for (const Touch* x : t)
         touches_.erase(std::remove(touches_.begin(), touches_.end(), x), touches_.end());
 }

@@ -145,8 +145,7 @@ void Layer::setFrame(const QRectF& r)
     // Like the phone: with a non-identity transform only the position follows.
     if (transform_.isIdentity())
         setBounds(QRectF(bounds_.topLeft(), r.size()));
-    const QSizeF s = transform_.isIdentity() ? r.size() : bounds_.size();
-    setPosition(QPointF(r.x() + anchor_.x() * s.width(), r.y() + anchor_.y() * s.height()));
+    setPosition(QPointF(r.x() + anchor_.x() * r.width(), r.y() + anchor_.y() * r.height()));
 }
 
 void Layer::addSublayer(std::shared_ptr<Layer> layer) { insertSublayer(std::move(layer), sublayers_.size()); }
@@ -216,10 +215,10 @@ void Layer::addAnimation(Animation animation, const QString& key)
     const double end = animation.beginOffset + animation.activeDuration();
     r.animation = std::move(animation);
     if (std::isfinite(end)) {
-        std::weak_ptr<Layer> weak = weak_from_this();
+        WeakRef<Layer> weak(this, life_);
         const std::uint64_t serial = r.serial;
         r.task = kit::core::RunLoop::main().after(std::max(0.0, end), [weak, serial] {
-            if (auto self = weak.lock())
+            if (Layer* self = weak.get())
                 self->finish(serial);
         });
     }

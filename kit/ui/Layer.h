@@ -5,6 +5,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/Transform3D.h"
 #include "kit/ui/Types.h"
+#include "kit/ui/WeakRef.h"
 
 #include <QColor>
 #include <QPointF>
@@ -164,6 +165,7 @@ private:
     std::vector<std::shared_ptr<Layer>> sublayers_;
     View* view_ = nullptr;
     std::vector<Running> running_;
+    Lifetime life_;
 };
 
 }  // namespace kit::ui

@@ -215,6 +215,8 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
         updateBar();
         return;
     }
+    if (to)
+        to->view();  // loaded before anyone hears of the change, as on the phone
     if (from)
         from->beginAppearanceTransition(false, animated);
     if (to)

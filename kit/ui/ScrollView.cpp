@@ -117,16 +117,18 @@ QPointF ScrollView::clampedOffset(const QPointF& p) const
 void ScrollView::handlePan()
 {
     auto self = weak();
-    switch (pan_->state()) {
-    case GestureRecognizer::State::Began:
+    const auto state = pan_->state();
+    if (state == GestureRecognizer::State::Began) {
         animation_.reset();
         dragging_ = true;
         dragStart_ = contentOffset();
-        pan_->setTranslation(QPointF(), nullptr);
         if (ScrollViewDelegate* d = delegate_.get())
             d->scrollViewWillBeginDragging(*this);
-        break;
-    case GestureRecognizer::State::Changed: {
+        if (!self)
+            return;
+    }
+    if (state == GestureRecognizer::State::Began || state == GestureRecognizer::State::Changed) {
+        // The content follows the finger from where it touched down.
         const QPointF t = pan_->translationInView(nullptr);
         const bool canX = contentSize_.width() > bounds().width() || bounceHorizontal_;
         const bool canY = contentSize_.height() > bounds().height() || bounceVertical_ || !canX;
@@ -134,20 +136,15 @@ void ScrollView::handlePan()
         if (!bounces_)
             p = clampedOffset(p);
         setContentOffset(p);
-        break;
+        return;
     }
-    case GestureRecognizer::State::Ended:
-    case GestureRecognizer::State::Cancelled: {
+    if (state == GestureRecognizer::State::Ended || state == GestureRecognizer::State::Cancelled) {
         dragging_ = false;
         const bool springs = clampedOffset(contentOffset()) != contentOffset() || paging_;
         if (ScrollViewDelegate* d = delegate_.get())
             d->scrollViewDidEndDragging(*this, false);
         if (self && springs)
             springBack();
-        break;
-    }
-    default:
-        break;
     }
 }
 

@@ -173,14 +173,14 @@ std::unique_ptr<View> View::removeFromSuperview()
     if (i < 0)
         return nullptr;
     Window* oldWindow = window();
+    if (oldWindow)
+        oldWindow->viewWillLeave(this);  // focus and touches end while the view is still inside
     parent->willRemoveSubview(this);
     willMoveToSuperview(nullptr);
     std::unique_ptr<View> self = std::move(parent->subviews_[static_cast<std::size_t>(i)]);
     parent->subviews_.erase(parent->subviews_.begin() + i);
     superview_ = nullptr;
     layer_->removeFromSuperlayer();
-    if (oldWindow)
-        oldWindow->viewWillLeave(this);
     didMoveToSuperview();
     if (oldWindow)
         notifyWindowChange();
