@@ -11,34 +11,34 @@ constexpr double kAlertWidth = 270;
 constexpr double kButtonHeight = 44;
 }  // namespace
 
-AlertView::AlertView(const kit::core::AlertSpec& spec, TapHandler onTap) : spec_(spec), onTap_(std::move(onTap))
+AlertView::AlertView(const kit::core::AlertSpec& request, TapHandler onTap) : spec_(request), onTap_(std::move(onTap))
 {
     setBackgroundColor(QColor(0, 0, 0, 102));
     auto box = std::make_unique<View>();
     box->setBackgroundColor(QColor(248, 248, 248));
-    box->layer().setCornerRadius(spec.style == kit::core::AlertSpec::Style::Alert ? 7 : 4);
+    box->layer().setCornerRadius(request.style == kit::core::AlertSpec::Style::Alert ? 7 : 4);
     box->setClipsToBounds(true);
     box_ = addSubview(std::move(box));
     auto t = std::make_unique<Label>();
     t->setFont(systemFont(17, true));
     t->setTextAlignment(TextAlignment::Center);
     t->setNumberOfLines(0);
-    t->setText(spec.title);
+    t->setText(request.title);
     title_ = box_->add(std::move(t));
     auto m = std::make_unique<Label>();
     m->setFont(systemFont(13));
     m->setTextAlignment(TextAlignment::Center);
     m->setNumberOfLines(0);
-    m->setText(spec.message);
+    m->setText(request.message);
     message_ = box_->add(std::move(m));
-    const QStringList titles = spec.buttonTitles();
+    const QStringList titles = request.buttonTitles();
     for (int i = 0; i < titles.size(); ++i) {
         auto b = std::make_unique<Button>();
         b->setTitle(titles[i]);
-        const bool destructive = spec.style == kit::core::AlertSpec::Style::ActionSheet && !spec.destructiveButton.isEmpty() && i == 0;
+        const bool destructive = request.style == kit::core::AlertSpec::Style::ActionSheet && !request.destructiveButton.isEmpty() && i == 0;
         b->setTitleColor(destructive ? QColor(255, 59, 48) : QColor(0, 122, 255));
         b->setTitleColor(QColor(0, 122, 255, 120), StateHighlighted);
-        b->titleLabel()->setFont(systemFont(17, i == spec.cancelButtonIndex()));
+        b->titleLabel()->setFont(systemFont(17, i == request.cancelButtonIndex()));
         b->setBackgroundColor(Qt::white);
         b->setTag(i);
         b->addTarget(TouchUpInside, [this, i](Control&) { tapButton(i); });

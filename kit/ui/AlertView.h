@@ -17,14 +17,14 @@ class Label;
 class AlertView : public View {
 public:
     using TapHandler = std::function<void(int buttonIndex)>;
-    AlertView(const kit::core::AlertSpec& spec, TapHandler onTap);
+    AlertView(const kit::core::AlertSpec& request, TapHandler onTap);
     ~AlertView() override;
     QString className() const override
     {
         return spec_.style == kit::core::AlertSpec::Style::Alert ? QStringLiteral("UIAlertView") : QStringLiteral("UIActionSheet");
     }
 
-    const kit::core::AlertSpec& spec() const { return spec_; }
+    const kit::core::AlertSpec& request() const { return spec_; }
     QStringList buttonTitles() const { return spec_.buttonTitles(); }
     int cancelButtonIndex() const { return spec_.cancelButtonIndex(); }
     Button* buttonAt(int index) const;

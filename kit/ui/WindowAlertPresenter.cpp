@@ -18,13 +18,13 @@ WindowAlertPresenter* WindowAlertPresenter::installed()
     return dynamic_cast<WindowAlertPresenter*>(&kit::core::AlertPresenter::shared());
 }
 
-int WindowAlertPresenter::present(const kit::core::AlertSpec& spec, TapHandler onTap)
+int WindowAlertPresenter::present(const kit::core::AlertSpec& request, TapHandler onTap)
 {
     const int id = nextId_++;
     Window* w = Application::shared().keyWindow();
     if (!w)
         return id;  // nowhere to show it: it stays untapped
-    auto alert = std::make_unique<AlertView>(spec, std::move(onTap));
+    auto alert = std::make_unique<AlertView>(request, std::move(onTap));
     alert->presenterId = id;
     alert->show(*w);
     w->addSubview(std::move(alert));

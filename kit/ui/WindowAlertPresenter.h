@@ -12,7 +12,7 @@ class AlertView;
 // key window nothing is shown and the handler is never called.
 class WindowAlertPresenter final : public kit::core::AlertPresenter {
 public:
-    int present(const kit::core::AlertSpec& spec, TapHandler onTap) override;
+    int present(const kit::core::AlertSpec& request, TapHandler onTap) override;
     void dismiss(int id) override;
     // Installs a fresh one as AlertPresenter::shared().
     static void install();

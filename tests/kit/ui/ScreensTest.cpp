@@ -201,14 +201,14 @@ class AlertNumberingTest : public AlertsTest, public ::testing::WithParamInterfa
 TEST_P(AlertNumberingTest, ButtonsCarryThePhonesIndices)
 {
     const auto& row = GetParam();
-    AlertSpec spec;
-    spec.style = row.style;
-    spec.title = QStringLiteral("温馨提示");
-    spec.cancelButton = QString::fromUtf8(row.cancel);
-    spec.destructiveButton = QString::fromUtf8(row.destructive);
-    spec.otherButtons = row.others;
+    AlertSpec request;
+    request.style = row.style;
+    request.title = QStringLiteral("温馨提示");
+    request.cancelButton = QString::fromUtf8(row.cancel);
+    request.destructiveButton = QString::fromUtf8(row.destructive);
+    request.otherButtons = row.others;
     int tapped = -1;
-    AlertPresenter::shared().present(spec, [&](int i) { tapped = i; });
+    AlertPresenter::shared().present(request, [&](int i) { tapped = i; });
     AlertView* a = window_.topAlert();
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->buttonTitles(), row.expected);
@@ -238,15 +238,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AlertsTest, AlertsStackAboveScreensAndDismissWithoutReporting)
 {
     window_.setRootViewController(screen("root"));
-    AlertSpec spec;
-    spec.message = QStringLiteral("一");
-    spec.cancelButton = QStringLiteral("好");
+    AlertSpec request;
+    request.message = QStringLiteral("一");
+    request.cancelButton = QStringLiteral("好");
     int taps = 0;
-    const int first = AlertPresenter::shared().present(spec, [&](int) { ++taps; });
-    spec.message = QStringLiteral("二");
-    AlertPresenter::shared().present(spec, [&](int) { taps += 10; });
+    const int first = AlertPresenter::shared().present(request, [&](int) { ++taps; });
+    request.message = QStringLiteral("二");
+    AlertPresenter::shared().present(request, [&](int) { taps += 10; });
     ASSERT_EQ(window_.alerts().size(), 2u);
-    EXPECT_EQ(window_.topAlert()->spec().message, QStringLiteral("二"));
+    EXPECT_EQ(window_.topAlert()->request().message, QStringLiteral("二"));
     EXPECT_EQ(window_.subviewAt(window_.subviewCount() - 1), window_.topAlert());
     AlertPresenter::shared().dismiss(first);
     EXPECT_EQ(window_.alerts().size(), 1u);
@@ -254,17 +254,17 @@ TEST_F(AlertsTest, AlertsStackAboveScreensAndDismissWithoutReporting)
     EXPECT_TRUE(window_.topAlert()->tapButton(0));
     EXPECT_EQ(taps, 10);
     // Touches under an alert never reach the screen below.
-    AlertPresenter::shared().present(spec, [](int) {});
+    AlertPresenter::shared().present(request, [](int) {});
     EXPECT_NE(window_.hitTest(QPointF(5, 5)), window_.rootViewController()->view());
 }
 
 TEST_F(AlertsTest, AHandlerMayPresentTheNextAlert)
 {
-    AlertSpec spec;
-    spec.otherButtons = {QStringLiteral("下一步")};
+    AlertSpec request;
+    request.otherButtons = {QStringLiteral("下一步")};
     int second = 0;
-    AlertPresenter::shared().present(spec, [&](int) {
-        AlertPresenter::shared().present(spec, [&](int i) { second = i + 1; });
+    AlertPresenter::shared().present(request, [&](int) {
+        AlertPresenter::shared().present(request, [&](int i) { second = i + 1; });
     });
     EXPECT_TRUE(window_.topAlert()->tapButton(0));
     ASSERT_NE(window_.topAlert(), nullptr);
