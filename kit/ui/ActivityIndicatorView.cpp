@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <numbers>
 
 namespace kit::ui {
 
@@ -56,7 +57,7 @@ void ActivityIndicatorView::draw(QPainter& p, const QRectF& b) const
     p.setRenderHint(QPainter::Antialiasing);
     const double r = std::min(b.width(), b.height()) / 2;
     for (int i = 0; i < 12; ++i) {
-        const double a = (i - step_) * M_PI / 6;
+        const double a = (i - step_) * std::numbers::pi / 6;
         QColor c = color_;
         c.setAlphaF(static_cast<float>(0.2 + 0.8 * ((12 - i) % 12) / 12.0));
         p.setPen(QPen(c, r / 5, Qt::SolidLine, Qt::RoundCap));

@@ -167,4 +167,20 @@ TEST_F(HostTest, FocusedFieldGetsANativeLineEditWhoseEditsPassTheFilter)
     EXPECT_FALSE(edit->isVisibleTo(host_.get()));
 }
 
+TEST_F(HostTest, ViewsAboveTheNativeFieldArePaintedOverIt)
+{
+    auto badge = std::make_unique<View>(QRectF(250, 104, 40, 30));
+    badge->setBackgroundColor(kButton);
+    window_.rootViewController()->view()->addSubview(std::move(badge));
+    field_->setText(QStringLiteral("12345678901234567890123456789012345678901234567890"));
+    ASSERT_TRUE(field_->becomeFirstResponder());
+    host_->show();
+    const QImage shot = host_->grabWindow();
+    ASSERT_TRUE(host_->textInput()->lineEdit()->isVisible());
+    const QImage scaled = shot.scaled(320, 568);
+    EXPECT_EQ(scaled.pixelColor(270, 118), kButton);  // the badge covers the line edit
+    EXPECT_EQ(scaled.pixelColor(5, 5), kBar);
+    shot.save(QStringLiteral(KIT_HOST_TEST_OUT "/host-native-field.png"));
+}
+
 }  // namespace
