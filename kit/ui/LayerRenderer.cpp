@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit::ui {
 
@@ -147,6 +148,23 @@ void LayerRenderer::renderContents(QPainter& painter, const Layer& root, const O
     painter.translate(-root.presentedBounds().topLeft());
     pass.paintBody(painter, root);
     painter.restore();
+}
+
+QImage LayerRenderer::image(const Layer& root, double scale)
+{
+    const QSizeF s = root.bounds().size();
+    const int w = std::max(1, static_cast<int>(std::ceil(s.width() * scale)));
+    const int h = std::max(1, static_cast<int>(std::ceil(s.height() * scale)));
+    if (scale <= 0 || static_cast<qint64>(w) * h > 64LL * 1024 * 1024)
+        return {};  // refuse absurd sizes rather than allocate them
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.scale(scale, scale);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    renderContents(p, root);
+    p.end();
+    return img;
 }
 
 }  // namespace kit::ui

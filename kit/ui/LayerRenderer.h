@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 class QPainter;
 
 namespace kit::ui {
@@ -26,6 +28,9 @@ public:
     static void render(QPainter& painter, const Layer& root) { render(painter, root, RenderOptions()); }
     // Paints the root in its own bounds coordinates (what snapshots want).
     static void renderContents(QPainter& painter, const Layer& root, const Options& options = RenderOptions());
+    // The layer's contents as a bitmap at `scale` pixels per point (null for
+    // an absurd size).
+    static QImage image(const Layer& root, double scale = 1);
 };
 
 }  // namespace kit::ui

@@ -30,6 +30,8 @@ void PickerView::reloadAllComponents()
     PickerViewDataSource* ds = dataSource_.get();
     const int n = ds ? std::max(0, ds->numberOfComponents(*this)) : 0;
     wheels_.resize(static_cast<std::size_t>(n));
+    const double h = ds ? ds->rowHeight(*this) : -1;
+    rowHeight_ = h > 0 ? h : kRowHeight;
     for (int c = 0; c < n; ++c)
         reloadComponent(c);
     setNeedsDisplay();
@@ -43,7 +45,7 @@ void PickerView::reloadComponent(int c)
     Wheel& w = wheels_[static_cast<std::size_t>(c)];
     w.rows = std::max(0, ds->numberOfRows(*this, c));
     w.selected = std::clamp(w.selected, 0, std::max(0, w.rows - 1));
-    w.offset = w.selected * kRowHeight;
+    w.offset = w.selected * rowHeight_;
     setNeedsDisplay();
 }
 
@@ -72,16 +74,48 @@ void PickerView::selectRow(int row, int c, bool)
     if (w.rows == 0)
         return;
     w.selected = std::clamp(row, 0, w.rows - 1);
-    w.offset = w.selected * kRowHeight;
+    w.offset = w.selected * rowHeight_;
     setNeedsDisplay();
+}
+
+QRectF PickerView::rectForComponent(int c) const
+{
+    if (c < 0 || c >= numberOfComponents())
+        return {};
+    PickerViewDataSource* ds = dataSource_.get();
+    auto* self = const_cast<PickerView*>(this);
+    std::vector<double> widths;
+    double total = 0;
+    for (int i = 0; i < numberOfComponents(); ++i) {
+        const double w = ds ? ds->widthForComponent(*self, i) : -1;
+        widths.push_back(w);
+        total += w > 0 ? w : 0;
+    }
+    int unsized = 0;
+    for (double w : widths)
+        unsized += w > 0 ? 0 : 1;
+    const double share = unsized ? std::max(0.0, bounds().width() - total) / unsized : 0;
+    // Sized wheels sit side by side, centred as a group.
+    double used = 0;
+    for (double& w : widths) {
+        if (w <= 0)
+            w = share;
+        used += w;
+    }
+    double x = bounds().left() + (bounds().width() - used) / 2;
+    for (int i = 0; i < c; ++i)
+        x += widths[static_cast<std::size_t>(i)];
+    return QRectF(x, bounds().top(), widths[static_cast<std::size_t>(c)], bounds().height());
 }
 
 int PickerView::componentAt(double x) const
 {
-    if (wheels_.empty() || bounds().width() <= 0)
-        return -1;
-    const double w = bounds().width() / numberOfComponents();
-    return std::clamp(static_cast<int>(x / w), 0, numberOfComponents() - 1);
+    for (int c = 0; c < numberOfComponents(); ++c) {
+        const QRectF r = rectForComponent(c);
+        if (x >= r.left() && x < r.right())
+            return c;
+    }
+    return -1;
 }
 
 void PickerView::settle(int c, bool notify)
@@ -89,9 +123,9 @@ void PickerView::settle(int c, bool notify)
     Wheel& w = wheels_[static_cast<std::size_t>(c)];
     if (w.rows == 0)
         return;
-    const int row = std::clamp(static_cast<int>(std::lround(w.offset / kRowHeight)), 0, w.rows - 1);
+    const int row = std::clamp(static_cast<int>(std::lround(w.offset / rowHeight_)), 0, w.rows - 1);
     w.selected = row;
-    w.offset = row * kRowHeight;
+    w.offset = row * rowHeight_;
     setNeedsDisplay();
     if (notify)
         if (PickerViewDataSource* ds = dataSource_.get())
@@ -127,8 +161,8 @@ void PickerView::touchesEnded(const Touches& t)
     if (c < 0)
         return;
     Wheel& w = wheels_[static_cast<std::size_t>(c)];
-    const double rowsAway = std::floor((p.y() - (bounds().center().y() - kRowHeight / 2)) / kRowHeight);
-    w.offset = (w.selected + rowsAway) * kRowHeight;
+    const double rowsAway = std::floor((p.y() - (bounds().center().y() - rowHeight_ / 2)) / rowHeight_);
+    w.offset = (w.selected + rowsAway) * rowHeight_;
     settle(c, true);
 }
 
@@ -137,22 +171,22 @@ void PickerView::draw(QPainter& p, const QRectF& b) const
     PickerViewDataSource* ds = dataSource_.get();
     if (!ds || wheels_.empty())
         return;
-    const double colW = b.width() / numberOfComponents();
     const double mid = b.center().y();
     p.setPen(QColor(200, 199, 204));
-    p.drawLine(QPointF(b.left(), mid - kRowHeight / 2), QPointF(b.right(), mid - kRowHeight / 2));
-    p.drawLine(QPointF(b.left(), mid + kRowHeight / 2), QPointF(b.right(), mid + kRowHeight / 2));
+    p.drawLine(QPointF(b.left(), mid - rowHeight_ / 2), QPointF(b.right(), mid - rowHeight_ / 2));
+    p.drawLine(QPointF(b.left(), mid + rowHeight_ / 2), QPointF(b.right(), mid + rowHeight_ / 2));
     p.setFont(systemFont(20));
     auto* self = const_cast<PickerView*>(this);
     for (int c = 0; c < numberOfComponents(); ++c) {
         const Wheel& w = wheels_[static_cast<std::size_t>(c)];
-        const int first = std::max(0, static_cast<int>((w.offset - b.height() / 2) / kRowHeight) - 1);
+        const int first = std::max(0, static_cast<int>((w.offset - b.height() / 2) / rowHeight_) - 1);
         for (int r = first; r < w.rows; ++r) {
-            const double y = mid - kRowHeight / 2 + r * kRowHeight - w.offset;
+            const double y = mid - rowHeight_ / 2 + r * rowHeight_ - w.offset;
             if (y > b.bottom())
                 break;
             p.setPen(r == w.selected ? QColor(Qt::black) : QColor(160, 160, 160));
-            p.drawText(QRectF(b.left() + c * colW, y, colW, kRowHeight), Qt::AlignCenter, ds->titleForRow(*self, r, c));
+            const QRectF col = rectForComponent(c);
+            p.drawText(QRectF(col.left(), y, col.width(), rowHeight_), Qt::AlignCenter, ds->titleForRow(*self, r, c));
         }
     }
 }

@@ -18,6 +18,9 @@ public:
     virtual QString titleForRow(PickerView&, int row, int component) = 0;
     // A row came to rest under the selection band by the user's hand.
     virtual void didSelectRow(PickerView&, int /*row*/, int /*component*/) {}
+    // Negative: the picker's defaults (equal widths; kRowHeight).
+    virtual double widthForComponent(PickerView&, int /*component*/) { return -1; }
+    virtual double rowHeight(PickerView&) { return -1; }
     Lifetime dataSourceLifetime;
 };
 
@@ -39,6 +42,9 @@ public:
     void selectRow(int row, int component, bool animated = false);
     // The wheel's turn in points (row * kRowHeight at rest).
     double wheelOffset(int component) const;
+    double rowHeight() const { return rowHeight_; }
+    // The wheel's horizontal extent in the picker's bounds.
+    QRectF rectForComponent(int component) const;
 
     void touchesEnded(const Touches& t) override;
     void draw(QPainter& painter, const QRectF& bounds) const override;
@@ -57,6 +63,7 @@ private:
     std::vector<Wheel> wheels_;
     PanGestureRecognizer* pan_ = nullptr;
     int panComponent_ = -1;
+    double rowHeight_ = kRowHeight;
     double panStart_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "kit/core/Paths.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/DatePicker.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/PageControl.h"
@@ -368,6 +369,75 @@ TEST_F(ControlsTest, PickerWheelsSettleOnTheNearestRow)
     touch_.tap(QPointF(240, 408 + PickerView::kRowHeight + 5));
     EXPECT_EQ(p->selectedRowInComponent(1), 1);
     EXPECT_EQ(w.picked, (std::vector<std::pair<int, int>>{{3, 0}, {1, 1}}));
+}
+
+// --- date picker (device time zone Asia/Shanghai, UTC+8) ---
+
+class DatePickerTest : public ControlsTest {
+protected:
+    DatePickerTest()
+    {
+        picker_ = static_cast<DatePicker*>(window_.addSubview(std::make_unique<DatePicker>(QRectF(0, 300, 320, 216))));
+        picker_->addTarget(ValueChanged, [this](Control&) { ++changes_; });
+    }
+    static QDateTime utc(int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()); }
+    // Taps `rows` rows below the selection band of a wheel.
+    void tapBelow(int component, int rows)
+    {
+        const QRectF col = picker_->picker()->rectForComponent(component);
+        const double y = 300 + 108 + rows * picker_->picker()->rowHeight();
+        touch_.tap(QPointF(col.center().x(), y));
+        advance(0);
+    }
+    DatePicker* picker_ = nullptr;
+    int changes_ = 0;
+};
+
+TEST_F(DatePickerTest, WheelsShowTheLocalDate)
+{
+    picker_->setDate(utc(2015, 1, 31, 16, 30));  // 2015-02-01 00:30 in Shanghai
+    PickerView* p = picker_->picker();
+    EXPECT_EQ(p->numberOfComponents(), 3);
+    EXPECT_EQ(p->selectedRowInComponent(0), 2015 - 1900);
+    EXPECT_EQ(p->selectedRowInComponent(1), 1);
+    EXPECT_EQ(p->selectedRowInComponent(2), 0);
+    EXPECT_EQ(p->numberOfRows(2), 28);
+}
+
+TEST_F(DatePickerTest, TurningAWheelSetsTheDateKeepsTheTimeAndClampsTheDay)
+{
+    picker_->setDate(utc(2015, 1, 30, 16, 30));  // 2015-01-31 00:30 local
+    tapBelow(1, 1);                              // January -> February
+    EXPECT_EQ(picker_->date(), utc(2015, 2, 27, 16, 30));  // 28 February, 00:30 local
+    EXPECT_EQ(changes_, 1);
+    EXPECT_EQ(picker_->picker()->numberOfRows(2), 28);
+}
+
+TEST_F(DatePickerTest, StaysWithinItsLimits)
+{
+    picker_->setMinimumDate(utc(2015, 1, 1, 0, 0));
+    picker_->setMaximumDate(utc(2015, 6, 30, 0, 0));
+    picker_->setDate(utc(2014, 3, 1, 0, 0));
+    EXPECT_EQ(picker_->date(), utc(2015, 1, 1, 0, 0));
+    EXPECT_EQ(picker_->picker()->numberOfRows(0), 1);
+    picker_->setDate(utc(2015, 6, 1, 0, 0));
+    tapBelow(1, 3);  // June -> September: too late
+    EXPECT_EQ(picker_->date(), utc(2015, 6, 30, 0, 0));
+}
+
+TEST_F(DatePickerTest, TimeModeStepsMinutesByTheInterval)
+{
+    picker_->setMode(DatePicker::Mode::Time);
+    picker_->setMinuteInterval(10);
+    picker_->setMinuteInterval(7);  // not a divisor of 60: ignored
+    EXPECT_EQ(picker_->minuteInterval(), 10);
+    picker_->setDate(utc(2015, 1, 1, 1, 34));  // 09:34 local
+    PickerView* p = picker_->picker();
+    EXPECT_EQ(p->numberOfRows(1), 6);
+    EXPECT_EQ(p->selectedRowInComponent(0), 9);
+    EXPECT_EQ(p->selectedRowInComponent(1), 3);
+    tapBelow(1, 1);
+    EXPECT_EQ(picker_->date(), utc(2015, 1, 1, 1, 40));
 }
 
 // --- web view node ---
