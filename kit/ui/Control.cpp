@@ -91,10 +91,8 @@ void Control::touchesBegan(const Touches& t)
         return;  // a disabled control swallows its touches
     tracking_ = true;
     inside_ = true;
-    auto self = weak();
     setHighlighted(true);
     sendActionsForControlEvents(t.front()->tapCount > 1 ? (TouchDown | TouchDownRepeat) : TouchDown);
-    (void)self;
 }
 
 void Control::touchesMoved(const Touches& t)

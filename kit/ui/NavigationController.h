@@ -29,6 +29,9 @@ public:
     ViewController* popViewController(bool animated);
     std::vector<ViewController*> popToViewController(ViewController* vc, bool animated);
     std::vector<ViewController*> popToRootViewController(bool animated);
+    // Controllers already on the stack that stay are handed back inside
+    // `stack` (re-wrapped from viewControllers()); they are matched by
+    // identity and not destroyed. The others on the old stack leave.
     void setViewControllers(std::vector<std::unique_ptr<ViewController>> stack, bool animated);
 
     std::vector<ViewController*> viewControllers() const;

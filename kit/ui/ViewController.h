@@ -44,7 +44,7 @@ public:
     virtual void viewDidAppear(bool /*animated*/) {}
     virtual void viewWillDisappear(bool /*animated*/) {}
     virtual void viewDidDisappear(bool /*animated*/) {}
-    // Counters and the last call, for screens' tests.
+    // Between viewDidAppear and viewDidDisappear.
     bool isVisible() const { return visible_; }
 
     // --- containment ---
