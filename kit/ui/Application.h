@@ -23,14 +23,24 @@ public:
     {
         ignore_ = 0;
         key_ = nullptr;
+        statusBarStyle_ = 0;
+        statusBarHidden_ = false;
     }
 
     Window* keyWindow() const { return key_; }
+
+    // 0 dark content, 1 light content (the host may tint its strip).
+    int statusBarStyle() const { return statusBarStyle_; }
+    void setStatusBarStyle(int s) { statusBarStyle_ = s; }
+    bool isStatusBarHidden() const { return statusBarHidden_; }
+    void setStatusBarHidden(bool h) { statusBarHidden_ = h; }
 
 private:
     friend class Window;
     int ignore_ = 0;
     Window* key_ = nullptr;
+    int statusBarStyle_ = 0;
+    bool statusBarHidden_ = false;
 };
 
 }  // namespace kit::ui

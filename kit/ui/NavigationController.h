@@ -24,11 +24,11 @@ public:
     static constexpr double kTransitionDuration = 0.35;
     static constexpr double kBarHeight = 64;
 
-    void pushViewController(std::unique_ptr<ViewController> vc, bool animated);
+    virtual void pushViewController(std::unique_ptr<ViewController> vc, bool animated);
     // The popped screen, alive until the transition ends; nullptr at the root.
-    ViewController* popViewController(bool animated);
-    std::vector<ViewController*> popToViewController(ViewController* vc, bool animated);
-    std::vector<ViewController*> popToRootViewController(bool animated);
+    virtual ViewController* popViewController(bool animated);
+    virtual std::vector<ViewController*> popToViewController(ViewController* vc, bool animated);
+    virtual std::vector<ViewController*> popToRootViewController(bool animated);
     // Controllers already on the stack that stay are handed back inside
     // `stack` (re-wrapped from viewControllers()); they are matched by
     // identity and not destroyed. The others on the old stack leave.
