@@ -1,26 +1,12 @@
 #pragma once
 
+#include "kit/ui/Subscription.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace kit::ui {
-
-// Ends an observation when destroyed (also during a notification).
-class Subscription {
-public:
-    explicit Subscription(std::shared_ptr<bool> alive) : alive_(std::move(alive)) {}
-    ~Subscription()
-    {
-        if (alive_)
-            *alive_ = false;
-    }
-    Subscription(const Subscription&) = delete;
-    Subscription& operator=(const Subscription&) = delete;
-
-private:
-    std::shared_ptr<bool> alive_;
-};
 
 // Observers that may subscribe or unsubscribe while being notified: each
 // notification goes to a snapshot, skipping those that ended meanwhile.

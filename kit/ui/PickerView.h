@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/PickerViewDataSource.h"
 #include "kit/ui/View.h"
 
 #include <vector>
@@ -7,22 +8,6 @@
 namespace kit::ui {
 
 class PanGestureRecognizer;
-class PickerView;
-
-// Not owned by the picker; a source that dies is an empty one.
-class PickerViewDataSource {
-public:
-    virtual ~PickerViewDataSource() = default;
-    virtual int numberOfComponents(PickerView&) { return 1; }
-    virtual int numberOfRows(PickerView&, int component) = 0;
-    virtual QString titleForRow(PickerView&, int row, int component) = 0;
-    // A row came to rest under the selection band by the user's hand.
-    virtual void didSelectRow(PickerView&, int /*row*/, int /*component*/) {}
-    // Negative: the picker's defaults (equal widths; kRowHeight).
-    virtual double widthForComponent(PickerView&, int /*component*/) { return -1; }
-    virtual double rowHeight(PickerView&) { return -1; }
-    Lifetime dataSourceLifetime;
-};
 
 // Wheels side by side; dragging a wheel turns it and it settles on the
 // nearest row; a tap on a row turns it to that row.

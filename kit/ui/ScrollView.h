@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/ui/ObserverList.h"
+#include "kit/ui/ScrollViewDelegate.h"
 #include "kit/ui/View.h"
 
 #include <memory>
@@ -8,18 +9,6 @@
 namespace kit::ui {
 
 class PanGestureRecognizer;
-class ScrollView;
-
-// Not owned by the scroll view; a delegate that dies is skipped.
-class ScrollViewDelegate {
-public:
-    virtual ~ScrollViewDelegate() = default;
-    virtual void scrollViewDidScroll(ScrollView&) {}
-    virtual void scrollViewWillBeginDragging(ScrollView&) {}
-    virtual void scrollViewDidEndDragging(ScrollView&, bool /*willDecelerate*/) {}
-    virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
-    Lifetime delegateLifetime;
-};
 
 // The content offset is the bounds origin and moves freely, past the edges
 // too (a drag follows the finger one to one); when a drag ends past an edge

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/IndexPath.h"
 #include "kit/ui/TableViewCell.h"
+#include "kit/ui/TableViewDataSource.h"
+#include "kit/ui/TableViewDelegate.h"
 
 #include <QColor>
 
@@ -11,38 +14,6 @@
 #include <vector>
 
 namespace kit::ui {
-
-class TableView;
-
-struct IndexPath {
-    int section = 0;
-    int row = 0;
-    auto operator<=>(const IndexPath&) const = default;
-};
-
-// Not owned by the table; a source that dies is treated as an empty one.
-class TableViewDataSource {
-public:
-    virtual ~TableViewDataSource() = default;
-    virtual int numberOfSections(TableView&) { return 1; }
-    virtual int numberOfRows(TableView&, int section) = 0;
-    // May take a cell from dequeueReusableCell(); nullptr gives an empty cell.
-    virtual std::unique_ptr<TableViewCell> cellForRow(TableView&, IndexPath ip) = 0;
-    Lifetime dataSourceLifetime;
-};
-
-class TableViewDelegate : public ScrollViewDelegate {
-public:
-    // Negative: the table's rowHeight / section heights.
-    virtual double heightForRow(TableView&, IndexPath) { return -1; }
-    virtual double heightForHeader(TableView&, int /*section*/) { return -1; }
-    virtual double heightForFooter(TableView&, int /*section*/) { return -1; }
-    virtual std::unique_ptr<View> viewForHeader(TableView&, int /*section*/) { return nullptr; }
-    virtual std::unique_ptr<View> viewForFooter(TableView&, int /*section*/) { return nullptr; }
-    virtual void willDisplayCell(TableView&, TableViewCell&, IndexPath) {}
-    virtual void didSelectRow(TableView&, IndexPath) {}
-    virtual void didDeselectRow(TableView&, IndexPath) {}
-};
 
 // Sections of rows laid out top to bottom between an optional header and
 // footer view; only the rows in sight have cells, others go back to a reuse

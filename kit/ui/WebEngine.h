@@ -1,22 +1,13 @@
 #pragma once
 
+#include "kit/ui/WebEngineClient.h"
+
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 
 namespace kit::ui {
-
-// What a page engine reports to its web view.
-class WebEngineClient {
-public:
-    virtual ~WebEngineClient() = default;
-    // Asked before each navigation; false cancels it.
-    virtual bool engineShouldStartLoad(const QUrl& url, int navigationType) = 0;
-    virtual void engineDidStartLoad() = 0;
-    virtual void engineDidFinishLoad() = 0;
-    virtual void engineDidFailLoad(const QString& error) = 0;
-};
 
 // The page behind a WebView: Chromium in the host, a scripted fake in unit
 // tests. Script results arrive later, in the order asked, as text
