@@ -3,8 +3,10 @@
 #include "kit/core/Device.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Control.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/WindowAlertPresenter.h"
 
@@ -128,10 +130,23 @@ void Window::sendTouch(int id, TouchPhase phase, const QPointF& p)
         if (!hit)
             return;
         t.view = hit->weak();
-        for (View* v = hit; v; v = v->superview())
-            for (GestureRecognizer* g : v->gestureRecognizers())
-                if (g->isEnabled())
-                    rec->recognizers.push_back(g->weak());
+        // As on the phone, a control's own single tap wins over single-tap
+        // recognisers of the views around it.
+        const Control* control = nullptr;
+        for (View* v = hit; v && !control; v = v->superview())
+            control = dynamic_cast<const Control*>(v);
+        bool aboveControl = false;
+        for (View* v = hit; v; v = v->superview()) {
+            for (GestureRecognizer* g : v->gestureRecognizers()) {
+                if (!g->isEnabled())
+                    continue;
+                auto* tap = dynamic_cast<TapGestureRecognizer*>(g);
+                if (aboveControl && tap && tap->numberOfTapsRequired() == 1)
+                    continue;
+                rec->recognizers.push_back(g->weak());
+            }
+            aboveControl = aboveControl || v == control;
+        }
         auto& slot = touches_[id];
         slot = std::move(rec);
         dispatch(*slot, phase);

@@ -223,6 +223,25 @@ TEST_F(GestureTest, ButtonSendsTouchUpInsideOnlyWhenLiftedOverIt)
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(GestureTest, AButtonsTapWinsOverASingleTapAroundItButNotOverOtherGestures)
+{
+    attach(std::make_unique<TapGestureRecognizer>());
+    auto* b = static_cast<Button*>(target_->addSubview(std::make_unique<Button>(QRectF(20, 20, 100, 44))));
+    int taps = 0;
+    b->addTarget(TouchUpInside, [&](Control&) { ++taps; });
+    touch_.tap(QPointF(50, 40));
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(names(seen_), "");
+    touch_.tap(QPointF(200, 200));  // outside the button the recogniser works
+    EXPECT_EQ(names(seen_), "Ended");
+    seen_.clear();
+    auto* pan = attach(std::make_unique<PanGestureRecognizer>());
+    touch_.drag(QPointF(50, 40), QPointF(100, 40), 0.2, 4);
+    EXPECT_EQ(pan->state(), State::Possible);
+    EXPECT_EQ(names(seen_), "Began,Changed,Changed,Changed,Ended");
+    EXPECT_EQ(taps, 1);  // the pan cancelled the button's touches
+}
+
 TEST_F(GestureTest, DraggingAScrollViewCancelsTheButtonUnderTheFinger)
 {
     auto* scroll = static_cast<ScrollView*>(window_.addSubview(std::make_unique<ScrollView>(QRectF(0, 300, 320, 268))));
