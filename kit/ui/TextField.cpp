@@ -112,7 +112,7 @@ bool TextField::resignFirstResponder()
 {
     if (!editing_)
         return true;
-    if (shouldEndEditing && !shouldEndEditing(*this))
+    if (!forcing_ && shouldEndEditing && !shouldEndEditing(*this))
         return false;
     editing_ = false;
     if (Window* w = window(); w && w->firstResponder() == this)
@@ -124,6 +124,13 @@ bool TextField::resignFirstResponder()
         sendActionsForControlEvents(EditingDidEnd);
     setNeedsDisplay();
     return true;
+}
+
+void TextField::forceResignFirstResponder()
+{
+    forcing_ = true;
+    resignFirstResponder();
+    forcing_ = false;
 }
 
 bool TextField::edit(TextRange range, const QString& replacement)

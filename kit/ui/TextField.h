@@ -58,6 +58,8 @@ public:
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
+    // Ends editing without asking shouldEndEditing.
+    void forceResignFirstResponder();
     bool isFirstResponder() const override { return editing_; }
 
     // User edits; answers whether the edit was applied as asked.
@@ -85,6 +87,7 @@ private:
     bool editing_ = false;
     bool clearsOnBegin_ = false;
     bool drawsText_ = true;
+    bool forcing_ = false;
 };
 
 }  // namespace kit::ui

@@ -2,6 +2,7 @@
 
 #include "kit/ui/Animator.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/TextField.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
@@ -379,6 +380,23 @@ std::vector<GestureRecognizer*> View::gestureRecognizers() const
 }
 
 void View::draw(QPainter&, const QRectF&) const {}
+
+bool View::endEditing(bool force)
+{
+    Window* w = window();
+    View* fr = w ? w->firstResponder() : nullptr;
+    if (!fr || !fr->isDescendantOf(this))
+        return true;
+    if (fr->resignFirstResponder())
+        return true;
+    if (!force)
+        return false;
+    if (auto* field = dynamic_cast<TextField*>(fr))
+        field->forceResignFirstResponder();
+    else
+        w->setFirstResponder(nullptr);
+    return true;
+}
 
 Responder* View::nextResponder() const
 {

@@ -131,6 +131,10 @@ public:
     virtual void draw(QPainter& painter, const QRectF& bounds) const;
     void setNeedsDisplay() { layer_->touch(); }
 
+    // Ends editing in this view or below it (the focused field resigns);
+    // false when the field refused and `force` was not set.
+    bool endEditing(bool force);
+
     // --- responder chain ---
     Responder* nextResponder() const override;
     ViewController* viewController() const { return controller_.get(); }

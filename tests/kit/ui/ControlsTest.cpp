@@ -118,6 +118,22 @@ TEST_F(ControlsTest, TextFieldFocusSecureTextAndReturn)
     EXPECT_EQ(window_.firstResponder(), nullptr);
 }
 
+TEST_F(ControlsTest, EndEditingResignsTheFocusedFieldBelow)
+{
+    View* form = window_.addSubview(std::make_unique<View>(QRectF(0, 0, 320, 200)));
+    auto* f = static_cast<TextField*>(form->addSubview(std::make_unique<TextField>(QRectF(0, 0, 200, 30))));
+    View* other = window_.addSubview(std::make_unique<View>(QRectF(0, 300, 320, 200)));
+    ASSERT_TRUE(f->becomeFirstResponder());
+    EXPECT_TRUE(other->endEditing(false));  // not below it: nothing happens
+    EXPECT_TRUE(f->isEditing());
+    f->shouldEndEditing = [](TextField&) { return false; };
+    EXPECT_FALSE(form->endEditing(false));
+    EXPECT_TRUE(f->isEditing());
+    EXPECT_TRUE(form->endEditing(true));
+    EXPECT_FALSE(f->isEditing());
+    EXPECT_EQ(window_.firstResponder(), nullptr);
+}
+
 // --- button ---
 
 TEST_F(ControlsTest, ButtonStatesFallBackToNormal)
