@@ -1,0 +1,126 @@
+#include "kit/host/HostWindow.h"
+
+#include "kit/host/NativeTextInput.h"
+#include "kit/host/QtTextMetrics.h"
+#include "kit/ui/Layer.h"
+#include "kit/ui/LayerRenderer.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/Window.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kit::host {
+
+// Paints the views that lie above the native text field, over it.
+class HostWindow::Overlay : public QWidget {
+public:
+    Overlay(HostWindow* host) : QWidget(host), host_(host)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+    const kit::ui::Layer* above = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!above)
+            return;
+        QPainter p(this);
+        kit::ui::RenderOptions o;
+        o.onlyAbove = above;
+        kit::ui::LayerRenderer::renderContents(p, host_->window().layer(), o);
+    }
+
+private:
+    HostWindow* host_;
+};
+
+HostWindow::HostWindow(kit::ui::Window& window, QWidget* parent) : QWidget(parent), window_(window)
+{
+    QtTextMetrics::install();
+    const QSizeF s = window.bounds().size();
+    setFixedSize(s.toSize());
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    input_ = std::make_unique<NativeTextInput>(this, window);
+    overlay_ = new Overlay(this);
+    overlay_->setGeometry(rect());
+    overlay_->raise();
+    connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    timer_.start(16);
+}
+
+HostWindow::~HostWindow() = default;
+
+void HostWindow::tick()
+{
+    window_.layoutIfNeededTree();
+    kit::ui::TextField* f = input_->sync();
+    overlay_->above = f ? &f->layer() : nullptr;
+    overlay_->setVisible(f != nullptr);
+    overlay_->raise();
+    if (painted_ != kit::ui::Layer::generation() || kit::ui::Layer::runningAnimationCount() > 0) {
+        update();
+        overlay_->update();
+    }
+}
+
+QImage HostWindow::grabWindow()
+{
+    tick();
+    return grab().toImage();
+}
+
+void HostWindow::paintEvent(QPaintEvent*)
+{
+    window_.layoutIfNeededTree();
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    kit::ui::LayerRenderer::renderContents(p, window_.layer());
+    painted_ = kit::ui::Layer::generation();
+}
+
+void HostWindow::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    pressed_ = true;
+    window_.sendTouch(1, kit::ui::TouchPhase::Began, e->position());
+    tick();
+}
+
+void HostWindow::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!pressed_)
+        return;
+    window_.sendTouch(1, kit::ui::TouchPhase::Moved, e->position());
+    tick();
+}
+
+void HostWindow::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || !pressed_)
+        return;
+    pressed_ = false;
+    window_.sendTouch(1, kit::ui::TouchPhase::Ended, e->position());
+    tick();
+}
+
+void HostWindow::keyPressEvent(QKeyEvent* e)
+{
+    // Ctrl+Shift+S shakes the phone.
+    if (e->key() == Qt::Key_S && (e->modifiers() & Qt::ControlModifier) && (e->modifiers() & Qt::ShiftModifier)) {
+        window_.sendMotion(kit::ui::MotionType::Shake, kit::ui::MotionPhase::Began);
+        window_.sendMotion(kit::ui::MotionType::Shake, kit::ui::MotionPhase::Ended);
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+}  // namespace kit::host

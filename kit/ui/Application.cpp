@@ -1,0 +1,11 @@
+#include "kit/ui/Application.h"
+
+namespace kit::ui {
+
+Application& Application::shared()
+{
+    static Application app;
+    return app;
+}
+
+}  // namespace kit::ui

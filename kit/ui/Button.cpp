@@ -1,0 +1,158 @@
+#include "kit/ui/Button.h"
+
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+
+#include <QPainter>
+
+namespace kit::ui {
+
+Button::Button(const QRectF& frame) : Control(frame)
+{
+    auto img = std::make_unique<ImageView>();
+    img->setContentMode(ContentMode::Center);
+    image_ = add(std::move(img));
+    auto label = std::make_unique<Label>();
+    label->setFont(systemFont(15));
+    label->setTextColor(Qt::white);
+    label->setTextAlignment(TextAlignment::Center);
+    title_ = add(std::move(label));
+    titleColors_[StateNormal] = Qt::white;
+}
+
+Button::~Button() = default;
+
+template <class T>
+T Button::pick(const std::map<unsigned, T>& m, unsigned state)
+{
+    auto it = m.find(state);
+    if (it != m.end())
+        return it->second;
+    if (state & StateDisabled)
+        if ((it = m.find(StateDisabled)) != m.end())
+            return it->second;
+    if (state & StateHighlighted)
+        if ((it = m.find(StateHighlighted)) != m.end())
+            return it->second;
+    if (state & StateSelected)
+        if ((it = m.find(StateSelected)) != m.end())
+            return it->second;
+    it = m.find(StateNormal);
+    return it != m.end() ? it->second : T();
+}
+
+void Button::setTitle(const QString& t, unsigned s)
+{
+    titles_[s] = t;
+    refresh();
+}
+QString Button::titleForState(unsigned s) const { return pick(titles_, s); }
+void Button::setTitleColor(const QColor& c, unsigned s)
+{
+    titleColors_[s] = c;
+    refresh();
+}
+QColor Button::titleColorForState(unsigned s) const { return pick(titleColors_, s); }
+void Button::setImage(const Image& img, unsigned s)
+{
+    if (img.isNull())
+        images_.erase(s);
+    else
+        images_[s] = img;
+    refresh();
+}
+Image Button::imageForState(unsigned s) const { return pick(images_, s); }
+void Button::setBackgroundImage(const Image& img, unsigned s)
+{
+    if (img.isNull())
+        backgrounds_.erase(s);
+    else
+        backgrounds_[s] = img;
+    refresh();
+}
+Image Button::backgroundImageForState(unsigned s) const { return pick(backgrounds_, s); }
+
+void Button::setContentEdgeInsets(const EdgeInsets& i)
+{
+    if (contentInsets_ == i)
+        return;
+    contentInsets_ = i;
+    setNeedsLayout();
+}
+void Button::setTitleEdgeInsets(const EdgeInsets& i)
+{
+    if (titleInsets_ == i)
+        return;
+    titleInsets_ = i;
+    setNeedsLayout();
+}
+void Button::setImageEdgeInsets(const EdgeInsets& i)
+{
+    if (imageInsets_ == i)
+        return;
+    imageInsets_ = i;
+    setNeedsLayout();
+}
+
+void Button::stateDidChange()
+{
+    Control::stateDidChange();
+    refresh();
+}
+
+void Button::refresh()
+{
+    const unsigned s = state();
+    title_->setText(titleForState(s));
+    title_->setTextColor(titleColorForState(s));
+    image_->setImage(imageForState(s));
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void Button::layoutSubviews()
+{
+    const QRectF content = contentInsets_.inset(bounds());
+    const Image img = currentImage();
+    const QSizeF is = img.size();
+    QSizeF ts = title_->text().isEmpty() ? QSizeF() : title_->sizeThatFits(QSizeF());
+    ts.setWidth(std::min(ts.width(), std::max(0.0, content.width() - is.width())));
+    ts.setHeight(std::min(ts.height(), content.height()));
+    const double total = is.width() + ts.width();
+    const double x0 = content.center().x() - total / 2;
+    const QRectF imageRect(x0, content.center().y() - is.height() / 2, is.width(), is.height());
+    const QRectF titleRect(x0 + is.width(), content.center().y() - ts.height() / 2, ts.width(), ts.height());
+    // Insets move the rectangles as on the phone: a positive left inset pushes
+    // the left edge right, a negative right inset pushes the right edge right.
+    auto shifted = [](const QRectF& r, const EdgeInsets& in) {
+        const QRectF box = in.inset(r);
+        return QRectF(box.center().x() - r.width() / 2, box.center().y() - r.height() / 2, r.width(), r.height());
+    };
+    image_->setFrame(shifted(imageRect, imageInsets_));
+    image_->setHidden(img.isNull());
+    title_->setFrame(shifted(titleRect, titleInsets_));
+}
+
+QSizeF Button::sizeThatFits(const QSizeF&) const
+{
+    const QSizeF is = currentImage().size();
+    const QSizeF ts = title_->text().isEmpty() ? QSizeF() : title_->sizeThatFits(QSizeF());
+    QSizeF s(is.width() + ts.width(), std::max(is.height(), ts.height()));
+    const QSizeF bg = currentBackgroundImage().size();
+    s = s.expandedTo(bg);
+    return QSizeF(s.width() + contentInsets_.left + contentInsets_.right,
+                  s.height() + contentInsets_.top + contentInsets_.bottom);
+}
+
+void Button::draw(QPainter& p, const QRectF& b) const
+{
+    const Image bg = currentBackgroundImage();
+    if (!bg.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(b, bg.pixels());
+    }
+    if (isHighlighted() && dimOnHighlight_ && (!bg.isNull() || !currentImage().isNull()))
+        p.fillRect(b, QColor(0, 0, 0, 60));
+}
+
+}  // namespace kit::ui

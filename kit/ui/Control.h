@@ -1,0 +1,81 @@
+#pragma once
+
+#include "kit/ui/View.h"
+
+#include <functional>
+#include <vector>
+
+namespace kit::ui {
+
+enum ControlEvent : unsigned {
+    TouchDown = 1u << 0,
+    TouchDownRepeat = 1u << 1,
+    TouchDragInside = 1u << 2,
+    TouchDragOutside = 1u << 3,
+    TouchDragEnter = 1u << 4,
+    TouchDragExit = 1u << 5,
+    TouchUpInside = 1u << 6,
+    TouchUpOutside = 1u << 7,
+    TouchCancel = 1u << 8,
+    ValueChanged = 1u << 12,
+    EditingDidBegin = 1u << 16,
+    EditingChanged = 1u << 17,
+    EditingDidEnd = 1u << 18,
+    EditingDidEndOnExit = 1u << 19,
+    AllEvents = 0xFFFFFFFFu,
+};
+
+enum ControlState : unsigned { StateNormal = 0, StateHighlighted = 1, StateDisabled = 2, StateSelected = 4 };
+
+// Targets per control event and the touch tracking of buttons and friends.
+// Touches move "outside" 70 points beyond the bounds, as on the phone.
+class Control : public View {
+public:
+    using Action = std::function<void(Control&)>;
+    explicit Control(const QRectF& frame = QRectF());
+    ~Control() override;
+    QString className() const override { return QStringLiteral("UIControl"); }
+
+    // Answers an id for removeTarget.
+    int addTarget(unsigned events, Action action);
+    void removeTarget(int id);
+    void removeAllTargets() { targets_.clear(); }
+    std::size_t targetCount(unsigned events) const;
+    // Runs the actions of those events (a snapshot; stops when the control dies).
+    void sendActionsForControlEvents(unsigned events);
+
+    bool isEnabled() const { return enabled_; }
+    virtual void setEnabled(bool e);
+    bool isSelected() const { return selected_; }
+    virtual void setSelected(bool s);
+    bool isHighlighted() const { return highlighted_; }
+    virtual void setHighlighted(bool h);
+    unsigned state() const;
+    bool isTracking() const { return tracking_; }
+    bool isTouchInside() const { return inside_; }
+
+    void touchesBegan(const Touches& t) override;
+    void touchesMoved(const Touches& t) override;
+    void touchesEnded(const Touches& t) override;
+    void touchesCancelled(const Touches& t) override;
+
+protected:
+    virtual void stateDidChange() { setNeedsDisplay(); }
+    bool touchIsInside(const Touch& t) const;
+
+private:
+    struct Target {
+        int id;
+        unsigned events;
+        Action action;
+    };
+    std::vector<Target> targets_;
+    int nextId_ = 1;
+    bool enabled_ = true;
+    bool selected_ = false;
+    bool highlighted_ = false;
+    bool tracking_ = false;
+    bool inside_ = false;
+};
+
+}  // namespace kit::ui

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/IndexPath.h"
+#include "kit/ui/TableViewCell.h"
+#include "kit/ui/TableViewDataSource.h"
+#include "kit/ui/TableViewDelegate.h"
+
+#include <QColor>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kit::ui {
+
+// Sections of rows laid out top to bottom between an optional header and
+// footer view; only the rows in sight have cells, others go back to a reuse
+// pool by identifier. A tap on a row (not a scroll) selects it.
+class TableView : public ScrollView {
+public:
+    enum class Style { Plain, Grouped };
+    explicit TableView(const QRectF& frame = QRectF(), Style style = Style::Plain);
+    ~TableView() override;
+    QString className() const override { return QStringLiteral("UITableView"); }
+
+    Style style() const { return style_; }
+    void setDataSource(TableViewDataSource* ds);
+    void setTableDelegate(TableViewDelegate* d);
+    TableViewDelegate* tableDelegate() const { return delegate_.get(); }
+    double rowHeight() const { return rowHeight_; }
+    void setRowHeight(double h);
+    double sectionHeaderHeight() const { return headerHeight_; }
+    void setSectionHeaderHeight(double h) { headerHeight_ = h; }
+    double sectionFooterHeight() const { return footerHeight_; }
+    void setSectionFooterHeight(double h) { footerHeight_ = h; }
+    QColor separatorColor() const { return separatorColor_; }
+    void setSeparatorColor(const QColor& c) { separatorColor_ = c; }
+    bool showsSeparators() const { return separators_; }
+    void setShowsSeparators(bool s) { separators_ = s; }
+    bool allowsSelection() const { return allowsSelection_; }
+    void setAllowsSelection(bool a) { allowsSelection_ = a; }
+
+    View* tableHeaderView() const { return header_; }
+    void setTableHeaderView(std::unique_ptr<View> v);
+    View* tableFooterView() const { return footer_; }
+    void setTableFooterView(std::unique_ptr<View> v);
+
+    void reloadData();
+    // The data source must already answer the new counts; when it does not
+    // the table reloads everything and answers false.
+    bool insertRows(const std::vector<IndexPath>& rows);
+    bool deleteRows(const std::vector<IndexPath>& rows);
+    std::unique_ptr<TableViewCell> dequeueReusableCell(const QString& identifier);
+
+    int numberOfSections() const { return static_cast<int>(sections_.size()); }
+    int numberOfRows(int section) const;
+    TableViewCell* cellForRow(IndexPath ip) const;
+    std::vector<TableViewCell*> visibleCells() const;
+    std::vector<IndexPath> indexPathsForVisibleRows() const;
+    QRectF rectForRow(IndexPath ip) const;
+    QRectF rectForHeader(int section) const;
+    std::optional<IndexPath> indexPathForRowAtPoint(const QPointF& p) const;
+    std::optional<IndexPath> indexPathForCell(const TableViewCell* c) const;
+    std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+    void selectRow(IndexPath ip, bool animated = false);
+    void deselectRow(IndexPath ip, bool animated = false);
+    void scrollToRow(IndexPath ip, bool animated);
+    std::size_t reusePoolSize() const;
+
+    void layoutSubviews() override;
+    void touchesBegan(const Touches& t) override;
+    void touchesEnded(const Touches& t) override;
+    void touchesCancelled(const Touches& t) override;
+    void draw(QPainter& painter, const QRectF& bounds) const override;
+
+private:
+    struct Section {
+        double headerTop = 0, headerHeight = 0;
+        double footerHeight = 0;
+        std::vector<double> rowTops, rowHeights;
+        View* headerView = nullptr;
+        View* footerView = nullptr;
+    };
+    void computeGeometry();
+    void recycleAll();
+    void layoutRows();
+    bool validIndexPath(IndexPath ip) const;
+
+    Style style_;
+    WeakRef<TableViewDataSource> dataSource_;
+    WeakRef<TableViewDelegate> delegate_;
+    double rowHeight_ = 44;
+    double headerHeight_ = 0;
+    double footerHeight_ = 0;
+    QColor separatorColor_{200, 199, 204};
+    bool separators_ = true;
+    bool allowsSelection_ = true;
+    View* header_ = nullptr;
+    View* footer_ = nullptr;
+    std::vector<Section> sections_;
+    std::map<IndexPath, TableViewCell*> visible_;
+    std::map<QString, std::vector<std::unique_ptr<TableViewCell>>> pool_;
+    std::optional<IndexPath> selected_;
+    std::optional<IndexPath> pressed_;
+    bool loaded_ = false;
+};
+
+}  // namespace kit::ui

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "kit/ui/GestureRecognizer.h"
+
+namespace kit::ui {
+
+// Recognised when the required number of taps ends within 10 points of where
+// the first began, each next tap starting within 0.35 s of the previous end.
+class TapGestureRecognizer : public GestureRecognizer {
+public:
+    using GestureRecognizer::GestureRecognizer;
+    ~TapGestureRecognizer() override;
+    int numberOfTapsRequired() const { return taps_; }
+    void setNumberOfTapsRequired(int n) { taps_ = n < 1 ? 1 : n; }
+    static constexpr double kMaxMovement = 10;
+    static constexpr double kMaxGap = 0.35;
+    void reset() override;
+
+protected:
+    void touchesBegan(const Touches& t) override;
+    void touchesMoved(const Touches& t) override;
+    void touchesEnded(const Touches& t) override;
+
+private:
+    int taps_ = 1;
+    int count_ = 0;
+    QPointF start_;
+    std::unique_ptr<kit::core::Timer> gap_;
+};
+
+}  // namespace kit::ui

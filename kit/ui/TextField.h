@@ -1,0 +1,93 @@
+#pragma once
+
+#include "kit/ui/Control.h"
+
+#include <QFont>
+
+#include <functional>
+
+namespace kit::ui {
+
+struct TextRange {
+    int location = 0;
+    int length = 0;
+};
+
+// A one-line text entry. Every user edit (typing, deleting, pasting; from
+// tests or the host's native field) goes through edit(range, replacement):
+// shouldChangeCharacters may refuse it (and may rewrite the text itself).
+class TextField : public Control {
+public:
+    explicit TextField(const QRectF& frame = QRectF());
+    ~TextField() override;
+    QString className() const override { return QStringLiteral("UITextField"); }
+
+    QString text() const { return text_; }
+    // Programmatic: no filter, no events.
+    void setText(const QString& t);
+    QString placeholder() const { return placeholder_; }
+    void setPlaceholder(const QString& p);
+    bool isSecureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool s);
+    QFont font() const { return font_; }
+    void setFont(const QFont& f);
+    QColor textColor() const { return color_; }
+    void setTextColor(const QColor& c);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment a);
+    int keyboardType() const { return keyboardType_; }
+    void setKeyboardType(int k) { keyboardType_ = k; }
+    int returnKeyType() const { return returnKeyType_; }
+    void setReturnKeyType(int k) { returnKeyType_ = k; }
+    bool clearsOnBeginEditing() const { return clearsOnBegin_; }
+    void setClearsOnBeginEditing(bool c) { clearsOnBegin_ = c; }
+    TextRange selectedRange() const { return selection_; }
+    void setSelectedRange(TextRange r);
+    // What is drawn: bullets for secure entry.
+    QString displayText() const;
+
+    // Delegate hooks (empty: allowed / nothing).
+    std::function<bool(TextField&)> shouldBeginEditing;
+    std::function<void(TextField&)> didBeginEditing;
+    std::function<bool(TextField&, TextRange, const QString&)> shouldChangeCharacters;
+    std::function<bool(TextField&)> shouldReturn;
+    std::function<bool(TextField&)> shouldEndEditing;
+    std::function<void(TextField&)> didEndEditing;
+
+    bool isEditing() const { return editing_; }
+    bool canBecomeFirstResponder() const override { return isEnabled(); }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    // Ends editing without asking shouldEndEditing.
+    void forceResignFirstResponder();
+    bool isFirstResponder() const override { return editing_; }
+
+    // User edits; answers whether the edit was applied as asked.
+    bool edit(TextRange range, const QString& replacement);
+    bool insertText(const QString& s) { return edit(selection_, s); }
+    bool deleteBackward();
+    // The return key: asks shouldReturn, sends EditingDidEndOnExit when allowed.
+    bool pressReturn();
+
+    void touchesEnded(const Touches& t) override;
+    void draw(QPainter& painter, const QRectF& bounds) const override;
+    // The host hides the drawn text while its native field sits on top.
+    void setDrawsText(bool d);
+
+private:
+    QString text_;
+    QString placeholder_;
+    QFont font_;
+    QColor color_{Qt::black};
+    TextAlignment alignment_ = TextAlignment::Left;
+    TextRange selection_;
+    int keyboardType_ = 0;
+    int returnKeyType_ = 0;
+    bool secure_ = false;
+    bool editing_ = false;
+    bool clearsOnBegin_ = false;
+    bool drawsText_ = true;
+    bool forcing_ = false;
+};
+
+}  // namespace kit::ui

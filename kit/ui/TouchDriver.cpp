@@ -1,0 +1,70 @@
+#include "kit/ui/TouchDriver.h"
+
+#include "kit/core/RunLoop.h"
+
+namespace kit::ui {
+
+void TouchDriver::wait(double seconds)
+{
+    auto* manual = dynamic_cast<kit::core::ManualClock*>(&kit::core::RunLoop::main().clock());
+    if (manual)
+        manual->advance(seconds);
+}
+
+QPointF TouchDriver::centreOf(const View& v) { return v.convertPointTo(v.bounds().center(), nullptr); }
+
+void TouchDriver::down(const QPointF& p, int id)
+{
+    last_ = p;
+    window_.sendTouch(id, TouchPhase::Began, p);
+}
+
+void TouchDriver::move(const QPointF& p, int id)
+{
+    last_ = p;
+    window_.sendTouch(id, TouchPhase::Moved, p);
+}
+
+void TouchDriver::up(const QPointF& p, int id)
+{
+    last_ = p;
+    window_.sendTouch(id, TouchPhase::Ended, p);
+}
+
+void TouchDriver::cancel(int id) { window_.sendTouch(id, TouchPhase::Cancelled, last_); }
+
+void TouchDriver::tap(const QPointF& p, double hold)
+{
+    down(p);
+    wait(hold);
+    up(p);
+}
+
+void TouchDriver::tap(const View& v, double hold) { tap(centreOf(v), hold); }
+
+void TouchDriver::longPress(const QPointF& p, double hold)
+{
+    down(p);
+    wait(hold);
+    up(p);
+}
+
+void TouchDriver::drag(const QPointF& from, const QPointF& to, double duration, int steps, bool lift)
+{
+    steps = steps < 1 ? 1 : steps;
+    down(from);
+    for (int i = 1; i <= steps; ++i) {
+        wait(duration / steps);
+        move(from + (to - from) * (double(i) / steps));
+    }
+    if (lift)
+        up(to);
+}
+
+void TouchDriver::shake()
+{
+    window_.sendMotion(MotionType::Shake, MotionPhase::Began);
+    window_.sendMotion(MotionType::Shake, MotionPhase::Ended);
+}
+
+}  // namespace kit::ui

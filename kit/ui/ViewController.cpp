@@ -1,0 +1,236 @@
+#include "kit/ui/ViewController.h"
+
+#include "kit/core/Device.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Animator.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
+
+namespace kit::ui {
+
+ViewController::ViewController() = default;
+
+ViewController::~ViewController()
+{
+    presented_.reset();
+    children_.clear();
+    if (View* v = view_.get()) {
+        v->controller_ = {};
+        if (!ownedView_)
+            v->removeFromSuperview();  // dies here, with the controller
+    }
+}
+
+View* ViewController::view()
+{
+    if (!view_.get() && !loading_) {
+        loading_ = true;
+        loadView();
+        if (!view_.get())
+            setView(std::make_unique<View>());
+        loading_ = false;
+        viewDidLoad();
+    }
+    return view_.get();
+}
+
+void ViewController::loadView()
+{
+    const auto& p = kit::core::Device::profile();
+    auto v = std::make_unique<View>(QRectF(0, 0, p.screenWidth, p.screenHeight));
+    v->setBackgroundColor(Qt::white);
+    setView(std::move(v));
+}
+
+void ViewController::setView(std::unique_ptr<View> v)
+{
+    if (View* old = view_.get())
+        old->controller_ = {};
+    ownedView_ = std::move(v);
+    view_ = ownedView_ ? ownedView_->weak() : WeakRef<View>();
+    if (ownedView_)
+        ownedView_->controller_ = weak();
+}
+
+NavigationController* ViewController::navigationController() const
+{
+    for (ViewController* p = parent_.get(); p; p = p->parent_.get())
+        if (auto* nav = dynamic_cast<NavigationController*>(p))
+            return nav;
+    return nullptr;
+}
+
+std::vector<ViewController*> ViewController::childViewControllers() const
+{
+    std::vector<ViewController*> out;
+    for (const auto& c : children_)
+        out.push_back(c.get());
+    return out;
+}
+
+ViewController* ViewController::addChildViewController(std::unique_ptr<ViewController> child)
+{
+    if (!child || child->parent_.get())
+        return nullptr;
+    child->parent_ = weak();
+    children_.push_back(std::move(child));
+    return children_.back().get();
+}
+
+std::unique_ptr<ViewController> ViewController::removeFromParentViewController()
+{
+    ViewController* p = parent_.get();
+    if (!p)
+        return nullptr;
+    for (std::size_t i = 0; i < p->children_.size(); ++i)
+        if (p->children_[i].get() == this) {
+            auto self = std::move(p->children_[i]);
+            p->children_.erase(p->children_.begin() + static_cast<std::ptrdiff_t>(i));
+            parent_ = {};
+            return self;
+        }
+    return nullptr;
+}
+
+void ViewController::placeViewIn(View& parent, std::size_t index)
+{
+    View* v = view();
+    if (!v)
+        return;
+    if (!ownedView_) {
+        // Already in a tree: move it.
+        auto taken = v->removeFromSuperview();
+        ownedView_ = std::move(taken);
+    }
+    if (ownedView_)
+        parent.insertSubview(std::move(ownedView_), index);
+}
+
+void ViewController::removeViewFromHierarchy()
+{
+    View* v = view_.get();
+    if (!v || ownedView_)
+        return;
+    ownedView_ = v->removeFromSuperview();
+}
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated)
+{
+    appearing_ = appearing ? 1 : -1;
+    appearingAnimated_ = animated;
+    if (appearing) {
+        view();
+        viewWillAppear(animated);
+    } else {
+        viewWillDisappear(animated);
+    }
+}
+
+void ViewController::endAppearanceTransition()
+{
+    const int a = appearing_;
+    appearing_ = 0;
+    if (a > 0) {
+        visible_ = true;
+        viewDidAppear(appearingAnimated_);
+    } else if (a < 0) {
+        visible_ = false;
+        viewDidDisappear(appearingAnimated_);
+    }
+}
+
+Responder* ViewController::nextResponder() const
+{
+    View* v = view_.get();
+    if (v && v->superview())
+        return v->superview();
+    return parent_.get();
+}
+
+void ViewController::presentViewController(std::unique_ptr<ViewController> vc, bool animated,
+                                           std::function<void()> completion)
+{
+    if (!vc || presented_)
+        return;
+    View* mine = view_.get();
+    Window* w = mine ? mine->window() : nullptr;
+    if (!w)
+        w = Application::shared().keyWindow();
+    if (!w)
+        return;
+    presented_ = std::move(vc);
+    ViewController* p = presented_.get();
+    p->presenting_ = weak();
+    View* pv = p->view();
+    pv->setFrame(w->bounds());
+    beginAppearanceTransition(false, animated);
+    p->beginAppearanceTransition(true, animated);
+    // Above the controllers' views, below alerts.
+    std::size_t index = w->subviewCount();
+    for (std::size_t i = 0; i < w->subviewCount(); ++i)
+        if (dynamic_cast<AlertView*>(w->subviewAt(i))) {
+            index = i;
+            break;
+        }
+    p->placeViewIn(*w, index);
+    auto self = weak();
+    auto finish = [self, completion] {
+        ViewController* me = self.get();
+        if (!me)
+            return;
+        me->endAppearanceTransition();
+        if (me->presented_)
+            me->presented_->endAppearanceTransition();
+        if (completion)
+            completion();
+    };
+    if (!animated) {
+        finish();
+        return;
+    }
+    pv->setFrame(w->bounds().translated(0, w->bounds().height()));
+    Application::shared().beginIgnoringInteractionEvents();
+    Animator::animate(kPresentDuration, [pv, w] { pv->setFrame(w->bounds()); }, [finish](bool) {
+        Application::shared().endIgnoringInteractionEvents();
+        finish();
+    });
+}
+
+void ViewController::dismissViewController(bool animated, std::function<void()> completion)
+{
+    if (!presented_) {
+        if (ViewController* p = presenting_.get())
+            p->dismissViewController(animated, std::move(completion));
+        return;
+    }
+    ViewController* p = presented_.get();
+    View* pv = p->view();
+    p->beginAppearanceTransition(false, animated);
+    beginAppearanceTransition(true, animated);
+    auto self = weak();
+    auto finish = [self, completion] {
+        ViewController* me = self.get();
+        if (!me || !me->presented_)
+            return;
+        me->presented_->removeViewFromHierarchy();
+        me->presented_->endAppearanceTransition();
+        me->presented_.reset();
+        me->endAppearanceTransition();
+        if (completion)
+            completion();
+    };
+    if (!animated) {
+        finish();
+        return;
+    }
+    Application::shared().beginIgnoringInteractionEvents();
+    const QRectF to = pv->frame().translated(0, pv->frame().height());
+    Animator::animate(kPresentDuration, [pv, to] { pv->setFrame(to); }, [finish](bool) {
+        Application::shared().endIgnoringInteractionEvents();
+        finish();
+    });
+}
+
+}  // namespace kit::ui

@@ -1,0 +1,276 @@
+#include "kit/ui/Window.h"
+
+#include "kit/core/Device.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Control.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TapGestureRecognizer.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/WindowAlertPresenter.h"
+
+#include <QLineF>
+
+#include <algorithm>
+
+namespace kit::ui {
+
+struct Window::TouchRecord {
+    Touch touch;
+    std::vector<WeakRef<GestureRecognizer>> recognizers;
+    bool viewCancelled = false;
+};
+
+namespace {
+QRectF screenRect()
+{
+    const auto& p = kit::core::Device::profile();
+    return QRectF(0, 0, p.screenWidth, p.screenHeight);
+}
+double clockNow() { return kit::core::RunLoop::main().clock().now(); }
+}  // namespace
+
+Window::Window() : Window(screenRect()) {}
+
+Window::Window(const QRectF& frame) : View(frame) { isWindow_ = true; }
+
+Window::~Window()
+{
+    touches_.clear();
+    if (root_) {
+        root_->removeViewFromHierarchy();
+        root_.reset();
+    }
+    if (Application::shared().key_ == this)
+        Application::shared().key_ = nullptr;
+}
+
+void Window::setRootViewController(std::unique_ptr<ViewController> vc)
+{
+    if (root_ == vc)
+        return;
+    if (root_) {
+        root_->removeViewFromHierarchy();
+        root_.reset();
+    }
+    root_ = std::move(vc);
+    if (!root_)
+        return;
+    View* v = root_->view();
+    v->setFrame(bounds());
+    v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    root_->beginAppearanceTransition(true, false);
+    root_->placeViewIn(*this, 0);
+    root_->endAppearanceTransition();
+}
+
+void Window::makeKeyAndVisible()
+{
+    Application::shared().key_ = this;
+    setHidden(false);
+    WindowAlertPresenter::install();
+}
+
+bool Window::isKeyWindow() const { return Application::shared().key_ == this; }
+
+std::vector<AlertView*> Window::alerts() const
+{
+    std::vector<AlertView*> out;
+    for (std::size_t i = 0; i < subviewCount(); ++i)
+        if (auto* a = dynamic_cast<AlertView*>(subviewAt(i)))
+            out.push_back(a);
+    return out;
+}
+
+AlertView* Window::topAlert() const
+{
+    auto all = alerts();
+    return all.empty() ? nullptr : all.back();
+}
+
+ViewController* Window::topViewController() const
+{
+    ViewController* vc = root_.get();
+    while (vc) {
+        if (ViewController* p = vc->presentedViewController()) {
+            vc = p;
+            continue;
+        }
+        if (auto* nav = dynamic_cast<NavigationController*>(vc)) {
+            if (ViewController* top = nav->topViewController()) {
+                vc = top;
+                continue;
+            }
+        }
+        break;
+    }
+    return vc;
+}
+
+// --- touches ---
+
+void Window::sendTouch(int id, TouchPhase phase, const QPointF& p)
+{
+    layoutTree();
+    if (phase == TouchPhase::Began) {
+        if (Application::shared().isIgnoringInteractionEvents() || touches_.count(id))
+            return;
+        auto rec = std::make_unique<TouchRecord>();
+        Touch& t = rec->touch;
+        t.id = id;
+        t.phase = phase;
+        t.windowLocation = t.previousWindowLocation = t.startWindowLocation = p;
+        t.timestamp = clockNow();
+        t.window = this;
+        // Taps in quick succession at nearly the same place count up.
+        if (lastTapTime_ >= 0 && t.timestamp - lastTapTime_ <= 0.35 && QLineF(p, lastTapPoint_).length() <= 10)
+            t.tapCount = lastTapCount_ + 1;
+        View* hit = hitTest(p);
+        if (!hit)
+            return;
+        t.view = hit->weak();
+        // As on the phone, a control's own single tap wins over single-tap
+        // recognisers of the views around it.
+        const Control* control = nullptr;
+        for (View* v = hit; v && !control; v = v->superview())
+            control = dynamic_cast<const Control*>(v);
+        bool aboveControl = false;
+        for (View* v = hit; v; v = v->superview()) {
+            for (GestureRecognizer* g : v->gestureRecognizers()) {
+                if (!g->isEnabled())
+                    continue;
+                auto* tap = dynamic_cast<TapGestureRecognizer*>(g);
+                if (aboveControl && tap && tap->numberOfTapsRequired() == 1)
+                    continue;
+                rec->recognizers.push_back(g->weak());
+            }
+            aboveControl = aboveControl || v == control;
+        }
+        auto& slot = touches_[id];
+        slot = std::move(rec);
+        dispatch(*slot, phase);
+        return;
+    }
+    auto it = touches_.find(id);
+    if (it == touches_.end())
+        return;
+    TouchRecord& rec = *it->second;
+    rec.touch.previousWindowLocation = rec.touch.windowLocation;
+    rec.touch.windowLocation = p;
+    rec.touch.phase = phase;
+    rec.touch.timestamp = clockNow();
+    dispatch(rec, phase);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        if (phase == TouchPhase::Ended) {
+            lastTapTime_ = rec.touch.timestamp;
+            lastTapPoint_ = p;
+            lastTapCount_ = rec.touch.tapCount;
+        }
+        auto recognizers = rec.recognizers;
+        touches_.erase(id);
+        if (touches_.empty())
+            for (auto& w : recognizers)
+                if (GestureRecognizer* g = w.get())
+                    if (g->isFinished())
+                        g->reset();
+    }
+}
+
+void Window::dispatch(TouchRecord& rec, TouchPhase phase)
+{
+    const Touches one{&rec.touch};
+    // A snapshot: recognisers may die or recognise while we deliver.
+    const auto recognizers = rec.recognizers;
+    for (const auto& w : recognizers) {
+        GestureRecognizer* g = w.get();
+        if (!g || !g->isEnabled() || (g->isFinished() && phase != TouchPhase::Began))
+            continue;
+        if (g->isFinished())
+            continue;
+        switch (phase) {
+        case TouchPhase::Began: g->handleBegan(one); break;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary: g->handleMoved(one); break;
+        case TouchPhase::Ended: g->handleEnded(one); break;
+        case TouchPhase::Cancelled: g->handleCancelled(one); break;
+        }
+    }
+    if (rec.viewCancelled)
+        return;
+    View* v = rec.touch.view.get();
+    if (!v)
+        return;
+    switch (phase) {
+    case TouchPhase::Began: v->touchesBegan(one); break;
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary: v->touchesMoved(one); break;
+    case TouchPhase::Ended: v->touchesEnded(one); break;
+    case TouchPhase::Cancelled: v->touchesCancelled(one); break;
+    }
+}
+
+void Window::gestureDidRecognize(GestureRecognizer& g)
+{
+    for (auto& [id, rec] : touches_) {
+        bool mine = false;
+        for (const auto& w : rec->recognizers)
+            mine |= w.get() == &g;
+        if (!mine)
+            continue;
+        for (const auto& w : rec->recognizers) {
+            GestureRecognizer* other = w.get();
+            if (other && other != &g && other->state() == GestureRecognizer::State::Possible
+                && !other->recognizesSimultaneously && !g.recognizesSimultaneously)
+                other->reset();  // fails: it gets no more of these touches
+        }
+        // Drop the failed ones from the rest of this sequence.
+        std::vector<WeakRef<GestureRecognizer>> keep;
+        for (const auto& w : rec->recognizers)
+            if (GestureRecognizer* o = w.get())
+                if (o == &g || o->recognizesSimultaneously || g.recognizesSimultaneously || o->state() != GestureRecognizer::State::Possible)
+                    keep.push_back(w);
+        rec->recognizers = keep;
+        if (g.cancelsTouchesInView() && !rec->viewCancelled) {
+            rec->viewCancelled = true;
+            if (View* v = rec->touch.view.get()) {
+                Touch copy = rec->touch;
+                copy.phase = TouchPhase::Cancelled;
+                v->touchesCancelled(Touches{&copy});
+            }
+        }
+    }
+}
+
+void Window::viewWillLeave(View* v)
+{
+    if (View* fr = firstResponder_.get())
+        if (fr->isDescendantOf(v))
+            fr->resignFirstResponder();
+    for (auto& [id, rec] : touches_)
+        if (View* tv = rec->touch.view.get())
+            if (tv->isDescendantOf(v) && !rec->viewCancelled) {
+                rec->viewCancelled = true;
+                Touch copy = rec->touch;
+                copy.phase = TouchPhase::Cancelled;
+                tv->touchesCancelled(Touches{&copy});
+            }
+}
+
+// --- motion ---
+
+void Window::sendMotion(MotionType type, MotionPhase phase)
+{
+    Responder* target = firstResponder_.get();
+    if (!target)
+        target = topViewController();
+    if (!target)
+        target = this;
+    switch (phase) {
+    case MotionPhase::Began: target->motionBegan(type); break;
+    case MotionPhase::Ended: target->motionEnded(type); break;
+    case MotionPhase::Cancelled: target->motionCancelled(type); break;
+    }
+}
+
+}  // namespace kit::ui

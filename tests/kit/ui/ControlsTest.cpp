@@ -1,0 +1,508 @@
+#include "UiFixture.h"
+
+#include "kit/core/Paths.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/DatePicker.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/PageControl.h"
+#include "kit/ui/PickerView.h"
+#include "kit/ui/SegmentedControl.h"
+#include "kit/ui/Switch.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/TouchDriver.h"
+#include "kit/ui/WebView.h"
+#include "kit/ui/Window.h"
+
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+using namespace kit::ui;
+
+namespace {
+
+class ControlsTest : public UiTest {
+protected:
+    ControlsTest() : window_(QRectF(0, 0, 320, 568)), touch_(window_) {}
+    Window window_;
+    TouchDriver touch_;
+};
+
+// --- label (fixed metrics: Latin-1 half the point size, CJK a full one) ---
+
+TEST_F(ControlsTest, LabelMeasuresWrapsAndTruncates)
+{
+    Label l(QRectF(0, 0, 50, 20));
+    l.setFont(systemFont(10));
+    l.setText(QStringLiteral("abcdefghijklmnop"));  // 80 points on one line
+    EXPECT_EQ(l.sizeThatFits(QSizeF()), QSizeF(80, 12));
+    EXPECT_EQ(l.displayedText(), QStringLiteral("abcdefgh…"));  // the ellipsis is 10 wide
+    l.setLineBreakMode(LineBreakMode::TruncateHead);
+    EXPECT_EQ(l.displayedText(), QStringLiteral("…ijklmnop"));
+    l.setLineBreakMode(LineBreakMode::Clip);
+    EXPECT_EQ(l.displayedText(), l.text());
+    l.setNumberOfLines(0);
+    EXPECT_EQ(l.sizeThatFits(QSizeF(50, 0)), QSizeF(50, 24));
+    l.setText(QStringLiteral("中文标签"));  // 40 points
+    EXPECT_EQ(l.sizeThatFits(QSizeF(50, 0)).width(), 40);
+}
+
+TEST_F(ControlsTest, LabelShrinksToFitButNotBelowTheMinimumScale)
+{
+    Label l(QRectF(0, 0, 40, 20));
+    l.setFont(systemFont(10));
+    l.setText(QStringLiteral("abcdefghijklmnop"));
+    l.setAdjustsFontSizeToFitWidth(true);
+    EXPECT_DOUBLE_EQ(l.effectiveFont().pointSizeF(), 5);
+    l.setMinimumScaleFactor(0.8);
+    EXPECT_DOUBLE_EQ(l.effectiveFont().pointSizeF(), 8);
+    EXPECT_EQ(l.displayedText().right(1), QStringLiteral("…"));  // still too long: truncated
+}
+
+// --- text field ---
+
+TEST_F(ControlsTest, TextFieldEditsPassThroughTheFilter)
+{
+    auto* f = static_cast<TextField*>(window_.addSubview(std::make_unique<TextField>(QRectF(0, 0, 200, 30))));
+    std::vector<std::pair<int, int>> ranges;
+    f->shouldChangeCharacters = [&](TextField& tf, TextRange r, const QString& s) {
+        ranges.push_back({r.location, r.length});
+        if (s == QStringLiteral("x"))
+            return false;
+        if (s == QStringLiteral("!")) {
+            tf.setText(QStringLiteral("rewritten"));
+            return false;
+        }
+        return true;
+    };
+    int changes = 0;
+    f->addTarget(EditingChanged, [&](Control&) { ++changes; });
+    EXPECT_TRUE(f->insertText(QStringLiteral("a")));
+    EXPECT_TRUE(f->insertText(QStringLiteral("b")));
+    EXPECT_FALSE(f->insertText(QStringLiteral("x")));
+    EXPECT_EQ(f->text(), QStringLiteral("ab"));
+    EXPECT_TRUE(f->deleteBackward());
+    EXPECT_EQ(f->text(), QStringLiteral("a"));
+    EXPECT_FALSE(f->insertText(QStringLiteral("!")));
+    EXPECT_EQ(f->text(), QStringLiteral("rewritten"));
+    EXPECT_FALSE(f->edit(TextRange{50, 1}, QStringLiteral("z")));  // outside the text
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(ranges, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {1, 1}, {1, 0}}));
+}
+
+TEST_F(ControlsTest, TextFieldFocusSecureTextAndReturn)
+{
+    auto* a = static_cast<TextField*>(window_.addSubview(std::make_unique<TextField>(QRectF(0, 0, 200, 30))));
+    auto* b = static_cast<TextField*>(window_.addSubview(std::make_unique<TextField>(QRectF(0, 50, 200, 30))));
+    b->setSecureTextEntry(true);
+    b->setText(QStringLiteral("1234"));
+    EXPECT_EQ(b->displayText(), QStringLiteral("••••"));
+    touch_.tap(QPointF(10, 10));
+    EXPECT_TRUE(a->isEditing());
+    EXPECT_EQ(window_.firstResponder(), a);
+    touch_.tap(QPointF(10, 60));
+    EXPECT_FALSE(a->isEditing());
+    EXPECT_EQ(window_.firstResponder(), b);
+    b->shouldReturn = [](TextField&) { return false; };
+    EXPECT_FALSE(b->pressReturn());
+    b->shouldBeginEditing = [](TextField&) { return false; };
+    b->resignFirstResponder();
+    EXPECT_FALSE(b->becomeFirstResponder());
+    // A focused field that leaves the window gives up focus.
+    a->becomeFirstResponder();
+    auto gone = a->removeFromSuperview();
+    EXPECT_FALSE(a->isEditing());
+    EXPECT_EQ(window_.firstResponder(), nullptr);
+}
+
+TEST_F(ControlsTest, EndEditingResignsTheFocusedFieldBelow)
+{
+    View* form = window_.addSubview(std::make_unique<View>(QRectF(0, 0, 320, 200)));
+    auto* f = static_cast<TextField*>(form->addSubview(std::make_unique<TextField>(QRectF(0, 0, 200, 30))));
+    View* other = window_.addSubview(std::make_unique<View>(QRectF(0, 300, 320, 200)));
+    ASSERT_TRUE(f->becomeFirstResponder());
+    EXPECT_TRUE(other->endEditing(false));  // not below it: nothing happens
+    EXPECT_TRUE(f->isEditing());
+    f->shouldEndEditing = [](TextField&) { return false; };
+    EXPECT_FALSE(form->endEditing(false));
+    EXPECT_TRUE(f->isEditing());
+    EXPECT_TRUE(form->endEditing(true));
+    EXPECT_FALSE(f->isEditing());
+    EXPECT_EQ(window_.firstResponder(), nullptr);
+}
+
+// --- button ---
+
+TEST_F(ControlsTest, ButtonStatesFallBackToNormal)
+{
+    Button b(QRectF(0, 0, 100, 40));
+    b.setTitle(QStringLiteral("确定"));
+    b.setTitleColor(Qt::red, StateHighlighted);
+    EXPECT_EQ(b.titleForState(StateHighlighted), QStringLiteral("确定"));
+    EXPECT_EQ(b.titleColorForState(StateHighlighted), QColor(Qt::red));
+    EXPECT_EQ(b.titleColorForState(StateSelected), QColor(Qt::white));
+    b.setHighlighted(true);
+    EXPECT_EQ(b.titleLabel()->textColor(), QColor(Qt::red));
+    b.setHighlighted(false);
+    EXPECT_EQ(b.titleLabel()->textColor(), QColor(Qt::white));
+    const Image red = Image::filled(QSizeF(10, 10), Qt::red);
+    b.setImage(red, StateSelected);
+    EXPECT_TRUE(b.currentImage().isNull());
+    b.setSelected(true);
+    EXPECT_FALSE(b.currentImage().isNull());
+}
+
+TEST_F(ControlsTest, ButtonCentresImageAndTitleAndAppliesInsets)
+{
+    Button b(QRectF(0, 0, 100, 40));
+    b.titleLabel()->setFont(systemFont(10));
+    b.setTitle(QStringLiteral("abcd"));  // 20 x 12
+    b.setImage(Image::filled(QSizeF(20, 20), Qt::blue));
+    b.layoutIfNeeded();
+    EXPECT_EQ(b.imageView()->frame(), QRectF(30, 10, 20, 20));
+    EXPECT_EQ(b.titleLabel()->frame(), QRectF(50, 14, 20, 12));
+    b.setTitleEdgeInsets(EdgeInsets{0, 14, 0, -16});
+    b.setImageEdgeInsets(EdgeInsets{0, -4, 0, 4});
+    b.layoutIfNeeded();
+    EXPECT_EQ(b.titleLabel()->frame(), QRectF(65, 14, 20, 12));
+    EXPECT_EQ(b.imageView()->frame(), QRectF(26, 10, 20, 20));
+}
+
+TEST_F(ControlsTest, ControlTargetsMayRemoveThemselvesWhileBeingCalled)
+{
+    Control c;
+    int a = 0, b = 0, id = 0;
+    id = c.addTarget(ValueChanged, [&](Control& self) {
+        ++a;
+        self.removeTarget(id);
+    });
+    c.addTarget(ValueChanged | TouchDown, [&](Control&) { ++b; });
+    c.sendActionsForControlEvents(ValueChanged);
+    c.sendActionsForControlEvents(ValueChanged);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(c.targetCount(TouchDown), 1u);
+}
+
+TEST_F(ControlsTest, SwitchSegmentsAndPagesReactToTaps)
+{
+    auto* sw = static_cast<Switch*>(window_.addSubview(std::make_unique<Switch>(QRectF(10, 10, 0, 0))));
+    auto* seg = static_cast<SegmentedControl*>(window_.addSubview(
+        std::make_unique<SegmentedControl>(QStringList{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")},
+                                           QRectF(10, 100, 300, 30))));
+    auto* pages = static_cast<PageControl*>(window_.addSubview(std::make_unique<PageControl>(QRectF(0, 200, 320, 20))));
+    pages->setNumberOfPages(3);
+    int changes = 0;
+    for (Control* c : std::vector<Control*>{sw, seg, pages})
+        c->addTarget(ValueChanged, [&](Control&) { ++changes; });
+    touch_.tap(*sw);
+    EXPECT_TRUE(sw->isOn());
+    EXPECT_EQ(seg->selectedSegmentIndex(), -1);
+    touch_.tap(QPointF(260, 115));
+    EXPECT_EQ(seg->selectedSegmentIndex(), 2);
+    touch_.tap(QPointF(260, 115));  // same segment: no change
+    touch_.tap(QPointF(300, 210));
+    touch_.tap(QPointF(300, 210));
+    touch_.tap(QPointF(300, 210));  // already on the last page
+    EXPECT_EQ(pages->currentPage(), 2);
+    EXPECT_EQ(changes, 4);
+    seg->setSelectedSegmentIndex(7);
+    EXPECT_EQ(seg->selectedSegmentIndex(), -1);
+}
+
+// --- images ---
+
+TEST_F(ControlsTest, NamedImagesPreferTheDoubleVariantOnAScaleTwoScreen)
+{
+    QTemporaryDir dir;
+    QImage small(10, 10, QImage::Format_ARGB32);
+    small.fill(Qt::red);
+    QImage big(20, 20, QImage::Format_ARGB32);
+    big.fill(Qt::blue);
+    ASSERT_TRUE(small.save(dir.filePath(QStringLiteral("icon.png"))));
+    ASSERT_TRUE(big.save(dir.filePath(QStringLiteral("icon@2x.png"))));
+    ASSERT_TRUE(small.save(dir.filePath(QStringLiteral("plain.png"))));
+    const QString old = kit::core::Paths::resources();
+    kit::core::Paths::setResources(dir.path());
+    const Image hi = Image::named(QStringLiteral("icon.png"));
+    EXPECT_DOUBLE_EQ(hi.scale(), 2);
+    EXPECT_EQ(hi.size(), QSizeF(10, 10));
+    EXPECT_EQ(hi.pixels().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_DOUBLE_EQ(Image::named(QStringLiteral("plain")).scale(), 1);
+    EXPECT_TRUE(Image::named(QStringLiteral("missing.png")).isNull());
+    kit::core::DeviceProfile one;
+    one.scale = 1;
+    kit::core::Device::setProfile(one);
+    EXPECT_DOUBLE_EQ(Image::named(QStringLiteral("icon.png")).scale(), 1);
+    kit::core::Paths::setResources(old);
+}
+
+TEST_F(ControlsTest, ImageViewStepsThroughFramesOnTheClock)
+{
+    ImageView v(QRectF(0, 0, 10, 10));
+    std::vector<Image> frames{Image::filled(QSizeF(1, 1), Qt::red), Image::filled(QSizeF(1, 1), Qt::green),
+                              Image::filled(QSizeF(1, 1), Qt::blue)};
+    v.setAnimationImages(frames);
+    v.setAnimationDuration(0.3);
+    v.setAnimationRepeatCount(1);
+    v.startAnimating();
+    EXPECT_EQ(v.displayedImage(), frames[0]);
+    advance(0.1);
+    EXPECT_EQ(v.displayedImage(), frames[1]);
+    advance(0.1);
+    EXPECT_EQ(v.displayedImage(), frames[2]);
+    advance(0.1);
+    EXPECT_FALSE(v.isAnimating());
+}
+
+// --- table view ---
+
+class Rows : public TableViewDataSource, public TableViewDelegate {
+public:
+    std::vector<int> counts{30};
+    int made = 0;
+    std::vector<IndexPath> selected;
+    int numberOfSections(TableView&) override { return static_cast<int>(counts.size()); }
+    int numberOfRows(TableView&, int s) override { return counts[static_cast<std::size_t>(s)]; }
+    std::unique_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override
+    {
+        auto c = t.dequeueReusableCell(QStringLiteral("row"));
+        if (!c) {
+            c = std::make_unique<TableViewCell>(QStringLiteral("row"));
+            ++made;
+        }
+        c->textLabel()->setText(QStringLiteral("第%1行").arg(ip.row));
+        return c;
+    }
+    double heightForHeader(TableView&, int s) override { return s == 0 ? 0 : 30; }
+    void didSelectRow(TableView&, IndexPath ip) override { selected.push_back(ip); }
+};
+
+class TableTest : public ControlsTest {
+protected:
+    TableTest()
+    {
+        table_ = static_cast<TableView*>(window_.addSubview(std::make_unique<TableView>(QRectF(0, 0, 320, 440))));
+        table_->setDataSource(&rows_);
+        table_->setTableDelegate(&rows_);
+        table_->layoutIfNeeded();
+    }
+    Rows rows_;
+    TableView* table_ = nullptr;
+};
+
+TEST_F(TableTest, OnlyVisibleRowsHaveCellsAndCellsAreReused)
+{
+    EXPECT_EQ(table_->contentSize(), QSizeF(320, 30 * 44));
+    EXPECT_EQ(table_->visibleCells().size(), 10u);
+    EXPECT_EQ(rows_.made, 10);
+    table_->setContentOffset(QPointF(0, 44 * 10));
+    table_->layoutIfNeeded();
+    EXPECT_EQ(table_->visibleCells().size(), 10u);
+    EXPECT_EQ(rows_.made, 10);  // the rows that left were reused
+    ASSERT_NE(table_->cellForRow(IndexPath{0, 12}), nullptr);
+    EXPECT_EQ(table_->cellForRow(IndexPath{0, 12})->textLabel()->text(), QStringLiteral("第12行"));
+    EXPECT_EQ(table_->cellForRow(IndexPath{0, 0}), nullptr);
+    EXPECT_EQ(table_->indexPathForRowAtPoint(QPointF(5, 44 * 12 + 1)), (IndexPath{0, 12}));
+}
+
+TEST_F(TableTest, SectionsWithHeadersStackInOrder)
+{
+    rows_.counts = {2, 3};
+    table_->reloadData();
+    EXPECT_EQ(table_->rectForRow(IndexPath{1, 0}), QRectF(0, 2 * 44 + 30, 320, 44));
+    EXPECT_EQ(table_->rectForHeader(1), QRectF(0, 88, 320, 30));
+    EXPECT_EQ(table_->contentSize().height(), 5 * 44 + 30);
+    EXPECT_EQ(table_->rectForRow(IndexPath{2, 0}), QRectF());
+}
+
+TEST_F(TableTest, TapSelectsButADragDoesNot)
+{
+    touch_.tap(QPointF(100, 44 * 2 + 10));
+    ASSERT_EQ(rows_.selected.size(), 1u);
+    EXPECT_EQ(rows_.selected[0], (IndexPath{0, 2}));
+    EXPECT_EQ(table_->indexPathForSelectedRow(), (IndexPath{0, 2}));
+    EXPECT_TRUE(table_->cellForRow(IndexPath{0, 2})->isSelected());
+    touch_.drag(QPointF(100, 300), QPointF(100, 200));
+    EXPECT_EQ(rows_.selected.size(), 1u);
+}
+
+TEST_F(TableTest, InsertAndDeleteCheckTheDataSourceAndMoveTheSelection)
+{
+    table_->selectRow(IndexPath{0, 5});
+    rows_.counts = {32};
+    EXPECT_TRUE(table_->insertRows({IndexPath{0, 0}, IndexPath{0, 1}}));
+    EXPECT_EQ(table_->indexPathForSelectedRow(), (IndexPath{0, 7}));
+    rows_.counts = {31};
+    EXPECT_TRUE(table_->deleteRows({IndexPath{0, 7}}));
+    EXPECT_FALSE(table_->indexPathForSelectedRow().has_value());
+    rows_.counts = {40};
+    EXPECT_FALSE(table_->deleteRows({IndexPath{0, 0}}));  // counts disagree: reloaded instead
+    EXPECT_EQ(table_->numberOfRows(0), 40);
+}
+
+TEST_F(TableTest, ADataSourceThatDiesLeavesAnEmptyTable)
+{
+    {
+        Rows temp;
+        table_->setDataSource(&temp);
+        table_->layoutIfNeeded();
+        EXPECT_EQ(table_->numberOfRows(0), 30);
+    }
+    table_->reloadData();
+    EXPECT_EQ(table_->numberOfSections(), 0);
+    EXPECT_TRUE(table_->visibleCells().empty());
+}
+
+// --- picker ---
+
+class Wheels : public PickerViewDataSource {
+public:
+    std::vector<std::pair<int, int>> picked;
+    int numberOfComponents(PickerView&) override { return 2; }
+    int numberOfRows(PickerView&, int c) override { return c == 0 ? 10 : 3; }
+    QString titleForRow(PickerView&, int r, int c) override { return QString::number(c * 100 + r); }
+    void didSelectRow(PickerView&, int r, int c) override { picked.push_back({r, c}); }
+};
+
+TEST_F(ControlsTest, PickerWheelsSettleOnTheNearestRow)
+{
+    auto* p = static_cast<PickerView*>(window_.addSubview(std::make_unique<PickerView>(QRectF(0, 300, 320, 216))));
+    Wheels w;
+    p->setDataSource(&w);
+    EXPECT_EQ(p->numberOfComponents(), 2);
+    p->selectRow(99, 0);
+    EXPECT_EQ(p->selectedRowInComponent(0), 9);
+    p->selectRow(1, 0);
+    // Drag the left wheel up by 2.4 rows.
+    touch_.drag(QPointF(80, 420), QPointF(80, 420 - 2.4 * PickerView::kRowHeight), 0.2, 4);
+    EXPECT_EQ(p->selectedRowInComponent(0), 3);
+    EXPECT_DOUBLE_EQ(p->wheelOffset(0), 3 * PickerView::kRowHeight);
+    // Tap one row below the band on the right wheel.
+    touch_.tap(QPointF(240, 408 + PickerView::kRowHeight + 5));
+    EXPECT_EQ(p->selectedRowInComponent(1), 1);
+    EXPECT_EQ(w.picked, (std::vector<std::pair<int, int>>{{3, 0}, {1, 1}}));
+}
+
+// --- date picker (device time zone Asia/Shanghai, UTC+8) ---
+
+class DatePickerTest : public ControlsTest {
+protected:
+    DatePickerTest()
+    {
+        picker_ = static_cast<DatePicker*>(window_.addSubview(std::make_unique<DatePicker>(QRectF(0, 300, 320, 216))));
+        picker_->addTarget(ValueChanged, [this](Control&) { ++changes_; });
+    }
+    static QDateTime utc(int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()); }
+    // Taps `rows` rows below the selection band of a wheel.
+    void tapBelow(int component, int rows)
+    {
+        const QRectF col = picker_->picker()->rectForComponent(component);
+        const double y = 300 + 108 + rows * picker_->picker()->rowHeight();
+        touch_.tap(QPointF(col.center().x(), y));
+        advance(0);
+    }
+    DatePicker* picker_ = nullptr;
+    int changes_ = 0;
+};
+
+TEST_F(DatePickerTest, WheelsShowTheLocalDate)
+{
+    picker_->setDate(utc(2015, 1, 31, 16, 30));  // 2015-02-01 00:30 in Shanghai
+    PickerView* p = picker_->picker();
+    EXPECT_EQ(p->numberOfComponents(), 3);
+    EXPECT_EQ(p->selectedRowInComponent(0), 2015 - 1900);
+    EXPECT_EQ(p->selectedRowInComponent(1), 1);
+    EXPECT_EQ(p->selectedRowInComponent(2), 0);
+    EXPECT_EQ(p->numberOfRows(2), 28);
+}
+
+TEST_F(DatePickerTest, TurningAWheelSetsTheDateKeepsTheTimeAndClampsTheDay)
+{
+    picker_->setDate(utc(2015, 1, 30, 16, 30));  // 2015-01-31 00:30 local
+    tapBelow(1, 1);                              // January -> February
+    EXPECT_EQ(picker_->date(), utc(2015, 2, 27, 16, 30));  // 28 February, 00:30 local
+    EXPECT_EQ(changes_, 1);
+    EXPECT_EQ(picker_->picker()->numberOfRows(2), 28);
+}
+
+TEST_F(DatePickerTest, StaysWithinItsLimits)
+{
+    picker_->setMinimumDate(utc(2015, 1, 1, 0, 0));
+    picker_->setMaximumDate(utc(2015, 6, 30, 0, 0));
+    picker_->setDate(utc(2014, 3, 1, 0, 0));
+    EXPECT_EQ(picker_->date(), utc(2015, 1, 1, 0, 0));
+    EXPECT_EQ(picker_->picker()->numberOfRows(0), 1);
+    picker_->setDate(utc(2015, 6, 1, 0, 0));
+    tapBelow(1, 3);  // June -> September: too late
+    EXPECT_EQ(picker_->date(), utc(2015, 6, 30, 0, 0));
+}
+
+TEST_F(DatePickerTest, TimeModeStepsMinutesByTheInterval)
+{
+    picker_->setMode(DatePicker::Mode::Time);
+    picker_->setMinuteInterval(10);
+    picker_->setMinuteInterval(7);  // not a divisor of 60: ignored
+    EXPECT_EQ(picker_->minuteInterval(), 10);
+    picker_->setDate(utc(2015, 1, 1, 1, 34));  // 09:34 local
+    PickerView* p = picker_->picker();
+    EXPECT_EQ(p->numberOfRows(1), 6);
+    EXPECT_EQ(p->selectedRowInComponent(0), 9);
+    EXPECT_EQ(p->selectedRowInComponent(1), 3);
+    tapBelow(1, 1);
+    EXPECT_EQ(picker_->date(), utc(2015, 1, 1, 1, 40));
+}
+
+// --- web view node ---
+
+class ScriptedEngine : public WebEngine {
+public:
+    WebEngineClient* client = nullptr;
+    QUrl current;
+    void setClient(WebEngineClient* c) override { client = c; }
+    void load(const QUrl& url) override
+    {
+        if (client && !client->engineShouldStartLoad(url, 5))
+            return;
+        current = url;
+        client->engineDidStartLoad();
+        client->engineDidFinishLoad();
+    }
+    void loadHtml(const QString&, const QUrl& base) override { load(base); }
+    void evaluateScript(const QString& s, std::function<void(const QString&)> done) override { done(s.toUpper()); }
+    void stopLoading() override {}
+    void reload() override {}
+    bool canGoBack() const override { return false; }
+    void goBack() override {}
+    QUrl url() const override { return current; }
+    bool isLoading() const override { return false; }
+};
+
+TEST_F(ControlsTest, WebViewForwardsToItsEngineAndFailsWithoutOne)
+{
+    WebView bare;
+    QString error;
+    bare.didFailLoad = [&](WebView&, const QString& e) { error = e; };
+    bare.loadRequest(QUrl(QStringLiteral("https://example.test/")));
+    EXPECT_TRUE(error.isEmpty());  // reported later, never from inside the call
+    advance(0);
+    EXPECT_FALSE(error.isEmpty());
+
+    WebView v;
+    v.setEngine(std::make_unique<ScriptedEngine>());
+    std::vector<std::string> events;
+    v.shouldStartLoad = [&](WebView&, const QUrl& u, int) { return u.host() != QStringLiteral("blocked.test"); };
+    v.didFinishLoad = [&](WebView&) { events.push_back("finish"); };
+    v.loadRequest(QUrl(QStringLiteral("https://blocked.test/")));
+    v.loadRequest(QUrl(QStringLiteral("https://ok.test/")));
+    EXPECT_EQ(events, std::vector<std::string>{"finish"});
+    EXPECT_EQ(v.url().host(), QStringLiteral("ok.test"));
+    QString answer;
+    v.evaluateScript(QStringLiteral("abc"), [&](const QString& s) { answer = s; });
+    EXPECT_EQ(answer, QStringLiteral("ABC"));
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+#include "UiFixture.h"
+
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TouchDriver.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+#include "kit/ui/WindowAlertPresenter.h"
+
+#include <string>
+#include <vector>
+
+using namespace kit::ui;
+using kit::core::AlertPresenter;
+using kit::core::AlertSpec;
+
+namespace {
+
+// Records its life cycle into a shared log, with what the stack looked like.
+class Screen : public ViewController {
+public:
+    Screen(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    ~Screen() override { log_.push_back(name_ + ".dealloc"); }
+    void viewDidLoad() override { log_.push_back(name_ + ".load"); }
+    void viewWillAppear(bool) override { log_.push_back(name_ + ".willAppear" + top()); }
+    void viewDidAppear(bool) override { log_.push_back(name_ + ".didAppear"); }
+    void viewWillDisappear(bool) override { log_.push_back(name_ + ".willDisappear"); }
+    void viewDidDisappear(bool) override { log_.push_back(name_ + ".didDisappear"); }
+    std::string top() const
+    {
+        NavigationController* nav = navigationController();
+        if (!nav || !nav->topViewController())
+            return "";
+        return "(top=" + static_cast<Screen*>(nav->topViewController())->name_ + ")";
+    }
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+class ScreensTest : public UiTest {
+protected:
+    std::unique_ptr<Screen> screen(const char* name) { return std::make_unique<Screen>(name, log_); }
+    std::vector<std::string> take()
+    {
+        auto out = std::move(log_);
+        log_.clear();
+        return out;
+    }
+    std::vector<std::string> log_;
+    Window window_;
+};
+
+TEST_F(ScreensTest, ViewIsLoadedLazilyOnce)
+{
+    auto s = screen("a");
+    EXPECT_FALSE(s->isViewLoaded());
+    View* v = s->view();
+    EXPECT_EQ(s->view(), v);
+    EXPECT_EQ(v->frame(), QRectF(0, 0, 320, 568));
+    EXPECT_EQ(take(), std::vector<std::string>{"a.load"});
+}
+
+TEST_F(ScreensTest, RootControllerAppearsInTheWindow)
+{
+    window_.setRootViewController(screen("root"));
+    EXPECT_EQ(take(), (std::vector<std::string>{"root.load", "root.willAppear", "root.didAppear"}));
+    EXPECT_EQ(window_.rootViewController()->view()->window(), &window_);
+    window_.setRootViewController(nullptr);
+    EXPECT_EQ(take(), std::vector<std::string>{"root.dealloc"});
+    EXPECT_EQ(window_.subviewCount(), 0u);
+}
+
+TEST_F(ScreensTest, PushChangesTheStackBeforeTheAppearanceCalls)
+{
+    auto nav = std::make_unique<NavigationController>(screen("a"));
+    NavigationController* n = nav.get();
+    window_.setRootViewController(std::move(nav));
+    take();
+    n->pushViewController(screen("b"), true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"b.load", "a.willDisappear", "b.willAppear(top=b)"}));
+    EXPECT_TRUE(n->isTransitioning());
+    EXPECT_TRUE(Application::shared().isIgnoringInteractionEvents());
+    advance(NavigationController::kTransitionDuration);
+    EXPECT_EQ(take(), (std::vector<std::string>{"a.didDisappear", "b.didAppear"}));
+    EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+    EXPECT_EQ(n->viewControllers().size(), 2u);
+    EXPECT_EQ(n->topViewController()->view()->superview(), n->view());
+    EXPECT_EQ(n->viewControllers()[0]->view()->superview(), nullptr);
+}
+
+TEST_F(ScreensTest, PoppedScreenLivesUntilItsTransitionEnds)
+{
+    auto nav = std::make_unique<NavigationController>(screen("a"));
+    NavigationController* n = nav.get();
+    window_.setRootViewController(std::move(nav));
+    n->pushViewController(screen("b"), false);
+    take();
+    ViewController* popped = n->popViewController(true);
+    ASSERT_NE(popped, nullptr);
+    EXPECT_EQ(take(), (std::vector<std::string>{"b.willDisappear", "a.willAppear(top=a)"}));
+    advance(NavigationController::kTransitionDuration);
+    EXPECT_EQ(take(), (std::vector<std::string>{"b.didDisappear", "a.didAppear", "b.dealloc"}));
+    EXPECT_EQ(n->popViewController(true), nullptr);  // the root stays
+}
+
+TEST_F(ScreensTest, ANewChangeDuringATransitionFinishesItFirst)
+{
+    auto nav = std::make_unique<NavigationController>(screen("a"));
+    NavigationController* n = nav.get();
+    window_.setRootViewController(std::move(nav));
+    n->pushViewController(screen("b"), true);
+    advance(0.1);
+    take();
+    n->pushViewController(screen("c"), false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"a.didDisappear", "b.didAppear", "c.load", "b.willDisappear",
+                                                "c.willAppear(top=c)", "b.didDisappear", "c.didAppear"}));
+    advance(1);
+    EXPECT_TRUE(take().empty());  // the cut animation reports nothing more
+    EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+    n->popToRootViewController(false);
+    const auto log = take();
+    EXPECT_EQ(log.front(), "c.willDisappear");
+    EXPECT_EQ(n->viewControllers().size(), 1u);
+}
+
+TEST_F(ScreensTest, SetStackKeepsControllersThatStay)
+{
+    auto nav = std::make_unique<NavigationController>(screen("a"));
+    NavigationController* n = nav.get();
+    window_.setRootViewController(std::move(nav));
+    n->pushViewController(screen("b"), false);
+    take();
+    std::vector<std::unique_ptr<ViewController>> stack;
+    stack.push_back(std::unique_ptr<ViewController>(n->viewControllers()[0]));  // "a" stays
+    stack.push_back(screen("c"));
+    // Hand over "a": the navigation controller matches it by identity.
+    n->setViewControllers(std::move(stack), false);
+    const auto log = take();
+    EXPECT_NE(std::find(log.begin(), log.end(), "b.dealloc"), log.end());
+    EXPECT_EQ(std::find(log.begin(), log.end(), "a.dealloc"), log.end());
+    ASSERT_EQ(n->viewControllers().size(), 2u);
+}
+
+TEST_F(ScreensTest, ModalPresentationCoversAndDismissalUncovers)
+{
+    window_.setRootViewController(screen("root"));
+    ViewController* root = window_.rootViewController();
+    take();
+    bool presented = false;
+    root->presentViewController(screen("modal"), true, [&] { presented = true; });
+    EXPECT_EQ(take(), (std::vector<std::string>{"modal.load", "root.willDisappear", "modal.willAppear"}));
+    advance(0.3);
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(take(), (std::vector<std::string>{"root.didDisappear", "modal.didAppear"}));
+    EXPECT_EQ(window_.topViewController(), root->presentedViewController());
+    root->presentedViewController()->dismissViewController(false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"modal.willDisappear", "root.willAppear", "modal.didDisappear",
+                                                "modal.dealloc", "root.didAppear"}));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(ScreensTest, MotionGoesToTheTopScreen)
+{
+    class Shaken : public ViewController {
+    public:
+        int shakes = 0;
+        void motionEnded(MotionType m) override { shakes += m == MotionType::Shake; }
+    };
+    auto nav = std::make_unique<NavigationController>(std::make_unique<ViewController>());
+    NavigationController* n = nav.get();
+    window_.setRootViewController(std::move(nav));
+    auto s = std::make_unique<Shaken>();
+    Shaken* raw = s.get();
+    n->pushViewController(std::move(s), false);
+    TouchDriver(window_).shake();
+    EXPECT_EQ(raw->shakes, 1);
+}
+
+// --- alerts ---
+
+class AlertsTest : public ScreensTest {
+protected:
+    AlertsTest() { window_.makeKeyAndVisible(); }
+};
+
+struct NumberingRow {
+    const char* name;
+    AlertSpec::Style style;
+    const char* cancel;
+    const char* destructive;
+    QStringList others;
+    QStringList expected;
+    int cancelIndex;
+};
+
+class AlertNumberingTest : public AlertsTest, public ::testing::WithParamInterface<NumberingRow> {};
+
+TEST_P(AlertNumberingTest, ButtonsCarryThePhonesIndices)
+{
+    const auto& row = GetParam();
+    AlertSpec request;
+    request.style = row.style;
+    request.title = QStringLiteral("温馨提示");
+    request.cancelButton = QString::fromUtf8(row.cancel);
+    request.destructiveButton = QString::fromUtf8(row.destructive);
+    request.otherButtons = row.others;
+    int tapped = -1;
+    AlertPresenter::shared().present(request, [&](int i) { tapped = i; });
+    AlertView* a = window_.topAlert();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->buttonTitles(), row.expected);
+    EXPECT_EQ(a->cancelButtonIndex(), row.cancelIndex);
+    for (int i = 0; i < row.expected.size(); ++i)
+        EXPECT_EQ(a->buttonAt(i)->currentTitle(), row.expected[i]);
+    // A real tap on the last button, through the window.
+    const int last = static_cast<int>(row.expected.size()) - 1;
+    TouchDriver(window_).tap(*a->buttonAt(last));
+    EXPECT_EQ(tapped, last);
+    EXPECT_EQ(window_.topAlert(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AlertNumberingTest,
+    ::testing::Values(
+        NumberingRow{"alert_cancel_first", AlertSpec::Style::Alert, "取消", "", {QStringLiteral("确定")},
+                     {QStringLiteral("取消"), QStringLiteral("确定")}, 0},
+        NumberingRow{"alert_no_cancel", AlertSpec::Style::Alert, "", "", {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")},
+                     {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}, -1},
+        NumberingRow{"sheet_cancel_last", AlertSpec::Style::ActionSheet, "取消", "", {QStringLiteral("拍照"), QStringLiteral("相册")},
+                     {QStringLiteral("拍照"), QStringLiteral("相册"), QStringLiteral("取消")}, 2},
+        NumberingRow{"sheet_destructive_first", AlertSpec::Style::ActionSheet, "取消", "删除", {QStringLiteral("保存")},
+                     {QStringLiteral("删除"), QStringLiteral("保存"), QStringLiteral("取消")}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AlertsTest, AlertsStackAboveScreensAndDismissWithoutReporting)
+{
+    window_.setRootViewController(screen("root"));
+    AlertSpec request;
+    request.message = QStringLiteral("一");
+    request.cancelButton = QStringLiteral("好");
+    int taps = 0;
+    const int first = AlertPresenter::shared().present(request, [&](int) { ++taps; });
+    request.message = QStringLiteral("二");
+    AlertPresenter::shared().present(request, [&](int) { taps += 10; });
+    ASSERT_EQ(window_.alerts().size(), 2u);
+    EXPECT_EQ(window_.topAlert()->request().message, QStringLiteral("二"));
+    EXPECT_EQ(window_.subviewAt(window_.subviewCount() - 1), window_.topAlert());
+    AlertPresenter::shared().dismiss(first);
+    EXPECT_EQ(window_.alerts().size(), 1u);
+    EXPECT_FALSE(window_.topAlert()->tapButton(5));
+    EXPECT_TRUE(window_.topAlert()->tapButton(0));
+    EXPECT_EQ(taps, 10);
+    // Touches under an alert never reach the screen below.
+    AlertPresenter::shared().present(request, [](int) {});
+    EXPECT_NE(window_.hitTest(QPointF(5, 5)), window_.rootViewController()->view());
+}
+
+TEST_F(AlertsTest, AHandlerMayPresentTheNextAlert)
+{
+    AlertSpec request;
+    request.otherButtons = {QStringLiteral("下一步")};
+    int second = 0;
+    AlertPresenter::shared().present(request, [&](int) {
+        AlertPresenter::shared().present(request, [&](int i) { second = i + 1; });
+    });
+    EXPECT_TRUE(window_.topAlert()->tapButton(0));
+    ASSERT_NE(window_.topAlert(), nullptr);
+    EXPECT_TRUE(window_.topAlert()->tapButton(0));
+    EXPECT_EQ(second, 1);
+}
+
+}  // namespace
