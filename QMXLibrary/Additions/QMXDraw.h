@@ -1,10 +1,12 @@
 #pragma once
 
+#include "QMXLibrary/Obj/QMXObject.h"
+
 #include <QPointF>
 #include <QRectF>
 
 // Drawing arithmetic (angles in radians unless said otherwise).
-class QMXDraw {
+class QMXDraw : public QMXObject {
 public:
     static double radianFromDegree(double degrees);
     static double radianToDegree(double radians);

@@ -1,8 +1,11 @@
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
 
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
+#include "QMXMobileBank/Share/Util/QMXSlideInMessage.h"
 #include "kit/core/DateFormat.h"
 #include "kit/core/Settings.h"
+
+#include "kit/ui/View.h"
 
 #include <QNetworkInformation>
 
@@ -134,6 +137,21 @@ QString QMXShareUtil::getChineseCalendarWithDate(const QDateTime& date)
         return QStringLiteral("");
     return QStringLiteral("农历") + QString::fromUtf8(kLunarMonths[static_cast<std::size_t>(c.month - 1)]) +
            QString::fromUtf8(kLunarDays[static_cast<std::size_t>(c.day - 1)]);
+}
+
+std::unique_ptr<kit::ui::View> QMXShareUtil::messageViewWithTitle(const QString& title)
+{
+    return QMXSlideInMessage::messageViewWithTitle(title);
+}
+
+void QMXShareUtil::showMessageWithTitle(const QString& title)
+{
+    QMXSlideInMessage::showMessageWithTitle(title);
+}
+
+void QMXShareUtil::finshShowMessages()
+{
+    QMXSlideInMessage::finshShowMessages();
 }
 
 std::shared_ptr<QMXLoginSession> QMXShareUtil::getAppLoginSession()

@@ -10,6 +10,10 @@
 #include <memory>
 #include <optional>
 
+namespace kit::ui {
+class View;
+}
+
 // The application's own class-level helpers.
 class QMXShareUtil : public QMXUtil {
 public:
@@ -46,6 +50,11 @@ public:
     static QString maskStringLast(const QString& text);
     // "农历" with the lunar month and day names.
     static QString getChineseCalendarWithDate(const QDateTime& date);
+
+    // --- the slide-in message at the top of the screen ----------------------
+    static std::unique_ptr<kit::ui::View> messageViewWithTitle(const QString& title);
+    static void showMessageWithTitle(const QString& title);
+    static void finshShowMessages();
 
     // --- session and network --------------------------------------------
     static std::shared_ptr<QMXLoginSession> getAppLoginSession();
