@@ -1,0 +1,100 @@
+// The client program. Start-up as the shell will do it: settings, the
+// library's log switched off, the server choice seeded, the window shown;
+// then the deposit-rate prefetch, the first exchange with the bank.
+#include "app/ClientOptions.h"
+#include "app/StartScreen.h"
+
+#include "QMXLibrary/Global/QMXGlobal.h"
+#include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
+#include "QMXLibrary/Window/QMXWindow.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Setting/VYKSettingViewController.h"
+#include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
+#include "kit/core/Device.h"
+#include "kit/core/Paths.h"
+#include "kit/core/RunLoop.h"
+#include "kit/core/Settings.h"
+#include "kit/core/UrlOpener.h"
+#include "kit/host/HostWindow.h"
+#include "kit/host/Snapshot.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+// Opens URLs in the desktop's own applications.
+class DesktopUrlOpener final : public kit::core::UrlOpener {
+public:
+    bool open(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QString error;
+    auto options = ClientOptions::parse(app.arguments(), &error);
+    if (!options) {
+        std::fprintf(stderr, "QMXMobileBank: %s\n", qPrintable(error));
+        return 2;
+    }
+    if (!options->home.isEmpty())
+        kit::core::Paths::setHome(options->home);
+    if (!options->settingsFile.isEmpty() && !kit::core::Settings::shared().loadOverrides(options->settingsFile)) {
+        std::fprintf(stderr, "QMXMobileBank: cannot read settings %s\n", qPrintable(options->settingsFile));
+        return 2;
+    }
+    kit::core::UrlOpener::setShared(std::make_unique<DesktopUrlOpener>());
+
+    QMXGlobal::sharedInstance().setGlobalShowLog(false);
+    VYKSettingViewController::initConfig();
+
+    const auto& profile = kit::core::Device::profile();
+    QMXWindow window(QRectF(0, 0, profile.screenWidth, profile.screenHeight));
+    auto start = std::make_unique<StartScreen>();
+    StartScreen* screen = start.get();
+    window.setRootViewController(std::move(start));
+    window.makeKeyAndVisible();
+    kit::host::HostWindow host(window);
+    host.setWindowTitle(QStringLiteral("手机银行"));
+    host.show();
+
+    auto& global = QMXMBankGlobal::sharedData();
+    global.sendGetRateTypeDeposit();
+    bool finished = false;
+    bool ended = false;
+    if (QMXHTTPRequest* request = global.DepositRequest()) {
+        auto completed = request->completionBlock();
+        request->setCompletionBlock([&, completed](QMXHTTPRequest* r) {
+            if (completed)
+                completed(r);
+            finished = global.DepositDict().has_value();
+            ended = true;
+            screen->setServerState(finished ? QStringLiteral("已连接服务器，利率表已更新")
+                                            : QStringLiteral("服务器的答复无法读取"));
+        });
+        auto failed = request->failureBlock();
+        request->setFailureBlock([&, failed](QMXHTTPRequest* r) {
+            if (failed)
+                failed(r);
+            screen->setServerState(QStringLiteral("无法连接服务器"));
+            ended = true;
+        });
+    }
+
+    if (options->snapshot.isEmpty())
+        return app.exec();
+
+    // Headless runs (tests, screenshots): wait for the exchange, draw, quit.
+    kit::core::RunLoop::main().runUntil([&] { return ended; }, options->snapshotAfter);
+    host.tick();
+    const bool written = host.grabWindow().save(options->snapshot, "PNG");
+    std::printf("QMXMobileBank: start-up exchange %s, snapshot %s\n", finished ? "done" : "not done",
+                written ? "written" : "failed");
+    return finished && written ? 0 : 1;
+}

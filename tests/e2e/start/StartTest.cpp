@@ -1,0 +1,86 @@
+// The real client program on the offscreen platform against the bank
+// program over TLS on loopback: it starts, makes its first exchange and draws
+// its first screen.
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StartTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QProcess bank;
+    QJsonObject info;
+
+    void SetUp() override
+    {
+        bank.setProgram(QMX_BANK_PROGRAM);
+        bank.setArguments({"--port-file", dir.filePath("bank.json"), "--state-dir", dir.path(), "--max-seconds", "120"});
+        bank.start();
+        ASSERT_TRUE(bank.waitForStarted(10000));
+        // The bank writes its ports once it listens; bounded wait.
+        for (int i = 0; i < 200 && !QFile::exists(dir.filePath("bank.json")); ++i)
+            QThread::msleep(50);
+        QFile f(dir.filePath("bank.json"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        info = QJsonDocument::fromJson(f.readAll()).object();
+        ASSERT_FALSE(info.value("baseUrl").toString().isEmpty());
+    }
+
+    void TearDown() override
+    {
+        bank.terminate();
+        bank.waitForFinished(5000);
+    }
+
+    int runClient(const QJsonObject& settings, QString* output)
+    {
+        QFile s(dir.filePath("settings.json"));
+        if (!s.open(QIODevice::WriteOnly))
+            return -1;
+        s.write(QJsonDocument(settings).toJson());
+        s.close();
+        QProcess client;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        client.setProcessEnvironment(env);
+        client.start(QMX_CLIENT_PROGRAM, {"--settings", s.fileName(), "--home", dir.filePath("home"), "--snapshot",
+                                          dir.filePath("start.png"), "--snapshot-after", "20"});
+        if (!client.waitForFinished(60000))
+            return -1;
+        *output = QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError());
+        return client.exitCode();
+    }
+};
+
+TEST_F(StartTest, ClientStartsAndFetchesTheDepositRatesFromTheBank)
+{
+    QString output;
+    QJsonObject settings{{"server", QJsonObject{{"productionBase", info.value("baseUrl")}}},
+                         {"net", QJsonObject{{"caFiles", QJsonArray{info.value("caFile")}}}}};
+    ASSERT_EQ(runClient(settings, &output), 0) << output.toStdString();
+    QImage shot(dir.filePath("start.png"));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.width() % 320, 0);
+    // The bar across the top is the bank's red.
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(0xC8, 0x16, 0x23));
+}
+
+TEST_F(StartTest, ClientThatDoesNotTrustTheBankMakesNoExchange)
+{
+    QString output;
+    QJsonObject settings{{"server", QJsonObject{{"productionBase", info.value("baseUrl")}}},
+                         {"net", QJsonObject{{"caFiles", QJsonArray{}}}}};
+    EXPECT_EQ(runClient(settings, &output), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains("not done"));
+}
+
+}  // namespace
