@@ -1,0 +1,38 @@
+#pragma once
+
+#include "tools/keysim/KeyDevice.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QAudioSource;
+class QAudioSink;
+class QIODevice;
+
+namespace keysim {
+
+// The key on a real sound card, for manual runs: the default input records
+// the phone's commands (44.1 kHz, 16-bit mono) and the default output plays
+// the answers (48 kHz). Runs on the thread of Qt's event loop.
+class QtAudioPort {
+public:
+    explicit QtAudioPort(KeyDevice& device);
+    ~QtAudioPort();
+
+    // False when either device cannot be opened in the needed format.
+    bool start();
+    void stop();
+
+private:
+    void readInput();
+
+    KeyDevice& device_;
+    QObject context_;
+    std::unique_ptr<QAudioSource> source_;
+    std::unique_ptr<QAudioSink> sink_;
+    QIODevice* in_ = nullptr;
+    QIODevice* out_ = nullptr;
+};
+
+}  // namespace keysim

@@ -1,0 +1,136 @@
+// keysim: the simulated signing key as a program. It makes its keys and
+// certificate at start, prints the maker key's public half (the phone's
+// setting), then listens on a PCM stream or the sound card and prints its trace.
+
+#include "kit/core/Settings.h"
+#include "tools/keysim/KeyDevice.h"
+#include "tools/keysim/KeyFactory.h"
+#include "tools/keysim/KeySim.h"
+#ifdef KEYSIM_HAVE_QT_AUDIO
+#include "tools/keysim/QtAudioPort.h"
+#endif
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <iostream>
+
+using keysim::KeySim;
+
+namespace {
+
+void fail(const QString& why)
+{
+    std::cerr << "keysim: " << why.toStdString() << std::endl;
+    std::exit(2);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read %1").arg(path));
+    return f.readAll();
+}
+
+int runStream(keysim::KeyDevice& device, const QString& inPath, const QString& outPath, double delay)
+{
+    FILE* in = inPath == QLatin1String("-") ? stdin : std::fopen(inPath.toLocal8Bit().constData(), "rb");
+    FILE* out = outPath == QLatin1String("-") ? stdout : std::fopen(outPath.toLocal8Bit().constData(), "wb");
+    if (!in || !out)
+        fail(QStringLiteral("cannot open the PCM streams"));
+    std::vector<std::int16_t> buffer(2048);
+    for (;;) {
+        const std::size_t n = std::fread(buffer.data(), sizeof(std::int16_t), buffer.size(), in);
+        if (n == 0)
+            break;
+        for (const auto& answer : device.hear(buffer.data(), n)) {
+            std::vector<std::int16_t> silence(static_cast<std::size_t>((delay + answer.delaySeconds) * 48000), 0);
+            std::fwrite(silence.data(), sizeof(std::int16_t), silence.size(), out);
+            std::fwrite(answer.samples.data(), sizeof(std::int16_t), answer.samples.size(), out);
+            std::fflush(out);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("keysim"));
+    auto& settings = kit::core::Settings::shared();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The simulated signing key on a PCM stream or the sound card."));
+    parser.addHelpOption();
+    const QCommandLineOption pcmIn(QStringLiteral("pcm-in"), QStringLiteral("Phone samples, 16-bit mono 44.1 kHz ('-': standard input)."), QStringLiteral("file"));
+    const QCommandLineOption pcmOut(QStringLiteral("pcm-out"), QStringLiteral("Answer samples, 16-bit mono 48 kHz ('-': standard output)."), QStringLiteral("file"));
+    const QCommandLineOption audio(QStringLiteral("audio"), QStringLiteral("Listen on the default sound card instead."));
+    const QCommandLineOption makerKey(QStringLiteral("maker-key"), QStringLiteral("PEM file of the maker's RSA key (1024 bits); made afresh when absent."), QStringLiteral("pem"));
+    const QCommandLineOption pin(QStringLiteral("pin"), QStringLiteral("The key's PIN."), QStringLiteral("pin"));
+    const QCommandLineOption bits(QStringLiteral("bits"), QStringLiteral("Size of the user key pair: 1024 or 2048."), QStringLiteral("n"));
+    const QCommandLineOption confirm(QStringLiteral("cancel"), QStringLiteral("Answer every button wait with a cancel."));
+    parser.addOptions({pcmIn, pcmOut, audio, makerKey, pin, bits, confirm});
+    parser.process(app);
+
+    keysim::KeySimConfig config;
+    config.card.identity = settings.string(QStringLiteral("keysim.identity")).toLatin1();
+    config.card.modelIdentity = settings.bytes(QStringLiteral("keysim.modelIdentity"));
+    config.card.pin = (parser.isSet(pin) ? parser.value(pin) : settings.string(QStringLiteral("keysim.pin"))).toUtf8();
+    config.partSize = static_cast<int>(settings.number(QStringLiteral("keysim.partSize"), 512));
+    const int keyBits = parser.isSet(bits) ? parser.value(bits).toInt() : static_cast<int>(settings.number(QStringLiteral("keysim.keyBits"), 1024));
+    if (keyBits != 1024 && keyBits != 2048)
+        fail(QStringLiteral("--bits must be 1024 or 2048"));
+
+    if (parser.isSet(makerKey)) {
+        auto key = keysim::RsaKey::fromPem(readFile(parser.value(makerKey)));
+        if (!key || key->sizeBytes() != 128)
+            fail(QStringLiteral("the maker key must be a 1024-bit RSA private key"));
+        config.makerKey = *key;
+    } else {
+        config.makerKey = keysim::RsaKey::generate(1024).value_or(keysim::RsaKey());
+    }
+    auto pinKey = keysim::RsaKey::generate(1024);
+    auto caKey = keysim::RsaKey::generate(2048);
+    auto userKey = keysim::RsaKey::generate(keyBits);
+    if (!config.makerKey.isValid() || !pinKey || !caKey || !userKey)
+        fail(QStringLiteral("key generation failed"));
+    auto caCert = keysim::KeyFactory::selfSigned(*caKey, QStringLiteral("keysim test CA"), -1, 3650);
+    QString subject = settings.string(QStringLiteral("keysim.subject"));
+    if (subject.startsWith(QLatin1String("CN=")))
+        subject = subject.mid(3);
+    auto cert = caCert ? keysim::KeyFactory::issue(*userKey, subject, *caKey, *caCert, -1, 365, 4242) : std::nullopt;
+    if (!cert)
+        fail(QStringLiteral("certificate issue failed"));
+    config.card.pinKey = *pinKey;
+    config.card.certificate = *cert;
+    config.card.keyPairs.push_back({0, *userKey});
+    if (parser.isSet(confirm))
+        for (int i = 0; i < 1000; ++i)
+            config.card.decisions.push_back({keysim::Decision::Kind::Cancel, 1, 0});
+
+    std::cerr << "maker key modulus: " << config.makerKey.modulus().toHex().toStdString() << "\n"
+              << "maker key exponent: " << config.makerKey.exponent().toHex().toStdString() << std::endl;
+
+    KeySim sim(config);
+    sim.trace().setListener([](const QString& line) { std::cerr << line.toStdString() << std::endl; });
+    keysim::KeyDevice device(sim);
+
+    if (parser.isSet(audio)) {
+#ifdef KEYSIM_HAVE_QT_AUDIO
+        keysim::QtAudioPort port(device);
+        if (!port.start())
+            fail(QStringLiteral("the sound card cannot be opened"));
+        return app.exec();
+#else
+        fail(QStringLiteral("built without Qt Multimedia: no sound-card mode"));
+#endif
+    }
+    if (!parser.isSet(pcmIn) || !parser.isSet(pcmOut))
+        fail(QStringLiteral("give --pcm-in and --pcm-out, or --audio"));
+    return runStream(device, parser.value(pcmIn), parser.value(pcmOut), 0.02);
+}
