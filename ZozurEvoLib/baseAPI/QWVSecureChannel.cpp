@@ -1,0 +1,287 @@
+#include "ZozurEvoLib/baseAPI/QWVSecureChannel.h"
+
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransport.h"
+#include "ZozurEvoLib/baseAPI/QWVCardStatus.h"
+#include "ZozurEvoLib/baseAPI/QWVRsaPublicKey.h"
+#include "kit/core/Settings.h"
+
+#include <mbedtls/des.h>
+#include <mbedtls/platform_util.h>
+
+#include <QByteArray>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+constexpr std::uint8_t kParamType = 2;
+
+std::mutex g_keyMutex;
+std::uint8_t g_bSessionKey[128];
+// Set until a session key has been established. A failed identification or
+// key fetch leaves it set, so nothing goes out under a stale or empty key.
+std::atomic<bool> g_needSessionKey{true};
+
+std::uint32_t mapTransport(std::uint32_t r)
+{
+    if (r == QWV_TR_REMOVED || r == QWV_NO_DEVICE)
+        return QWV_NO_DEVICE;
+    return 0;
+}
+
+// A transport code during the handshake gets the single-command base; a
+// value that already is a library value passes unchanged.
+std::uint32_t transportFailure(std::uint32_t r)
+{
+    return r <= 0xFFFF ? QWV_SINGLE_FAILED + r : r;
+}
+
+std::uint32_t identify()
+{
+    const std::uint8_t hello = 0x03;
+    std::uint8_t answer[128];
+    std::uint32_t n = sizeof answer;
+    const std::uint32_t r = es_transmit(&hello, 1, answer, &n, 0, true, false, kParamType, true);
+    if (r == QWV_TIMEOUT)
+        return QWV_CH_ID_TIMEOUT;
+    if (mapTransport(r))
+        return QWV_NO_DEVICE;
+    if (r != 0)
+        return transportFailure(r);
+    const QByteArray model = kit::core::Settings::shared().bytes(QStringLiteral("zozur.channel.modelIdentity"));
+    if (model.size() != 8 || n < 10)
+        return QWV_CH_ID_FAILED;
+    std::uint8_t x = 0;
+    for (std::uint32_t i = 0; i + 1 < n; ++i)
+        x ^= answer[i];
+    if (x != answer[n - 1] || std::memcmp(answer + 1, model.constData(), 8) != 0)
+        return QWV_CH_ID_FAILED;
+    return 0;
+}
+
+void keyFor(std::uint8_t k[8], const std::uint8_t base[8], const std::uint8_t* previousCipher)
+{
+    for (int i = 0; i < 8; ++i)
+        k[i] = previousCipher ? static_cast<std::uint8_t>(base[i] ^ previousCipher[i]) : base[i];
+}
+
+struct Exchange {
+    bool wrongLeAllowed = true;
+    int followUps = 0;
+};
+
+// Whether a single command ends in a one-byte Le that a 6C xx may rewrite.
+bool hasShortLe(const std::uint8_t* c, std::uint32_t len)
+{
+    if (len == 5)
+        return true;  // CLA INS P1 P2 Le
+    if (len < 6 || c[4] == 0)
+        return false;  // no body, or an extended Lc
+    return len == 4 + 1 + std::uint32_t(c[4]) + 1;
+}
+
+std::uint32_t sendToCOS(const std::uint8_t* command, std::uint32_t len, std::uint8_t* reply, std::uint32_t* replyLen,
+                        int timeoutMs, bool batch, Exchange ex);
+
+std::uint32_t sendSecured(const std::uint8_t* command, std::uint32_t len, std::uint8_t* reply,
+                          std::uint32_t* replyLen, int timeoutMs, bool batch, Exchange ex)
+{
+    if (!replyLen)
+        return QWV_CH_NO_LENGTH;
+    if (!command || len == 0 || len > QWV_MAX_COMMAND)
+        return QWV_BAD_ARGUMENT;
+
+    if (isNeedGetSessionKey())
+        g_needSessionKey = true;
+    if (g_needSessionKey) {
+        std::lock_guard lock(g_keyMutex);
+        mbedtls_platform_zeroize(g_bSessionKey, sizeof g_bSessionKey);
+        if (const std::uint32_t r = identify())
+            return r;
+        if (const std::uint32_t r = getSessionKey(g_bSessionKey))
+            return r;
+        g_needSessionKey = false;
+    }
+    std::uint8_t key[8];
+    {
+        std::lock_guard lock(g_keyMutex);
+        std::memcpy(key, g_bSessionKey, 8);
+    }
+
+    std::uint8_t cipher[QWV_MAX_COMMAND + 8];
+    const std::uint32_t padded = QWVPadCommand(command, len, cipher);
+    if (!QWVChainCipher(key, cipher, cipher, padded, true))
+        return QWV_CRYPTO_FAILED;
+
+    std::uint8_t answer[QWV_TRANSPORT_REPLY];
+    std::uint32_t answerLen = sizeof answer;
+    const std::uint32_t r = es_transmit(cipher, padded, answer, &answerLen, timeoutMs, false, batch, kParamType, true);
+    mbedtls_platform_zeroize(cipher, sizeof cipher);
+    if (r == QWV_TR_TIMEOUT)
+        return QWV_TIMEOUT;
+    if (mapTransport(r))
+        return QWV_NO_DEVICE;
+    if (r != 0)
+        return QWV_CH_TRANSPORT;
+    if (answerLen < 2)
+        return QWV_CH_MALFORMED;
+    if (answerLen > QWV_MAX_CIPHER_REPLY)
+        return QWV_REPLY_TOO_LARGE;
+    if (answerLen % 8 != 0)
+        return QWV_CH_MALFORMED;
+
+    std::uint8_t plain[QWV_PLAIN_REPLY];
+    if (!QWVChainCipher(key, answer, plain, answerLen, false))
+        return QWV_CRYPTO_FAILED;
+    mbedtls_platform_zeroize(key, sizeof key);
+    const long unpadded = QWVUnpadReply(plain, answerLen);
+    if (unpadded < 2)
+        return QWV_CH_MALFORMED;
+    std::uint32_t plainLen = static_cast<std::uint32_t>(unpadded);
+
+    const std::uint8_t sw1 = plain[plainLen - 2];
+    const std::uint8_t sw2 = plain[plainLen - 1];
+    if (sw1 == 0x61) {
+        if (++ex.followUps > QWV_FOLLOW_UP_LIMIT)
+            return QWV_CH_MALFORMED;
+        const std::uint8_t getResponse[5] = {0x00, 0xC0, 0x00, 0x00, sw2 == 0 ? std::uint8_t(0x80) : sw2};
+        std::uint32_t room = QWV_PLAIN_REPLY - (plainLen - 2);
+        const std::uint32_t f = sendToCOS(getResponse, 5, plain + plainLen - 2, &room, 10000, false, ex);
+        if (f != 0)
+            return f;
+        plainLen = plainLen - 2 + room;
+    } else if (sw1 == 0x6C) {
+        if (plainLen != 2)
+            return QWV_CH_MALFORMED;
+        if (batch || !ex.wrongLeAllowed || !hasShortLe(command, len))
+            return (std::uint32_t(sw1) << 8) | sw2;
+        std::uint8_t again[QWV_MAX_COMMAND];
+        std::memcpy(again, command, len);
+        again[len - 1] = sw2;
+        ex.wrongLeAllowed = false;
+        return sendToCOS(again, len, reply, replyLen, 10000, false, ex);
+    } else if (sw1 == 0x90) {
+        if (sw2 > 0x01)
+            return QWV_CH_MALFORMED;
+    } else {
+        return (std::uint32_t(sw1) << 8) | sw2;
+    }
+
+    const std::uint32_t capacity = *replyLen;
+    *replyLen = plainLen;
+    if (capacity < plainLen)
+        return QWV_REPLY_TOO_LARGE;
+    if (reply)
+        std::memcpy(reply, plain, plainLen);
+    mbedtls_platform_zeroize(plain, sizeof plain);
+    return 0;
+}
+
+std::uint32_t sendToCOS(const std::uint8_t* command, std::uint32_t len, std::uint8_t* reply, std::uint32_t* replyLen,
+                        int timeoutMs, bool batch, Exchange ex)
+{
+    return sendSecured(command, len, reply, replyLen, timeoutMs, batch, ex);
+}
+
+}  // namespace
+
+std::uint32_t im_SendToCOS(const std::uint8_t* command, std::uint32_t len, std::uint8_t* reply,
+                           std::uint32_t* replyLen, int timeoutMs, bool batch)
+{
+    return sendToCOS(command, len, reply, replyLen, timeoutMs, batch, Exchange{});
+}
+
+std::uint32_t getSessionKey(std::uint8_t* sessionKey)
+{
+    if (!sessionKey)
+        return QWV_BAD_ARGUMENT;
+    static const std::uint8_t ask[5] = {0x00, 0x47, 0x47, 0x4B, 0x80};
+    std::uint8_t answer[300];
+    std::uint32_t n = sizeof answer;
+    const std::uint32_t r = es_transmit(ask, sizeof ask, answer, &n, 0, false, false, kParamType, true);
+    if (mapTransport(r))
+        return QWV_NO_DEVICE;
+    if (r == QWV_TR_TIMEOUT)
+        return QWV_TIMEOUT;
+    if (r != 0)
+        return transportFailure(r);
+    if (n < 2)
+        return QWV_CH_MALFORMED;
+    const std::uint32_t sw = (std::uint32_t(answer[n - 2]) << 8) | answer[n - 1];
+    if (sw != QWV_SW_OK)
+        return sw;
+    if (n < 128 + 2)
+        return QWV_CH_MALFORMED;
+
+    const kit::core::Settings& settings = kit::core::Settings::shared();
+    const QByteArray modulus = settings.bytes(QStringLiteral("zozur.channel.makerModulus"));
+    const QByteArray exponent = settings.bytes(QStringLiteral("zozur.channel.makerExponent"));
+    QWVRsaPublicKey maker;
+    if (modulus.size() != 128
+        || !maker.load(reinterpret_cast<const std::uint8_t*>(modulus.constData()), 128,
+                       reinterpret_cast<const std::uint8_t*>(exponent.constData()),
+                       static_cast<std::uint32_t>(exponent.size()))
+        || maker.size() != 128)
+        return QWV_CRYPTO_FAILED;
+    std::uint8_t block[128];
+    if (maker.publicRaw(answer, block) != 0)
+        return QWV_CRYPTO_FAILED;
+    std::memcpy(sessionKey, block, 8);
+    mbedtls_platform_zeroize(block, sizeof block);
+    return 0;
+}
+
+std::uint32_t QWVPadCommand(const std::uint8_t* in, std::uint32_t len, std::uint8_t* out)
+{
+    if (len && in != out)
+        std::memmove(out, in, len);
+    std::uint32_t n = len;
+    out[n++] = 0x80;
+    while (n % 8 != 0)
+        out[n++] = 0x00;
+    return n;
+}
+
+long QWVUnpadReply(const std::uint8_t* in, std::uint32_t len)
+{
+    if (len == 0 || len % 8 != 0)
+        return -1;
+    std::uint32_t end = len;
+    while (end > 0 && in[end - 1] == 0x00 && len - end < 7)
+        --end;
+    if (end == 0 || in[end - 1] != 0x80)
+        return -1;
+    return static_cast<long>(end - 1);
+}
+
+bool QWVChainCipher(const std::uint8_t key[8], const std::uint8_t* in, std::uint8_t* out, std::uint32_t len,
+                    bool encrypt)
+{
+    if (!key || !in || !out || len % 8 != 0)
+        return false;
+    mbedtls_des_context ctx;
+    mbedtls_des_init(&ctx);
+    std::uint8_t k[8];
+    std::uint8_t previous[8];
+    bool ok = true;
+    for (std::uint32_t at = 0; at < len && ok; at += 8) {
+        keyFor(k, key, at ? previous : nullptr);
+        // The block's ciphertext chains the next key; keep it before in/out may overlap.
+        if (!encrypt)
+            std::memcpy(previous, in + at, 8);
+        ok = (encrypt ? mbedtls_des_setkey_enc(&ctx, k) : mbedtls_des_setkey_dec(&ctx, k)) == 0
+             && mbedtls_des_crypt_ecb(&ctx, in + at, out + at) == 0;
+        if (encrypt)
+            std::memcpy(previous, out + at, 8);
+    }
+    mbedtls_des_free(&ctx);
+    mbedtls_platform_zeroize(k, sizeof k);
+    return ok;
+}
+
+bool QWVHasSessionKey()
+{
+    return !g_needSessionKey;
+}
