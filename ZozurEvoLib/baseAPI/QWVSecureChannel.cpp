@@ -7,9 +7,11 @@
 
 #include <mbedtls/des.h>
 #include <mbedtls/platform_util.h>
+#include <mbedtls/version.h>
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -61,7 +63,7 @@ std::uint32_t identify()
     return 0;
 }
 
-void keyFor(std::uint8_t k[8], const std::uint8_t base[8], const std::uint8_t* previousCipher)
+[[maybe_unused]] void keyFor(std::uint8_t k[8], const std::uint8_t base[8], const std::uint8_t* previousCipher)
 {
     for (int i = 0; i < 8; ++i)
         k[i] = previousCipher ? static_cast<std::uint8_t>(base[i] ^ previousCipher[i]) : base[i];
@@ -256,6 +258,53 @@ long QWVUnpadReply(const std::uint8_t* in, std::uint32_t len)
     return static_cast<long>(end - 1);
 }
 
+namespace {
+
+// Every block has a key of its own, and the DES key schedule costs more than
+// the block. The schedule is a pure bit selection (linear over XOR, zero for
+// the zero key), so the subkeys of K0 ^ C are those of K0 XOR those of C, and
+// those of C are the XOR of one precomputed row per key nibble.
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+constexpr int kLanes = 32 / 4;
+
+struct alignas(16) NibbleSchedule {
+    std::uint32_t row[16][16][32];
+};
+
+const NibbleSchedule& nibbleSchedule()
+{
+    static const NibbleSchedule table = [] {
+        NibbleSchedule t{};
+        for (int pos = 0; pos < 16; ++pos) {
+            for (int v = 0; v < 16; ++v) {
+                std::uint8_t key[8] = {};
+                key[pos / 2] = static_cast<std::uint8_t>(pos % 2 ? v : v << 4);
+                mbedtls_des_setkey(t.row[pos][v], key);
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+// out = start XOR the subkeys of key.
+void subkeysOf(std::uint32_t out[32], const std::uint32_t start[32], const std::uint8_t key[8])
+{
+    const NibbleSchedule& t = nibbleSchedule();
+    Lanes acc[kLanes];
+    std::memcpy(acc, start, sizeof acc);
+    for (int pos = 0; pos < 16; ++pos) {
+        const std::uint8_t b = key[pos / 2];
+        Lanes r[kLanes];
+        std::memcpy(r, t.row[pos][pos % 2 ? (b & 0x0F) : (b >> 4)], sizeof r);
+        for (int i = 0; i < kLanes; ++i)
+            acc[i] ^= r[i];
+    }
+    std::memcpy(out, acc, sizeof acc);
+}
+
+}  // namespace
+
 bool QWVChainCipher(const std::uint8_t key[8], const std::uint8_t* in, std::uint8_t* out, std::uint32_t len,
                     bool encrypt)
 {
@@ -263,12 +312,34 @@ bool QWVChainCipher(const std::uint8_t key[8], const std::uint8_t* in, std::uint
         return false;
     mbedtls_des_context ctx;
     mbedtls_des_init(&ctx);
-    std::uint8_t k[8];
     std::uint8_t previous[8];
     bool ok = true;
+#if MBEDTLS_VERSION_NUMBER < 0x03000000
+    static const std::uint32_t zero[32] = {};
+    std::uint32_t base[32];
+    subkeysOf(base, zero, key);
+    for (std::uint32_t at = 0; at < len && ok; at += 8) {
+        if (at == 0)
+            std::memcpy(ctx.sk, base, sizeof base);
+        else
+            subkeysOf(ctx.sk, base, previous);
+        if (!encrypt) {
+            // Deciphering runs the subkeys backwards, as mbedtls_des_setkey_dec orders them.
+            for (int i = 0; i < 16; i += 2) {
+                std::swap(ctx.sk[i], ctx.sk[30 - i]);
+                std::swap(ctx.sk[i + 1], ctx.sk[31 - i]);
+            }
+            std::memcpy(previous, in + at, 8);  // in and out may be the same buffer
+        }
+        ok = mbedtls_des_crypt_ecb(&ctx, in + at, out + at) == 0;
+        if (encrypt)
+            std::memcpy(previous, out + at, 8);
+    }
+    mbedtls_platform_zeroize(base, sizeof base);
+#else
+    std::uint8_t k[8];
     for (std::uint32_t at = 0; at < len && ok; at += 8) {
         keyFor(k, key, at ? previous : nullptr);
-        // The block's ciphertext chains the next key; keep it before in/out may overlap.
         if (!encrypt)
             std::memcpy(previous, in + at, 8);
         ok = (encrypt ? mbedtls_des_setkey_enc(&ctx, k) : mbedtls_des_setkey_dec(&ctx, k)) == 0
@@ -276,8 +347,9 @@ bool QWVChainCipher(const std::uint8_t key[8], const std::uint8_t* in, std::uint
         if (encrypt)
             std::memcpy(previous, out + at, 8);
     }
-    mbedtls_des_free(&ctx);
     mbedtls_platform_zeroize(k, sizeof k);
+#endif
+    mbedtls_des_free(&ctx);
     return ok;
 }
 
