@@ -122,6 +122,9 @@ void Card::buildFiles()
         appendRecord(area, kKeyPairTag, QByteArray(1, static_cast<char>(pair.number)));
         addArea(area);
     }
+    for (const QByteArray& area : config_.extraAreas)
+        if (keyData_.size() + area.size() <= 0xFFFF)
+            addArea(area);
 }
 
 void Card::reset()

@@ -41,6 +41,9 @@ struct CardConfig {
     quint16 tokenVersion = 1;
     quint32 tokenFlags = 0;   // the word at byte 74 of the token information
     int firstDirectoryEntry = 0;  // directory slot of the certificate area
+    // Further record areas as they stand (two header bytes, then records), put
+    // after the standard ones: odd layouts for the phone's reader.
+    std::vector<QByteArray> extraAreas;
     // VERIFY and CHANGE answer 90 01 and wait for the button, like the signature.
     bool confirmPin = false;
     // Decisions taken in turn, one per wait; when empty the user confirms at once.

@@ -91,7 +91,7 @@ std::optional<KeySim::Answer> KeySim::handleLocked(const PacketCodec::Request& r
     case Kind::Handshake:
         trace_.add(QStringLiteral("packet: handshake %1").arg(request.handshakeCommand));
         if (request.handshakeCommand == 3)
-            return reply(request.type, SecureChannel::identificationAnswer(config_.card.modelIdentity), fault);
+            return reply(request.type, SecureChannel::identificationAnswer(card_.config().modelIdentity), fault);
         if (request.handshakeCommand == 1) {
             // Send the last answer again, exactly as it went.
             if (lastPacket_.isEmpty())

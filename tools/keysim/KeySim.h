@@ -27,7 +27,7 @@ enum class AnswerFault {
 };
 
 struct KeySimConfig {
-    CardConfig card;
+    CardConfig card;            // copied into the card; change it later through withCard()
     RsaKey makerKey;            // its public half is the phone's setting
     QByteArray fixedSessionKey; // 8 bytes for known-answer tests; empty: random
     // Answers longer than this travel in parts fetched by sub-frame requests.

@@ -474,3 +474,26 @@ TEST_F(CardTest, TraceShowsTheLoginMessageText)
 
 }  // namespace
 }  // namespace keysim
+
+namespace keysim {
+namespace {
+
+TEST(CardLayoutTest, ExtraAreasFollowTheStandardOnesInTheDirectory)
+{
+    CardConfig cfg = test::standardConfig().card;
+    // Marker after the key-pair record: a layout the phone must still read.
+    QByteArray odd = QByteArray::fromHex("0000" "5445 5080 01000000 01" "00000000 04000000 02000000");
+    cfg.extraAreas = {odd};
+    Card card(cfg);
+    const QByteArray token = card.tokenInformation();
+    // Entries 0 and 1 are the certificate and the key pair; entry 2 the extra area.
+    const int at = 114 + 2 * 4;
+    const int offset = static_cast<quint8>(token[at]) | (static_cast<quint8>(token[at + 1]) << 8);
+    const int size = static_cast<quint8>(token[at + 2]) | (static_cast<quint8>(token[at + 3]) << 8);
+    EXPECT_EQ(size, odd.size());
+    EXPECT_EQ(card.keyData().mid(offset, size), odd);
+    EXPECT_EQ(static_cast<quint8>(token[114 + 3 * 4 + 2]), 0);
+}
+
+}  // namespace
+}  // namespace keysim

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+
 #include <memory>
 
 namespace keysim {
@@ -185,6 +187,85 @@ TEST_F(KeySimTest, ScriptedAnswerFaults)
     EXPECT_EQ(*stale, *battery);
     // And the one after is the right one again.
     EXPECT_EQ(hexOf(test::unpadReply(test::desChain(k, *phone_->exchange(packetFor("80FC250101")), false))), "01 90 00");
+}
+
+}  // namespace
+}  // namespace keysim
+
+namespace keysim {
+namespace {
+
+TEST(KeySimFlowTest, FixedSessionKeyIsTheOneThePhoneUnwraps)
+{
+    KeySimConfig cfg = test::standardConfig();
+    cfg.fixedSessionKey = QByteArray::fromHex("0123456789ABCDEF");
+    KeySim key(cfg);
+    test::Phone phone(key, test::kModelIdentity, test::makerKey().modulus(), test::makerKey().exponent());
+    ASSERT_TRUE(phone.identify());
+    ASSERT_TRUE(phone.openSession());
+    EXPECT_EQ(phone.sessionKey(), cfg.fixedSessionKey);
+}
+
+// The phone's whole signing conversation through the enciphered channel: the
+// PIN-information batch, VERIFY, the signing batch, the button polls, the fetch.
+TEST(KeySimFlowTest, SigningConversationEndsWithAVerifyingSignature)
+{
+    KeySimConfig cfg = test::standardConfig();
+    cfg.card.decisions = {Decision{Decision::Kind::Confirm, 2, 0}};
+    KeySim key(cfg);
+    test::Phone phone(key, test::kModelIdentity, test::makerKey().modulus(), test::makerKey().exponent());
+    ASSERT_TRUE(phone.identify());
+    ASSERT_TRUE(phone.openSession());
+    auto h = [](const char* t) { return QByteArray::fromHex(QByteArray(t)); };
+
+    const auto info = phone.transmit(test::batchOf({h("00A40000022001"), h("80FC220001"), h("80FC040002110B"),
+                                                    h("80FC250101"), h("80E62F0100"), h("0084000008")}), true);
+    ASSERT_TRUE(info.has_value());
+    const auto entries = test::splitBatchReply(info->left(info->size() - 2));
+    ASSERT_EQ(entries.size(), 6u);
+    EXPECT_EQ(static_cast<quint8>(entries[2][0]) & 0x0F, 6);
+    const QByteArray blob = entries[4].left(entries[4].size() - 2);
+    const QByteArray challenge = entries[5].left(entries[5].size() - 2);
+    ASSERT_EQ(challenge.size(), 8);
+    const auto block = test::pinBlock(blob, test::kPin, challenge);
+    ASSERT_TRUE(block.has_value());
+    EXPECT_EQ(phone.transmit(h("00200B1180") + *block)->toHex(), "9000");
+
+    const QByteArray message = QStringLiteral("<message><data>customerId:C0012345userId:U0001</data><show>登录</show></message>").toUtf8();
+    QByteArray piece = h("002A9080");
+    piece.append(static_cast<char>(message.size()));
+    const auto signing = phone.transmit(test::batchOf({h("80FC19000104"), h("002241B6078001128402022300"), piece + message,
+                                                       h("002A9E0080")}), true);
+    ASSERT_TRUE(signing.has_value());
+    // The PSO's 90 01 is the exchange's status.
+    EXPECT_TRUE(signing->endsWith(h("9001")));
+    EXPECT_EQ(phone.transmit(h("8036000003"))->toHex(), "6985");
+    EXPECT_EQ(phone.transmit(h("8036000003"))->toHex(), "6985");
+    EXPECT_EQ(phone.transmit(h("8036000003"))->toHex(), "0100009000");
+    const auto fetched = phone.transmit(h("8038000000"));
+    ASSERT_TRUE(fetched.has_value());
+    ASSERT_EQ(fetched->size(), 130);
+    // Verify: signature^e mod n carries the SHA-1 DigestInfo of the message.
+    const QByteArray em = test::rawPublic(test::userKey1024().modulus(), test::userKey1024().exponent(), fetched->left(128));
+    const QByteArray digestInfo = h("3021300906052B0E03021A05000414") + QCryptographicHash::hash(message, QCryptographicHash::Sha1);
+    EXPECT_EQ(em.right(digestInfo.size()), digestInfo);
+    EXPECT_EQ(em.left(2), h("0001"));
+    EXPECT_EQ(key.trace().linesStartingWith(QStringLiteral("show: ")), QStringList{QStringLiteral("show: 登录")});
+}
+
+}  // namespace
+}  // namespace keysim
+
+namespace keysim {
+namespace {
+
+TEST(KeySimFlowTest, CardChangesBetweenExchangesAreSeen)
+{
+    KeySim key(test::standardConfig());
+    test::Phone phone(key, QByteArray::fromHex("1122334455667788"), test::makerKey().modulus(), test::makerKey().exponent());
+    EXPECT_FALSE(phone.identify());
+    key.withCard([](Card& c) { c.config().modelIdentity = QByteArray::fromHex("1122334455667788"); });
+    EXPECT_TRUE(phone.identify());
 }
 
 }  // namespace

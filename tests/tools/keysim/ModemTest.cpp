@@ -215,3 +215,109 @@ TEST(CommandDemodulatorTest2, LongestFrameIsHeardAndNoiseIsNot)
 
 }  // namespace
 }  // namespace keysim
+
+namespace keysim {
+namespace {
+
+// The phone's older decoders find a lead-in by runs of equal sign. If one of
+// them locked on our answer and saw the buffer end without a start, the
+// phone's input callback would ask the key for its previous answer while this
+// one is still arriving. This follows their lead-in search and checks that it
+// never locks.
+struct RunLengthSearch {
+    int longest;
+    int tolerance;
+    bool firstGeneration;
+
+    bool locks(std::vector<std::int16_t> s) const
+    {
+        if (firstGeneration) {
+            // Baseline removal: each sample minus the mid-range of its +-16 window.
+            const std::vector<std::int16_t> raw = s;
+            for (std::size_t i = 0; i < s.size(); ++i) {
+                const std::size_t lo = i >= 16 ? i - 16 : 0;
+                const std::size_t hi = std::min(i + 16, s.size() - 1);
+                int mx = raw[lo], mn = raw[lo];
+                for (std::size_t k = lo; k <= hi; ++k) {
+                    mx = std::max<int>(mx, raw[k]);
+                    mn = std::min<int>(mn, raw[k]);
+                }
+                s[i] = static_cast<std::int16_t>(raw[i] - (mx + mn) / 2);
+            }
+        }
+        std::vector<int> history;
+        bool locked = false;
+        int positive = 0, negative = 0;
+        auto runEnded = [&](int r) {
+            int g = 4;
+            if (locked) {
+                int sum = 0;
+                for (int k = 0; k < 15; ++k)
+                    sum += history[static_cast<std::size_t>(k)];
+                g = firstGeneration ? sum / 30 : static_cast<int>((sum / 15) / 1.6);
+            }
+            if (r <= g) {
+                if (!locked && r > 0)
+                    history.clear();
+                return;
+            }
+            if (r > longest) {
+                history.clear();
+                locked = false;
+                return;
+            }
+            if (!history.empty() && std::abs(r - history.back()) >= tolerance) {
+                history.assign(1, r);
+                locked = false;
+                return;
+            }
+            history.push_back(r);
+            if (history.size() >= 80)
+                history.erase(history.begin(), history.end() - 40);
+            if (history.size() >= 15)
+                locked = true;
+        };
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (i + 2 < s.size() && std::abs(s[i]) <= 199 && std::abs(s[i + 1]) <= 199 && std::abs(s[i + 2]) <= 199)
+                continue;
+            if (s[i] > 0 || (s[i] == 0 && positive > 0)) {
+                if (negative > 0) {
+                    runEnded(negative);
+                    negative = 0;
+                }
+                ++positive;
+            } else {
+                if (positive > 0) {
+                    runEnded(positive);
+                    positive = 0;
+                }
+                ++negative;
+            }
+            if (locked)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST(AnswerModulatorTest, OlderPhoneDecodersNeverLockOnTheAnswer)
+{
+    for (int bytes : {0, 3, 200}) {
+        QByteArray data(bytes, '\0');  // long runs of 0 bits as well
+        for (int i = 0; i < bytes; i += 3)
+            data[i] = static_cast<char>(i);
+        const auto sound = AnswerModulator::modulate(PacketCodec::answer(0x14, 0, data));
+        EXPECT_FALSE((RunLengthSearch{32, 6, false}.locks(sound))) << bytes;
+        EXPECT_FALSE((RunLengthSearch{23, 4, true}.locks(sound))) << bytes;
+    }
+    // The search does lock on a signal of its own kind (runs of 8 samples).
+    std::vector<std::int16_t> own;
+    for (int c = 0; c < 40; ++c) {
+        own.insert(own.end(), 8, std::int16_t(8000));
+        own.insert(own.end(), 8, std::int16_t(-8000));
+    }
+    EXPECT_TRUE((RunLengthSearch{23, 4, true}.locks(own)));
+}
+
+}  // namespace
+}  // namespace keysim

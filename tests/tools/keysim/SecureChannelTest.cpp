@@ -51,14 +51,15 @@ TEST(SecureChannelTest, FixedSessionKeyIsHandedOut)
     EXPECT_FALSE(channel.hasSession());
 }
 
-// The first block is plain single DES: key 0123456789ABCDEF, "Now is t" ->
-// 3FA40E8A984D4815 (the classic DES example of FIPS 81 and Schneier).
+// Block 0 under K0 = 0123456789ABCDEF, block 1 under K0 XOR C0 = 3E874BED11E685FA;
+// computed with `openssl enc -des-ecb -provider legacy -provider default -nopad -K <key>`
+// (block 0 is also the classic DES example "Now is t" -> 3FA40E8A984D4815).
 TEST(SecureChannelTest, FirstBlockIsPlainDesAndLaterBlocksChainTheKey)
 {
     const QByteArray key = hx("0123456789ABCDEF");
     const QByteArray two = QByteArray("Now is t") + QByteArray("he time ");
     const QByteArray cipher = SecureChannel::chain(key, two, true);
-    EXPECT_EQ(cipher.left(8).toHex().toUpper(), "3FA40E8A984D4815");
+    EXPECT_EQ(cipher.toHex().toUpper(), "3FA40E8A984D4815" "39F7382D7C2908D8");
     EXPECT_EQ(cipher, test::desChain(key, two, true));
     // The second block is not under K0 itself.
     EXPECT_NE(cipher.mid(8), SecureChannel::chain(key, two.mid(8), true));

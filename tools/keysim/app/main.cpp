@@ -73,8 +73,8 @@ int main(int argc, char** argv)
     const QCommandLineOption makerKey(QStringLiteral("maker-key"), QStringLiteral("PEM file of the maker's RSA key (1024 bits); made afresh when absent."), QStringLiteral("pem"));
     const QCommandLineOption pin(QStringLiteral("pin"), QStringLiteral("The key's PIN."), QStringLiteral("pin"));
     const QCommandLineOption bits(QStringLiteral("bits"), QStringLiteral("Size of the user key pair: 1024 or 2048."), QStringLiteral("n"));
-    const QCommandLineOption confirm(QStringLiteral("cancel"), QStringLiteral("Answer every button wait with a cancel."));
-    parser.addOptions({pcmIn, pcmOut, audio, makerKey, pin, bits, confirm});
+    const QCommandLineOption cancelAll(QStringLiteral("cancel"), QStringLiteral("Answer every button wait with a cancel."));
+    parser.addOptions({pcmIn, pcmOut, audio, makerKey, pin, bits, cancelAll});
     parser.process(app);
 
     keysim::KeySimConfig config;
@@ -95,7 +95,7 @@ int main(int argc, char** argv)
         config.makerKey = keysim::RsaKey::generate(1024).value_or(keysim::RsaKey());
     }
     auto pinKey = keysim::RsaKey::generate(1024);
-    auto caKey = keysim::RsaKey::generate(2048);
+    auto caKey = keysim::RsaKey::generate(1024);
     auto userKey = keysim::RsaKey::generate(keyBits);
     if (!config.makerKey.isValid() || !pinKey || !caKey || !userKey)
         fail(QStringLiteral("key generation failed"));
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     config.card.pinKey = *pinKey;
     config.card.certificate = *cert;
     config.card.keyPairs.push_back({0, *userKey});
-    if (parser.isSet(confirm))
+    if (parser.isSet(cancelAll))
         for (int i = 0; i < 1000; ++i)
             config.card.decisions.push_back({keysim::Decision::Kind::Cancel, 1, 0});
 

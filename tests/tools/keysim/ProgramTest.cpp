@@ -1,0 +1,68 @@
+#include "tests/tools/keysim/Phone.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+namespace keysim {
+namespace {
+
+// The keysim program on a PCM file: the phone's identification and
+// session-key requests in, the answers' sound out, the trace on stderr.
+TEST(ProgramTest, AnswersAPcmStreamAndPrintsItsTrace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<std::int16_t> phone = test::phoneSamples(test::handshakePacket(3), true);
+    const auto second = test::phoneSamples(test::apduPacket(QByteArray::fromHex("0047474B80"), false), false);
+    phone.insert(phone.end(), second.begin(), second.end());
+    QFile in(dir.filePath(QStringLiteral("phone.raw")));
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write(reinterpret_cast<const char*>(phone.data()), static_cast<qint64>(phone.size() * 2));
+    in.close();
+
+    QProcess program;
+    program.start(QStringLiteral(KEYSIM_PROGRAM),
+                  {QStringLiteral("--pcm-in"), in.fileName(), QStringLiteral("--pcm-out"), dir.filePath(QStringLiteral("key.raw"))});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const QString trace = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(trace.contains(QStringLiteral("packet: handshake 3")));
+
+    QFile out(dir.filePath(QStringLiteral("key.raw")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray bytes = out.readAll();
+    ASSERT_GT(bytes.size(), 2);
+    std::vector<std::int16_t> sound(static_cast<std::size_t>(bytes.size() / 2));
+    std::memcpy(sound.data(), bytes.constData(), sound.size() * 2);
+    sound.resize((sound.size() / 2048 + 2) * 2048, 0);
+    test::AnswerDecoder decoder;
+    std::vector<QByteArray> answers;
+    for (std::size_t at = 0; at < sound.size(); at += 2048) {
+        QByteArray a;
+        if (decoder.decode(sound.data() + at, 2048, &a) == test::AnswerDecoder::kOk)
+            answers.push_back(a);
+    }
+    ASSERT_EQ(answers.size(), 2u);
+    // The model identity of the settings.
+    EXPECT_EQ(answers[0].mid(6, 8), QByteArray::fromHex("5A4F5A5552455631"));
+
+    // The session key unwraps with the printed maker key to the one the trace names.
+    const auto n = QRegularExpression(QStringLiteral("maker key modulus: ([0-9a-f]+)")).match(trace);
+    const auto e = QRegularExpression(QStringLiteral("maker key exponent: ([0-9a-f]+)")).match(trace);
+    const auto k = QRegularExpression(QStringLiteral("session: key ([0-9A-F ]+)")).match(trace);
+    ASSERT_TRUE(n.hasMatch() && e.hasMatch() && k.hasMatch());
+    const QByteArray data = answers[1].mid(5, answers[1].size() - 6);
+    ASSERT_EQ(data.size(), 130);
+    const QByteArray plain = test::rawPublic(QByteArray::fromHex(n.captured(1).toLatin1()),
+                                             QByteArray::fromHex(e.captured(1).toLatin1()), data.left(128));
+    EXPECT_EQ(plain.left(8), QByteArray::fromHex(k.captured(1).toLatin1()));
+}
+
+}  // namespace
+}  // namespace keysim
