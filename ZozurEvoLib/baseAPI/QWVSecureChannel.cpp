@@ -69,11 +69,6 @@ std::uint32_t identify()
         k[i] = previousCipher ? static_cast<std::uint8_t>(base[i] ^ previousCipher[i]) : base[i];
 }
 
-struct Exchange {
-    bool wrongLeAllowed = true;
-    int followUps = 0;
-};
-
 // Whether a single command ends in a one-byte Le that a 6C xx may rewrite.
 bool hasShortLe(const std::uint8_t* c, std::uint32_t len)
 {
@@ -84,11 +79,52 @@ bool hasShortLe(const std::uint8_t* c, std::uint32_t len)
     return len == 4 + 1 + std::uint32_t(c[4]) + 1;
 }
 
-std::uint32_t sendToCOS(const std::uint8_t* command, std::uint32_t len, std::uint8_t* reply, std::uint32_t* replyLen,
-                        int timeoutMs, bool batch, Exchange ex);
+std::uint32_t statusOf(const std::uint8_t* plain, std::uint32_t len)
+{
+    return (std::uint32_t(plain[len - 2]) << 8) | plain[len - 1];
+}
+
+// One enciphered round trip: 0 with a deciphered, unpadded reply of at least
+// two bytes (whatever its status), or a library status value.
+std::uint32_t exchangeOnce(const std::uint8_t key[8], const std::uint8_t* command, std::uint32_t len,
+                           std::uint8_t* plain, std::uint32_t capacity, std::uint32_t* plainLen, int timeoutMs,
+                           bool batch)
+{
+    std::uint8_t cipher[QWV_MAX_COMMAND + 8];
+    const std::uint32_t padded = QWVPadCommand(command, len, cipher);
+    if (!QWVChainCipher(key, cipher, cipher, padded, true))
+        return QWV_CRYPTO_FAILED;
+    std::uint8_t answer[QWV_TRANSPORT_REPLY];
+    std::uint32_t answerLen = sizeof answer;
+    const std::uint32_t r = es_transmit(cipher, padded, answer, &answerLen, timeoutMs, false, batch, kParamType, true);
+    if (r == QWV_TR_TIMEOUT)
+        return QWV_TIMEOUT;
+    if (mapTransport(r))
+        return QWV_NO_DEVICE;
+    if (r != 0)
+        return QWV_CH_TRANSPORT;
+    if (answerLen < 2)
+        return QWV_CH_MALFORMED;
+    if (answerLen > QWV_MAX_CIPHER_REPLY)
+        return QWV_REPLY_TOO_LARGE;
+    if (answerLen % 8 != 0)
+        return QWV_CH_MALFORMED;
+    std::uint8_t deciphered[QWV_MAX_CIPHER_REPLY];
+    if (!QWVChainCipher(key, answer, deciphered, answerLen, false))
+        return QWV_CRYPTO_FAILED;
+    const long n = QWVUnpadReply(deciphered, answerLen);
+    if (n < 2)
+        return QWV_CH_MALFORMED;
+    if (std::uint32_t(n) > capacity)
+        return QWV_REPLY_TOO_LARGE;
+    std::memcpy(plain, deciphered, std::size_t(n));
+    mbedtls_platform_zeroize(deciphered, sizeof deciphered);
+    *plainLen = std::uint32_t(n);
+    return 0;
+}
 
 std::uint32_t sendSecured(const std::uint8_t* command, std::uint32_t len, std::uint8_t* reply,
-                          std::uint32_t* replyLen, int timeoutMs, bool batch, Exchange ex)
+                          std::uint32_t* replyLen, int timeoutMs, bool batch)
 {
     if (!replyLen)
         return QWV_CH_NO_LENGTH;
@@ -112,79 +148,70 @@ std::uint32_t sendSecured(const std::uint8_t* command, std::uint32_t len, std::u
         std::memcpy(key, g_bSessionKey, 8);
     }
 
-    std::uint8_t cipher[QWV_MAX_COMMAND + 8];
-    const std::uint32_t padded = QWVPadCommand(command, len, cipher);
-    if (!QWVChainCipher(key, cipher, cipher, padded, true))
-        return QWV_CRYPTO_FAILED;
-
-    std::uint8_t answer[QWV_TRANSPORT_REPLY];
-    std::uint32_t answerLen = sizeof answer;
-    const std::uint32_t r = es_transmit(cipher, padded, answer, &answerLen, timeoutMs, false, batch, kParamType, true);
-    mbedtls_platform_zeroize(cipher, sizeof cipher);
-    if (r == QWV_TR_TIMEOUT)
-        return QWV_TIMEOUT;
-    if (mapTransport(r))
-        return QWV_NO_DEVICE;
-    if (r != 0)
-        return QWV_CH_TRANSPORT;
-    if (answerLen < 2)
-        return QWV_CH_MALFORMED;
-    if (answerLen > QWV_MAX_CIPHER_REPLY)
-        return QWV_REPLY_TOO_LARGE;
-    if (answerLen % 8 != 0)
-        return QWV_CH_MALFORMED;
-
+    // The follow-ups (61 xx: more data, 6C xx: wrong Le) run in this loop, not
+    // by recursion, and are limited in number.
     std::uint8_t plain[QWV_PLAIN_REPLY];
-    if (!QWVChainCipher(key, answer, plain, answerLen, false))
-        return QWV_CRYPTO_FAILED;
+    std::uint32_t plainLen = 0;
+    std::uint32_t r = exchangeOnce(key, command, len, plain, sizeof plain, &plainLen, timeoutMs, batch);
+    bool wrongLeUsed = false;
+    int followUps = 0;
+    while (r == 0) {
+        const std::uint8_t sw1 = plain[plainLen - 2];
+        const std::uint8_t sw2 = plain[plainLen - 1];
+        if (sw1 == 0x61) {
+            if (++followUps > QWV_FOLLOW_UP_LIMIT) {
+                r = QWV_CH_MALFORMED;
+                break;
+            }
+            std::uint8_t getResponse[5] = {0x00, 0xC0, 0x00, 0x00, sw2 == 0 ? std::uint8_t(0x80) : sw2};
+            // The follow-up's reply goes over the status word so the data join up.
+            const std::uint32_t at = plainLen - 2;
+            std::uint32_t partLen = 0;
+            r = exchangeOnce(key, getResponse, 5, plain + at, sizeof plain - at, &partLen, 10000, false);
+            if (r == 0 && partLen == 2 && plain[at] == 0x6C && !wrongLeUsed) {
+                wrongLeUsed = true;
+                getResponse[4] = plain[at + 1];
+                r = exchangeOnce(key, getResponse, 5, plain + at, sizeof plain - at, &partLen, 10000, false);
+            }
+            plainLen = at + partLen;
+            continue;
+        }
+        if (sw1 == 0x6C) {
+            if (plainLen != 2) {
+                r = QWV_CH_MALFORMED;
+                break;
+            }
+            if (batch || wrongLeUsed || !hasShortLe(command, len)) {
+                r = statusOf(plain, plainLen);
+                break;
+            }
+            wrongLeUsed = true;
+            std::uint8_t again[QWV_MAX_COMMAND];
+            std::memcpy(again, command, len);
+            again[len - 1] = sw2;
+            r = exchangeOnce(key, again, len, plain, sizeof plain, &plainLen, 10000, false);
+            continue;
+        }
+        if (sw1 != 0x90)
+            r = statusOf(plain, plainLen);
+        else if (sw2 > 0x01)
+            r = QWV_CH_MALFORMED;
+        break;
+    }
     mbedtls_platform_zeroize(key, sizeof key);
-    const long unpadded = QWVUnpadReply(plain, answerLen);
-    if (unpadded < 2)
-        return QWV_CH_MALFORMED;
-    std::uint32_t plainLen = static_cast<std::uint32_t>(unpadded);
-
-    const std::uint8_t sw1 = plain[plainLen - 2];
-    const std::uint8_t sw2 = plain[plainLen - 1];
-    if (sw1 == 0x61) {
-        if (++ex.followUps > QWV_FOLLOW_UP_LIMIT)
-            return QWV_CH_MALFORMED;
-        const std::uint8_t getResponse[5] = {0x00, 0xC0, 0x00, 0x00, sw2 == 0 ? std::uint8_t(0x80) : sw2};
-        std::uint32_t room = QWV_PLAIN_REPLY - (plainLen - 2);
-        const std::uint32_t f = sendToCOS(getResponse, 5, plain + plainLen - 2, &room, 10000, false, ex);
-        if (f != 0)
-            return f;
-        plainLen = plainLen - 2 + room;
-    } else if (sw1 == 0x6C) {
-        if (plainLen != 2)
-            return QWV_CH_MALFORMED;
-        if (batch || !ex.wrongLeAllowed || !hasShortLe(command, len))
-            return (std::uint32_t(sw1) << 8) | sw2;
-        std::uint8_t again[QWV_MAX_COMMAND];
-        std::memcpy(again, command, len);
-        again[len - 1] = sw2;
-        ex.wrongLeAllowed = false;
-        return sendToCOS(again, len, reply, replyLen, 10000, false, ex);
-    } else if (sw1 == 0x90) {
-        if (sw2 > 0x01)
-            return QWV_CH_MALFORMED;
-    } else {
-        return (std::uint32_t(sw1) << 8) | sw2;
+    if (r != 0) {
+        mbedtls_platform_zeroize(plain, sizeof plain);
+        return r;
     }
 
     const std::uint32_t capacity = *replyLen;
     *replyLen = plainLen;
     if (capacity < plainLen)
-        return QWV_REPLY_TOO_LARGE;
-    if (reply)
+        r = QWV_REPLY_TOO_LARGE;
+    else if (reply)
         std::memcpy(reply, plain, plainLen);
     mbedtls_platform_zeroize(plain, sizeof plain);
-    return 0;
-}
-
-std::uint32_t sendToCOS(const std::uint8_t* command, std::uint32_t len, std::uint8_t* reply, std::uint32_t* replyLen,
-                        int timeoutMs, bool batch, Exchange ex)
-{
-    return sendSecured(command, len, reply, replyLen, timeoutMs, batch, ex);
+    return r;
 }
 
 }  // namespace
@@ -192,7 +219,7 @@ std::uint32_t sendToCOS(const std::uint8_t* command, std::uint32_t len, std::uin
 std::uint32_t im_SendToCOS(const std::uint8_t* command, std::uint32_t len, std::uint8_t* reply,
                            std::uint32_t* replyLen, int timeoutMs, bool batch)
 {
-    return sendToCOS(command, len, reply, replyLen, timeoutMs, batch, Exchange{});
+    return sendSecured(command, len, reply, replyLen, timeoutMs, batch);
 }
 
 std::uint32_t getSessionKey(std::uint8_t* sessionKey)

@@ -139,6 +139,22 @@ TEST_F(SecureChannel, GetResponseAsksForTheAnnouncedLengthOr128)
     EXPECT_EQ(key.timeouts, (QList<int>{0, 10000, 10000}));
 }
 
+TEST_F(SecureChannel, AGetResponseWithTheWrongLeIsRepeatedOnce)
+{
+    auto& key = scripted();
+    key.respond = [](const QByteArray& plain, bool) {
+        if (plain == QByteArray::fromHex("00C0000005"))
+            return QByteArray::fromHex("6C03");
+        if (plain == QByteArray::fromHex("00C0000003"))
+            return QByteArray::fromHex("BBCCDD9000");
+        return QByteArray::fromHex("AA6105");
+    };
+    const Sent s = sendToCOS(kBattery);
+    ASSERT_EQ(s.result, 0u);
+    EXPECT_EQ(s.reply, QByteArray::fromHex("AABBCCDD9000"));
+    EXPECT_EQ(key.enciphered, 3);
+}
+
 TEST_F(SecureChannel, EndlessMoreDataEndsInAnError)
 {
     auto& key = scripted();
