@@ -117,6 +117,38 @@ TEST_F(KeyInfo, TheKeyPairOfTheCertificateIsChosenAmongSeveral)
     EXPECT_EQ(pubKeyCount, 2u);
 }
 
+QByteArray record(quint32 tag, const QByteArray& value)
+{
+    QByteArray r;
+    for (int i = 0; i < 4; ++i)
+        r.append(char(tag >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        r.append(char(quint32(value.size()) >> (8 * i)));
+    return r + value;
+}
+
+TEST_F(KeyInfo, OddAreaLayouts)
+{
+    const QByteArray keyPairMarker = record(0, QByteArray::fromHex("02000000"));
+    auto keyPair = [](int number) { return record(0x80455054, QByteArray(1, char(number))); };
+    auto config = keysim::test::standardConfig();
+    config.card.keyPairs.push_back({3, keysim::test::pinKey()});
+    // The marker after the record: the scan starts again and finds it.
+    config.card.extraAreas.push_back(QByteArray(2, '\0') + keyPair(3) + keyPairMarker);
+    // Two key-pair records: only the first is read.
+    config.card.extraAreas.push_back(QByteArray(2, '\0') + keyPairMarker + keyPair(0) + keyPair(3));
+    // A number past the reference table is treated like a refused read.
+    config.card.extraAreas.push_back(QByteArray(2, '\0') + keyPairMarker + keyPair(9) + keyPair(0));
+    start(config);
+    const Public p = readPublicInfo();
+    ASSERT_EQ(p.result, 0u);
+    EXPECT_EQ(p.reference, 0x02);
+    const QStringList c = commands();
+    EXPECT_EQ(c.count(QStringLiteral("80 E6 2B 05")), 2);
+    EXPECT_EQ(c.count(QStringLiteral("80 E6 2B 02")), 2);
+    EXPECT_EQ(pubKeyCount, 4u);
+}
+
 TEST_F(KeyInfo, NoCertificateOrNoMatchingKeyPair)
 {
     auto noCert = keysim::test::standardConfig();
