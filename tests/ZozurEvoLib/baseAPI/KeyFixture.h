@@ -66,5 +66,23 @@ protected:
         return out;
     }
 
+    // The same with long data left out: "10 2A 90 80 Lc 1C2".
+    QStringList commandHeads() const
+    {
+        QStringList out;
+        for (const QString& line : commands()) {
+            const QStringList t = line.split(' ');
+            const int n = t.size() > 5 && t[4] == QLatin1String("Lc") ? t[5].toInt(nullptr, 16) : 0;
+            if (n > 8) {
+                QStringList kept = t.mid(0, 6);
+                kept += t.mid(6 + n);
+                out << kept.join(' ');
+            } else {
+                out << line;
+            }
+        }
+        return out;
+    }
+
     void clearTrace() { sim_->trace().clear(); }
 };

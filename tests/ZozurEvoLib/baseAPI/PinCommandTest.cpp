@@ -136,6 +136,23 @@ TEST_F(PinCommands, ChangeWorksAndClearsTheFlagOnTheKey)
     EXPECT_EQ(verify(QByteArrayLiteral("ABCDEFGH1234")), 0u);
 }
 
+TEST_F(PinCommands, VerifyAndChangeSequences)
+{
+    auto config = keysim::test::standardConfig();
+    config.card.tokenFlags = 0x80000;
+    start(config);
+    const QStringList pinBatch{"00 A4 00 00 Lc 02 20 01", "80 FC 22 00 Le 01", "80 FC 04 00 Lc 02 11 0B", "80 E6 2F 01",
+                               "00 84 00 00 Le 08"};
+    ASSERT_EQ(verify(keysim::test::kPin), 0u);
+    EXPECT_EQ(commandHeads().mid(1), pinBatch + QStringList{"00 20 0B 11 Lc 80"});
+    clearTrace();
+    ASSERT_EQ(change(keysim::test::kPin, QByteArrayLiteral("87654321")), 0u);
+    const QStringList afterChange{"00 24 0B 11 Lc 80",        "00 A4 00 00 Lc 02 20 01", "80 FC 22 00 Le 01",
+                                  "80 FC 04 00 Lc 02 11 0B",  "80 FC 02 00 Le 20",       "00 A4 00 00 Lc 02 A0 01",
+                                  "80 B0 00 00 Le 162",       "80 D6 00 00 Lc 72"};
+    EXPECT_EQ(commandHeads(), pinBatch + afterChange);
+}
+
 TEST_F(PinCommands, ChangeWithTheFlagClearSendsNoWriteBack)
 {
     start();

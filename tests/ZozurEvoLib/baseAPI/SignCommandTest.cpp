@@ -78,23 +78,7 @@ protected:
         return r;
     }
 
-    // The commands with long data left out: "10 2A 90 80 Lc 1C2".
-    QStringList heads() const
-    {
-        QStringList out;
-        for (const QString& line : commands()) {
-            const QStringList t = line.split(' ');
-            const int n = t.size() > 5 && t[4] == QLatin1String("Lc") ? t[5].toInt(nullptr, 16) : 0;
-            if (n > 8) {
-                QStringList kept = t.mid(0, 6);
-                kept += t.mid(6 + n);
-                out << kept.join(' ');
-            } else {
-                out << line;
-            }
-        }
-        return out;
-    }
+    QStringList heads() const { return commandHeads(); }
 
     static keysim::KeySimConfig confirming(int afterPolls)
     {
