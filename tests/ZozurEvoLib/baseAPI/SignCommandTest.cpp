@@ -1,0 +1,202 @@
+#include "ZozurEvoLib/baseAPI/QWVCardStatus.h"
+#include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
+#include "ZozurEvoLib/baseAPI/QWVPinCommand.h"
+#include "ZozurEvoLib/baseAPI/QWVSignCommand.h"
+#include "tests/ZozurEvoLib/baseAPI/KeyFixture.h"
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+namespace {
+
+// openssl's own check of an RSA SHA-1 PKCS #1 signature against the certificate.
+bool verifiesWith(const QByteArray& certificate, const QByteArray& message, const QByteArray& signature)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(certificate.constData());
+    X509* cert = d2i_X509(nullptr, &p, long(certificate.size()));
+    if (!cert)
+        return false;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    const bool ok = EVP_DigestVerifyInit(ctx, nullptr, EVP_sha1(), nullptr, X509_get0_pubkey(cert)) == 1
+                    && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(signature.constData()),
+                                        std::size_t(signature.size()),
+                                        reinterpret_cast<const unsigned char*>(message.constData()),
+                                        std::size_t(message.size()))
+                           == 1;
+    EVP_MD_CTX_free(ctx);
+    X509_free(cert);
+    return ok;
+}
+
+QByteArray messageOf(int n)
+{
+    QByteArray m;
+    for (int i = 0; i < n; ++i)
+        m.append(char('A' + i % 26));
+    return m;
+}
+
+class SignCommand : public KeyFixture {
+protected:
+    void SetUp() override
+    {
+        QWVSignUi::setHooks({{}, {}, [this] { ui << "show"; }, [this] { ui << "hide"; }});
+    }
+
+    // Reads the key information the way the signing flow gets it.
+    bool readInfo()
+    {
+        std::uint8_t cert[QWV_CERT_CAPACITY], blob[QWV_BLOB_CAPACITY];
+        std::uint32_t certLen = sizeof cert, blobLen = sizeof blob;
+        if (ReadPublicInfo(nullptr, 0, cert, &certLen, blob, &blobLen, &info.keyIndex, &info.modulusLen) != 0)
+            return false;
+        info.cert = QByteArray(reinterpret_cast<const char*>(cert), certLen);
+        info.certLen = certLen;
+        info.pubKey = QByteArray(reinterpret_cast<const char*>(blob), blobLen);
+        info.pubKeyLen = blobLen;
+        // The key signs only after the PIN was verified in the same session.
+        std::uint8_t tries = 0, pinBlob[QWV_BLOB_CAPACITY], challenge[16];
+        std::uint32_t pinBlobLen = sizeof pinBlob, challengeLen = sizeof challenge;
+        const QByteArray pin = keysim::test::kPin;
+        if (PINInfoInit(&tries, pinBlob, &pinBlobLen, challenge, &challengeLen) != 0
+            || VerifyPIN(reinterpret_cast<const std::uint8_t*>(pin.constData()), std::uint32_t(pin.size()), pinBlob,
+                         pinBlobLen, challenge, challengeLen)
+                   != 0)
+            return false;
+        clearTrace();
+        transport_->clearSent();
+        return true;
+    }
+
+    std::uint32_t sign(const QByteArray& message)
+    {
+        std::uint8_t out[QWV_SIGNATURE_CAPACITY];
+        std::uint32_t len = sizeof out;
+        const std::uint32_t r = Sign(&info, reinterpret_cast<const std::uint8_t*>(message.constData()),
+                                     std::uint32_t(message.size()), QWV_SIGN_KIND, out, &len);
+        signature = r == 0 ? QByteArray(reinterpret_cast<const char*>(out), len) : QByteArray();
+        return r;
+    }
+
+    QStringList heads() const { return commandHeads(); }
+
+    static keysim::KeySimConfig confirming(int afterPolls)
+    {
+        auto c = keysim::test::standardConfig();
+        c.card.decisions.push_back({keysim::Decision::Kind::Confirm, afterPolls, 0});
+        return c;
+    }
+
+    _PUBLIC_INFO_ST info;
+    QByteArray signature;
+    QStringList ui;
+};
+
+const QString kPrepare = QStringLiteral("80 FC 19 00 Lc 01 04");
+const QString kMse = QStringLiteral("00 22 41 B6 Lc 07 80 01 12 84 02 02 23");
+const QString kPoll = QStringLiteral("80 36 00 00 Le 03");
+const QString kFetch = QStringLiteral("80 38 00 00");
+
+TEST_F(SignCommand, A451ByteMessageGoesInTwoBatches)
+{
+    start(confirming(2));
+    ASSERT_TRUE(readInfo());
+    const QByteArray message = messageOf(451);
+    ASSERT_EQ(sign(message), 0u);
+    EXPECT_EQ(signature.size(), 128);
+    EXPECT_TRUE(verifiesWith(info.cert, message, signature));
+    EXPECT_EQ(heads(), (QStringList{kPrepare, kMse, "10 2A 90 80 Lc 1C2", "00 2A 90 80 Lc 01 49", "00 2A 9E 00 Le 80", kPoll,
+                                    kPoll, kPoll, kFetch}));
+    EXPECT_EQ(transport_->sent(), (QStringList{"batch", "batch", "command", "command", "command", "command"}));
+    EXPECT_EQ(ui, (QStringList{"show", "hide"}));
+}
+
+TEST_F(SignCommand, A900ByteMessageChainsBothPiecesThenThePsoAlone)
+{
+    start(confirming(1));
+    ASSERT_TRUE(readInfo());
+    const QByteArray message = messageOf(900);
+    ASSERT_EQ(sign(message), 0u);
+    EXPECT_TRUE(verifiesWith(info.cert, message, signature));
+    EXPECT_EQ(heads(), (QStringList{kPrepare, kMse, "10 2A 90 80 Lc 1C2", "10 2A 90 80 Lc 1C2", "00 2A 9E 00 Le 80", kPoll,
+                                    kPoll, kFetch}));
+    EXPECT_EQ(transport_->sent(), (QStringList{"batch", "command", "command", "command", "command", "command"}));
+}
+
+TEST_F(SignCommand, A450ByteMessageTravelsInOneBatch)
+{
+    start(confirming(0));
+    ASSERT_TRUE(readInfo());
+    const QByteArray message = messageOf(450);
+    ASSERT_EQ(sign(message), 0u);
+    EXPECT_TRUE(verifiesWith(info.cert, message, signature));
+    EXPECT_EQ(heads(), (QStringList{kPrepare, kMse, "00 2A 90 80 Lc 1C2", "00 2A 9E 00 Le 80", kPoll, kFetch}));
+}
+
+TEST_F(SignCommand, A2048BitKeyGetsTheThreeByteLe)
+{
+    auto config = confirming(0);
+    config.card.certificate = keysim::test::certificateFor(keysim::test::userKey2048());
+    config.card.keyPairs = {{0, keysim::test::userKey2048()}};
+    start(config);
+    ASSERT_TRUE(readInfo());
+    ASSERT_EQ(info.modulusLen, 256u);
+    const QByteArray message = messageOf(120);
+    ASSERT_EQ(sign(message), 0u);
+    EXPECT_EQ(signature.size(), 256);
+    EXPECT_TRUE(verifiesWith(info.cert, message, signature));
+    EXPECT_TRUE(heads().contains(QStringLiteral("00 2A 9E 00 Le 100")));
+}
+
+TEST_F(SignCommand, DecisionsOnTheKey)
+{
+    const struct {
+        const char* name;
+        keysim::Decision::Kind kind;
+        std::uint32_t result;
+    } cases[] = {
+        {"cancelled", keysim::Decision::Kind::Cancel, QWV_CANCELLED},
+        {"timed out on the key", keysim::Decision::Kind::TimeOut, QWV_TIMEOUT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto config = keysim::test::standardConfig();
+        config.card.decisions.push_back({c.kind, 1, 0});
+        start(config);
+        ASSERT_TRUE(readInfo());
+        ui.clear();
+        EXPECT_EQ(sign(messageOf(451)), c.result);
+        EXPECT_FALSE(heads().contains(kFetch));
+        EXPECT_EQ(ui, (QStringList{"show", "hide"}));
+    }
+}
+
+TEST_F(SignCommand, ARefusedChainedPieceEndsTheCommand)
+{
+    auto config = confirming(0);
+    config.card.maxMessage = 500;
+    start(config);
+    ASSERT_TRUE(readInfo());
+    EXPECT_EQ(sign(messageOf(1000)), QWV_REFUSED);
+    EXPECT_FALSE(heads().contains(QStringLiteral("00 2A 9E 00 Le 80")));
+}
+
+TEST_F(SignCommand, ArgumentsThatTheCommandDoesNotServe)
+{
+    start();
+    ASSERT_TRUE(readInfo());
+    std::uint8_t out[QWV_SIGNATURE_CAPACITY];
+    std::uint32_t len = sizeof out;
+    const std::uint8_t m[4] = {1, 2, 3, 4};
+    EXPECT_EQ(Sign(nullptr, m, 4, QWV_SIGN_KIND, out, &len), QWV_BAD_ARGUMENT);
+    EXPECT_EQ(Sign(&info, m, 4, 5, out, &len), QWV_BAD_ARGUMENT);
+    _PUBLIC_INFO_ST odd = info;
+    odd.modulusLen = 192;
+    EXPECT_EQ(Sign(&odd, m, 4, QWV_SIGN_KIND, out, &len), QWV_BAD_ARGUMENT);
+    odd = info;
+    odd.keyIndex = 0x0A;
+    EXPECT_EQ(Sign(&odd, m, 4, QWV_SIGN_KIND, out, &len), QWV_BAD_ARGUMENT);
+    EXPECT_TRUE(commands().isEmpty());
+}
+
+}  // namespace
