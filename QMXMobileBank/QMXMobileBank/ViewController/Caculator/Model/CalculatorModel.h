@@ -1,5 +1,8 @@
 #pragma once
 
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/Model/CalculatorAlert.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/Model/CalculatorText.h"
+
 #include <QString>
 
 #include <array>
@@ -29,6 +32,23 @@ protected:
     {
         if (closeCalendar)
             closeCalendar();
+    }
+
+    // Rates and shares are percentages typed on the keypad. `value` is the
+    // field read as the model reads it (some in float). At 100 or more the
+    // alert is shown and the field keeps its first two characters: false,
+    // the model stops there. Below, over-long decimals are cut: true.
+    bool keepPercentBelowHundred(Field f, double value, const QString& alert, int belowTen, int aboveTen,
+                                 int digits)
+    {
+        const QString t = text(f);
+        if (value >= 100) {
+            CalculatorAlert::show(alert);
+            setText(f, CalculatorText::firstChars(t, 2));
+            return false;
+        }
+        setText(f, CalculatorText::cutWhenLong(t, belowTen, aboveTen, digits));
+        return true;
     }
 
 private:

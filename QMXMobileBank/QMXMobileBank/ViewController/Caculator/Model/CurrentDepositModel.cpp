@@ -61,12 +61,9 @@ void CurrentDepositModel::keyBoardDidChanged()
 {
     isStartDateGreaterThanEndDate(text(Field::DepositDate), text(Field::PickUpDate));
     const QString rate = text(Field::YearRate);
-    if (CalculatorText::number(rate) >= 100) {
-        CalculatorAlert::show(QStringLiteral("年利率不得大于100%"));
-        setText(Field::YearRate, CalculatorText::firstChars(rate, 2));
+    if (!keepPercentBelowHundred(Field::YearRate, CalculatorText::number(rate),
+                                 QStringLiteral("年利率不得大于100%"), 6, 6, 4))
         return;
-    }
-    setText(Field::YearRate, CalculatorText::cutWhenLong(rate, 6, 6, 4));
     buttonPressed();
 }
 

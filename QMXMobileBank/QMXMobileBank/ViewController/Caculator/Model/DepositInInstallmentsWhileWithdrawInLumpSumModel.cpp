@@ -38,12 +38,9 @@ void DepositInInstallmentsWhileWithdrawInLumpSumModel::keyBoardDidChanged()
     if (CalculatorText::number(text(Field::DepositAmount)) < kMinimumAmount)
         setText(Field::PrincipalAndInterest, QStringLiteral("0.00"));
     const QString rate = text(Field::YearRate);
-    if (CalculatorText::number(rate) >= 100) {
-        CalculatorAlert::show(QStringLiteral("年利率不得大于100%"));
-        setText(Field::YearRate, CalculatorText::firstChars(rate, 2));
+    if (!keepPercentBelowHundred(Field::YearRate, CalculatorText::number(rate),
+                                 QStringLiteral("年利率不得大于100%"), 6, 6, 4))
         return;
-    }
-    setText(Field::YearRate, CalculatorText::cutWhenLong(rate, 6, 6, 4));
     Calc();
 }
 

@@ -53,12 +53,9 @@ long long NoticeLoansModel::wholeDays() const
 void NoticeLoansModel::keyBoardDidChanged()
 {
     const QString rate = text(Field::YearRate);
-    if (CalculatorText::numberF(rate) >= 100) {
-        CalculatorAlert::show(QStringLiteral("利率不得大于100%"));
-        setText(Field::YearRate, CalculatorText::firstChars(rate, 2));
+    if (!keepPercentBelowHundred(Field::YearRate, CalculatorText::numberF(rate),
+                                 QStringLiteral("利率不得大于100%"), 6, 6, 4))
         return;
-    }
-    setText(Field::YearRate, CalculatorText::cutWhenLong(rate, 6, 6, 4));
     buttonPressed();
 }
 
