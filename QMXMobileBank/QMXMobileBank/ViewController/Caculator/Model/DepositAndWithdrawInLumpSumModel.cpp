@@ -36,8 +36,7 @@ void DepositAndWithdrawInLumpSumModel::getData()
 void DepositAndWithdrawInLumpSumModel::CaclWorkDidRefresh()
 {
     depositTerm_ = 3;
-    const QString today = CalculatorUtil::getDateStringByFormateString(QStringLiteral("yyyy-MM-dd"),
-                                                                       CalculatorText::now());
+    const QString today = CalculatorText::dayText(CalculatorText::now());
     // The list, once built, lasts as long as the calculator.
     if (!haveRates_)
         getData();
@@ -117,5 +116,5 @@ void DepositAndWithdrawInLumpSumModel::buttonPressedDepositDate()
 
 void DepositAndWithdrawInLumpSumModel::getSelectDate(const QDateTime& date)
 {
-    setText(Field::DepositDate, CalculatorUtil::getDateStringByFormateString(QStringLiteral("yyyy-MM-dd"), date));
+    setText(Field::DepositDate, CalculatorText::dayText(date));
 }

@@ -20,8 +20,7 @@ void DepositInInstallmentsWhileWithdrawInLumpSumModel::getData()
 
 void DepositInInstallmentsWhileWithdrawInLumpSumModel::CaclWorkDidRefresh()
 {
-    const QString today = CalculatorUtil::getDateStringByFormateString(QStringLiteral("yyyy-MM-dd"),
-                                                                       CalculatorText::now());
+    const QString today = CalculatorText::dayText(CalculatorText::now());
     getData();
     setText(Field::YearRate, rateMarray_.size() > 2 ? rateMarray_.at(2) : QStringLiteral("2.86"));
     setText(Field::PrincipalAndInterest, QStringLiteral("0.00"));
@@ -102,5 +101,5 @@ void DepositInInstallmentsWhileWithdrawInLumpSumModel::buttonPressedDepositDate(
 
 void DepositInInstallmentsWhileWithdrawInLumpSumModel::getSelectDate(const QDateTime& date)
 {
-    setText(Field::DepositDate, CalculatorUtil::getDateStringByFormateString(QStringLiteral("yyyy-MM-dd"), date));
+    setText(Field::DepositDate, CalculatorText::dayText(date));
 }
