@@ -7,6 +7,8 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 // What every calculator model shares: its fields as display texts (Field is
 // an enum ending in Count, with None for "no field"), the field being
@@ -32,6 +34,19 @@ protected:
     {
         if (closeCalendar)
             closeCalendar();
+    }
+
+    // A field action asks for the other fields first: the message of the
+    // first empty one is shown. True when one was.
+    bool alertFirstEmpty(std::initializer_list<std::pair<Field, const char*>> checks)
+    {
+        for (const auto& [field, message] : checks) {
+            if (text(field).isEmpty()) {
+                CalculatorAlert::show(QString::fromUtf8(message));
+                return true;
+            }
+        }
+        return false;
     }
 
     // Rates and shares are percentages typed on the keypad. `value` is the

@@ -378,17 +378,6 @@ void DisposableAdvancePaymentModel::buttonPressedEqualPrincipal()
     TotalOfPayment(1);
 }
 
-bool DisposableAdvancePaymentModel::alertFirstEmpty(std::initializer_list<std::pair<Field, const char*>> checks)
-{
-    for (const auto& [field, message] : checks) {
-        if (text(field).isEmpty()) {
-            CalculatorAlert::show(QString::fromUtf8(message));
-            return true;
-        }
-    }
-    return false;
-}
-
 void DisposableAdvancePaymentModel::pressedLoanAmount()
 {
     setEditingField(Field::PreLoanAmount);
