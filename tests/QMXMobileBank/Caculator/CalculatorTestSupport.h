@@ -32,6 +32,12 @@ protected:
             out << a.alert.message;
         return out;
     }
+    // What a case row expects to have been shown: its one message, or
+    // nothing when it has none.
+    static QStringList expectedMessages(const char* message)
+    {
+        return message ? QStringList{QString::fromUtf8(message)} : QStringList{};
+    }
     QString lastTitle()
     {
         return alerts().shown().empty() ? QString() : alerts().shown().back().alert.title;

@@ -82,7 +82,7 @@ TEST_F(ContributionTest, RateLimitsAndDecimals)
         m.keyBoardDidChanged();
         EXPECT_EQ(m.text(c.field), QString::fromLatin1(c.kept)) << c.typed;
         if (c.message) {
-            EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(messages(), expectedMessages(c.message));
             EXPECT_EQ(m.text(F::TotalResult), QStringLiteral("1,920.00"));  // not recomputed
         } else {
             EXPECT_TRUE(messages().isEmpty());
@@ -119,7 +119,7 @@ TEST_F(ContributionTest, FieldActionAlerts)
         case 2: m.pressedEnterprisePayRate(); break;
         default: m.pressedPersonPayRate(); break;
         }
-        EXPECT_EQ(messages(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{}) << c.action;
+        EXPECT_EQ(messages(), expectedMessages(c.message)) << c.action;
         if (c.message) {
             EXPECT_EQ(lastTitle(), QStringLiteral("提示"));
         }

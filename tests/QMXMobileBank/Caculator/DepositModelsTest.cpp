@@ -131,7 +131,7 @@ TEST_F(InstallmentDepositTest, FieldActionAlerts)
         m.setText(IF::DepositAmount, c.amount);
         m.setText(IF::YearRate, c.rate);
         m.pressedDepositAmount();
-        EXPECT_EQ(messages(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{}) << c.amount;
+        EXPECT_EQ(messages(), expectedMessages(c.message)) << c.amount;
     }
     alerts().clear();
     Installment m;
@@ -226,7 +226,7 @@ TEST_F(LumpSumDepositTest, FieldActionAlertsAndCalendar)
         m.setText(LF::DepositAmount, c.amount);
         m.setText(LF::YearRate, c.rate);
         m.pressedDepositAmount();
-        EXPECT_EQ(messages(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{}) << c.amount;
+        EXPECT_EQ(messages(), expectedMessages(c.message)) << c.amount;
         EXPECT_EQ(closed, c.closesCalendar ? 1 : 0);
     }
     alerts().clear();

@@ -106,7 +106,7 @@ TEST_F(PersonalLoansTest, LimitsTrimTheInputs)
         m.keyBoardDidChanged();
         EXPECT_EQ(m.text(c.field), QString::fromLatin1(c.kept)) << c.typed;
         if (c.message) {
-            EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)}) << c.typed;
+            EXPECT_EQ(messages(), expectedMessages(c.message)) << c.typed;
             EXPECT_EQ(m.text(PF::TotalPayInterest), QStringLiteral("0.00"));
             EXPECT_EQ(m.text(PF::TotalReimbursementAmount), QStringLiteral("0.00"));
         } else {
@@ -144,7 +144,7 @@ TEST_F(PersonalLoansTest, FieldActionAlerts)
             m.pressedLoanRateTextField();
         else
             m.pressedLoanTimeTextField();
-        EXPECT_EQ(messages(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{}) << c.action;
+        EXPECT_EQ(messages(), expectedMessages(c.message)) << c.action;
         const QString expected = c.message ? QStringLiteral("0.00") : QStringLiteral("15,996.81");
         EXPECT_EQ(m.text(PF::TotalPayInterest), expected);
     }
@@ -295,7 +295,7 @@ TEST_F(AdvancePaymentTest, TermLimits)
         EXPECT_EQ(m.text(c.field), QString::fromLatin1(c.kept)) << c.typed;
         EXPECT_EQ(m.text(AF::TotalTerm), QString::fromUtf8(c.term)) << c.typed;
         if (c.message) {
-            EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)}) << c.typed;
+            EXPECT_EQ(messages(), expectedMessages(c.message)) << c.typed;
             EXPECT_EQ(results(m), before);
         } else {
             EXPECT_TRUE(messages().isEmpty()) << c.typed;
@@ -412,7 +412,7 @@ TEST_F(AdvancePaymentTest, FieldActionAlerts)
         case 2: m.pressedMonthLimit(); break;
         default: m.pressedInterestRate(); break;
         }
-        EXPECT_EQ(messages(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{}) << c.action;
+        EXPECT_EQ(messages(), expectedMessages(c.message)) << c.action;
     }
 }
 

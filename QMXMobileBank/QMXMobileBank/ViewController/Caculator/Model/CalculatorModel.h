@@ -1,9 +1,14 @@
 #pragma once
 
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/Model/CalculatorAlert.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/Model/CalculatorText.h"
+
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 // What every calculator model shares: its fields as display texts (Field is
 // an enum ending in Count, with None for "no field"), the field being
@@ -29,6 +34,36 @@ protected:
     {
         if (closeCalendar)
             closeCalendar();
+    }
+
+    // A field action asks for the other fields first: the message of the
+    // first empty one is shown. True when one was.
+    bool alertFirstEmpty(std::initializer_list<std::pair<Field, const char*>> checks)
+    {
+        for (const auto& [field, message] : checks) {
+            if (text(field).isEmpty()) {
+                CalculatorAlert::show(QString::fromUtf8(message));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Rates and shares are percentages typed on the keypad. `value` is the
+    // field read as the model reads it (some in float). At 100 or more the
+    // alert is shown and the field keeps its first two characters: false,
+    // the model stops there. Below, over-long decimals are cut: true.
+    bool keepPercentBelowHundred(Field f, double value, const QString& alert, int belowTen, int aboveTen,
+                                 int digits)
+    {
+        const QString t = text(f);
+        if (value >= 100) {
+            CalculatorAlert::show(alert);
+            setText(f, CalculatorText::firstChars(t, 2));
+            return false;
+        }
+        setText(f, CalculatorText::cutWhenLong(t, belowTen, aboveTen, digits));
+        return true;
     }
 
 private:

@@ -48,6 +48,16 @@ QString CalculatorText::firstChars(const QString& text, int n)
     return stripCommas(text).left(n);
 }
 
+QString CalculatorText::dayText(const QDateTime& date)
+{
+    return CalculatorUtil::getDateStringByFormateString(QStringLiteral("yyyy-MM-dd"), date);
+}
+
+std::optional<QDateTime> CalculatorText::parseDay(const QString& text)
+{
+    return CalculatorUtil::getNSDateByString(text, QStringLiteral("yyyy-MM-dd"));
+}
+
 QDateTime CalculatorText::now()
 {
     const double t = kit::core::RunLoop::main().clock().now();

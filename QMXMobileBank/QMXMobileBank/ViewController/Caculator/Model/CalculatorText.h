@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include <initializer_list>
+#include <optional>
 
 // Field-text helpers shared by the calculator models: fields hold display
 // texts ("," separators), read as numbers with the separators removed.
@@ -24,6 +25,11 @@ public:
     static QString cutWhenLong(const QString& text, int belowTen, int aboveTen, int digits);
     // The first n characters of the text without ",".
     static QString firstChars(const QString& text, int n);
+
+    // The "yyyy-MM-dd" text the date fields show.
+    static QString dayText(const QDateTime& date);
+    // Such a text read back; nothing when it is not a day.
+    static std::optional<QDateTime> parseDay(const QString& text);
 
     // Now, on the main loop's clock (tests run it by hand).
     static QDateTime now();

@@ -21,19 +21,13 @@ void ContributionModel::CaclWorkDidRefresh()
 void ContributionModel::keyBoardDidChanged()
 {
     const QString enterprise = text(Field::EnterprisePayRate);
-    if (CalculatorText::number(enterprise) >= 100) {
-        CalculatorAlert::show(QStringLiteral("单位缴存比例不得大于100%"));
-        setText(Field::EnterprisePayRate, CalculatorText::firstChars(enterprise, 2));
+    if (!keepPercentBelowHundred(Field::EnterprisePayRate, CalculatorText::number(enterprise),
+                                 QStringLiteral("单位缴存比例不得大于100%"), 4, 5, 2))
         return;
-    }
-    setText(Field::EnterprisePayRate, CalculatorText::cutWhenLong(enterprise, 4, 5, 2));
     const QString person = text(Field::PersonPayRate);
-    if (CalculatorText::number(person) >= 100) {
-        CalculatorAlert::show(QStringLiteral("个人缴存比例不得大于100%"));
-        setText(Field::PersonPayRate, CalculatorText::firstChars(person, 2));
+    if (!keepPercentBelowHundred(Field::PersonPayRate, CalculatorText::number(person),
+                                 QStringLiteral("个人缴存比例不得大于100%"), 4, 5, 2))
         return;
-    }
-    setText(Field::PersonPayRate, CalculatorText::cutWhenLong(person, 4, 5, 2));
     calc();
 }
 

@@ -10,8 +10,6 @@ using kit::core::Numbers;
 
 namespace {
 
-const QString kDayPattern = QStringLiteral("yyyy-MM-dd");
-
 QString withoutDashes(const QString& text)
 {
     QString s = text;
@@ -41,7 +39,7 @@ void CurrentDepositModel::CaclWorkDidRefresh()
     const QDateTime now = CalculatorText::now();
     setText(Field::PrincipalAndInterest, QStringLiteral("0.00"));
     setText(Field::InterestTax, QStringLiteral("0.00"));
-    setText(Field::DepositDate, CalculatorUtil::getDateStringByFormateString(kDayPattern, now));
+    setText(Field::DepositDate, CalculatorText::dayText(now));
     setText(Field::PickUpDate, CalculatorUtil::dateFormateTransfer(CalculatorUtil::getSeveralDaysLater(1, now)));
     setText(Field::DepositAmount, QStringLiteral("0"));
     getData();
@@ -61,19 +59,16 @@ void CurrentDepositModel::keyBoardDidChanged()
 {
     isStartDateGreaterThanEndDate(text(Field::DepositDate), text(Field::PickUpDate));
     const QString rate = text(Field::YearRate);
-    if (CalculatorText::number(rate) >= 100) {
-        CalculatorAlert::show(QStringLiteral("年利率不得大于100%"));
-        setText(Field::YearRate, CalculatorText::firstChars(rate, 2));
+    if (!keepPercentBelowHundred(Field::YearRate, CalculatorText::number(rate),
+                                 QStringLiteral("年利率不得大于100%"), 6, 6, 4))
         return;
-    }
-    setText(Field::YearRate, CalculatorText::cutWhenLong(rate, 6, 6, 4));
     buttonPressed();
 }
 
 void CurrentDepositModel::buttonPressed()
 {
-    const auto deposit = CalculatorUtil::getNSDateByString(text(Field::DepositDate), kDayPattern);
-    const auto pickUp = CalculatorUtil::getNSDateByString(text(Field::PickUpDate), kDayPattern);
+    const auto deposit = CalculatorText::parseDay(text(Field::DepositDate));
+    const auto pickUp = CalculatorText::parseDay(text(Field::PickUpDate));
     double tax = 0;
     double total = 0;
     CalculatorUtil::calculateResult(static_cast<int>(nSwitchesSegment_), deposit.value_or(QDateTime()),
@@ -120,7 +115,7 @@ void CurrentDepositModel::buttonPressedPickUpDate()
 
 void CurrentDepositModel::getSelectDate(const QDateTime& date)
 {
-    const QString day = CalculatorUtil::getDateStringByFormateString(kDayPattern, date);
+    const QString day = CalculatorText::dayText(date);
     if (nWhoseIsTheDate_ == 1)
         setText(Field::PickUpDate, day);
     else if (nWhoseIsTheDate_ == 0)

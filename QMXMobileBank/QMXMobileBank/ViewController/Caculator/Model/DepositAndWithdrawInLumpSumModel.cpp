@@ -36,8 +36,7 @@ void DepositAndWithdrawInLumpSumModel::getData()
 void DepositAndWithdrawInLumpSumModel::CaclWorkDidRefresh()
 {
     depositTerm_ = 3;
-    const QString today = CalculatorUtil::getDateStringByFormateString(QStringLiteral("yyyy-MM-dd"),
-                                                                       CalculatorText::now());
+    const QString today = CalculatorText::dayText(CalculatorText::now());
     // The list, once built, lasts as long as the calculator.
     if (!haveRates_)
         getData();
@@ -55,12 +54,9 @@ void DepositAndWithdrawInLumpSumModel::keyBoardDidChanged()
     if (CalculatorText::number(text(Field::DepositAmount)) < kMinimumAmount)
         setText(Field::PrincipalAndInterest, QStringLiteral("0.00"));
     const QString rate = text(Field::YearRate);
-    if (CalculatorText::number(rate) >= 100) {
-        CalculatorAlert::show(QStringLiteral("年利率不得大于100%"));
-        setText(Field::YearRate, CalculatorText::firstChars(rate, 2));
+    if (!keepPercentBelowHundred(Field::YearRate, CalculatorText::number(rate),
+                                 QStringLiteral("年利率不得大于100%"), 6, 6, 4))
         return;
-    }
-    setText(Field::YearRate, CalculatorText::cutWhenLong(rate, 6, 6, 4));
     Calc();
 }
 
@@ -120,5 +116,5 @@ void DepositAndWithdrawInLumpSumModel::buttonPressedDepositDate()
 
 void DepositAndWithdrawInLumpSumModel::getSelectDate(const QDateTime& date)
 {
-    setText(Field::DepositDate, CalculatorUtil::getDateStringByFormateString(QStringLiteral("yyyy-MM-dd"), date));
+    setText(Field::DepositDate, CalculatorText::dayText(date));
 }

@@ -20,8 +20,7 @@ void DepositInInstallmentsWhileWithdrawInLumpSumModel::getData()
 
 void DepositInInstallmentsWhileWithdrawInLumpSumModel::CaclWorkDidRefresh()
 {
-    const QString today = CalculatorUtil::getDateStringByFormateString(QStringLiteral("yyyy-MM-dd"),
-                                                                       CalculatorText::now());
+    const QString today = CalculatorText::dayText(CalculatorText::now());
     getData();
     setText(Field::YearRate, rateMarray_.size() > 2 ? rateMarray_.at(2) : QStringLiteral("2.86"));
     setText(Field::PrincipalAndInterest, QStringLiteral("0.00"));
@@ -38,12 +37,9 @@ void DepositInInstallmentsWhileWithdrawInLumpSumModel::keyBoardDidChanged()
     if (CalculatorText::number(text(Field::DepositAmount)) < kMinimumAmount)
         setText(Field::PrincipalAndInterest, QStringLiteral("0.00"));
     const QString rate = text(Field::YearRate);
-    if (CalculatorText::number(rate) >= 100) {
-        CalculatorAlert::show(QStringLiteral("年利率不得大于100%"));
-        setText(Field::YearRate, CalculatorText::firstChars(rate, 2));
+    if (!keepPercentBelowHundred(Field::YearRate, CalculatorText::number(rate),
+                                 QStringLiteral("年利率不得大于100%"), 6, 6, 4))
         return;
-    }
-    setText(Field::YearRate, CalculatorText::cutWhenLong(rate, 6, 6, 4));
     Calc();
 }
 
@@ -105,5 +101,5 @@ void DepositInInstallmentsWhileWithdrawInLumpSumModel::buttonPressedDepositDate(
 
 void DepositInInstallmentsWhileWithdrawInLumpSumModel::getSelectDate(const QDateTime& date)
 {
-    setText(Field::DepositDate, CalculatorUtil::getDateStringByFormateString(QStringLiteral("yyyy-MM-dd"), date));
+    setText(Field::DepositDate, CalculatorText::dayText(date));
 }

@@ -194,12 +194,9 @@ void DisposableAdvancePaymentModel::TotalOfPayment(int means)
         return;
     }
     const QString rate = text(Field::LoanInterestRate);
-    if (CalculatorText::numberF(rate) >= 100) {
-        CalculatorAlert::show(QStringLiteral("利率不得大于100%"));
-        setText(Field::LoanInterestRate, CalculatorText::firstChars(rate, 2));
+    if (!keepPercentBelowHundred(Field::LoanInterestRate, CalculatorText::numberF(rate),
+                                 QStringLiteral("利率不得大于100%"), 6, 6, 4))
         return;
-    }
-    setText(Field::LoanInterestRate, CalculatorText::cutWhenLong(rate, 6, 6, 4));
 
     const int fy = Numbers::parseInt(text(Field::FirstReimbursementYear));
     const int fm = Numbers::parseInt(text(Field::FirstReimbursementMonth));
@@ -379,17 +376,6 @@ void DisposableAdvancePaymentModel::buttonPressedEqualPrincipal()
 {
     nReimbursementMeans_ = 1;
     TotalOfPayment(1);
-}
-
-bool DisposableAdvancePaymentModel::alertFirstEmpty(std::initializer_list<std::pair<Field, const char*>> checks)
-{
-    for (const auto& [field, message] : checks) {
-        if (text(field).isEmpty()) {
-            CalculatorAlert::show(QString::fromUtf8(message));
-            return true;
-        }
-    }
-    return false;
 }
 
 void DisposableAdvancePaymentModel::pressedLoanAmount()

@@ -93,7 +93,6 @@ public:
 
 private:
     void setResults(const QString& all);
-    bool alertFirstEmpty(std::initializer_list<std::pair<Field, const char*>> checks);
 
     LoanType loanType_ = LoanType::Business;
     long long adcanceRow_ = 0;

@@ -10,11 +10,9 @@ using kit::core::Numbers;
 
 namespace {
 
-const QString kDayPattern = QStringLiteral("yyyy-MM-dd");
-
 QDateTime dayOf(const QString& text)
 {
-    return CalculatorUtil::getNSDateByString(text, kDayPattern).value_or(QDateTime());
+    return CalculatorText::parseDay(text).value_or(QDateTime());
 }
 
 }  // namespace
@@ -32,7 +30,7 @@ void NoticeLoansModel::getDate()
 void NoticeLoansModel::CaclWorkDidRefresh()
 {
     const QDateTime now = CalculatorText::now();
-    const QString today = CalculatorUtil::getDateStringByFormateString(kDayPattern, now);
+    const QString today = CalculatorText::dayText(now);
     const QString tomorrow = CalculatorUtil::dateFormateTransfer(CalculatorUtil::getSeveralDaysLater(1, now));
     getDate();
     setText(Field::YearRate, rateMArray_.size() > 1 ? rateMArray_.at(1) : QStringLiteral("0.88"));
@@ -53,12 +51,9 @@ long long NoticeLoansModel::wholeDays() const
 void NoticeLoansModel::keyBoardDidChanged()
 {
     const QString rate = text(Field::YearRate);
-    if (CalculatorText::numberF(rate) >= 100) {
-        CalculatorAlert::show(QStringLiteral("利率不得大于100%"));
-        setText(Field::YearRate, CalculatorText::firstChars(rate, 2));
+    if (!keepPercentBelowHundred(Field::YearRate, CalculatorText::numberF(rate),
+                                 QStringLiteral("利率不得大于100%"), 6, 6, 4))
         return;
-    }
-    setText(Field::YearRate, CalculatorText::cutWhenLong(rate, 6, 6, 4));
     buttonPressed();
 }
 
@@ -149,7 +144,7 @@ void NoticeLoansModel::buttonPressedPickUpDate()
 
 void NoticeLoansModel::getSelectDate(const QDateTime& date)
 {
-    const QString day = CalculatorUtil::getDateStringByFormateString(kDayPattern, date);
+    const QString day = CalculatorText::dayText(date);
     if (nWhoseIsTheDate_ == 1)
         setText(Field::PickUpDate, day);
     else if (nWhoseIsTheDate_ == 0)
@@ -158,7 +153,7 @@ void NoticeLoansModel::getSelectDate(const QDateTime& date)
 
 void NoticeLoansModel::setNoticeDaysDate(int days)
 {
-    const auto deposit = CalculatorUtil::getNSDateByString(text(Field::DepositDate), kDayPattern);
+    const auto deposit = CalculatorText::parseDay(text(Field::DepositDate));
     if (!deposit)
         return;
     setText(Field::PickUpDate,

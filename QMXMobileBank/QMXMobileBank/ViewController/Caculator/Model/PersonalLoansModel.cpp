@@ -80,9 +80,10 @@ void PersonalLoansModel::buttonPressedEqualPrincipal()
     TotalOfPayment(1);
 }
 
-void PersonalLoansModel::alertEmpty(const QString& message)
+void PersonalLoansModel::alertEmpty(std::initializer_list<std::pair<Field, const char*>> checks)
 {
-    CalculatorAlert::show(message);
+    if (!alertFirstEmpty(checks))
+        return;
     setText(Field::TotalPayInterest, QStringLiteral("0.00"));
     setText(Field::TotalReimbursementAmount, QStringLiteral("0.00"));
 }
@@ -90,26 +91,17 @@ void PersonalLoansModel::alertEmpty(const QString& message)
 void PersonalLoansModel::pressedLoanAmountTextField()
 {
     setEditingField(Field::LoanAmount);
-    if (text(Field::LoanTimeLimit).isEmpty())
-        alertEmpty(QStringLiteral("贷款年限不得为空"));
-    else if (text(Field::LoanInterestRate).isEmpty())
-        alertEmpty(QStringLiteral("贷款利率不得为空"));
+    alertEmpty({{Field::LoanTimeLimit, "贷款年限不得为空"}, {Field::LoanInterestRate, "贷款利率不得为空"}});
 }
 
 void PersonalLoansModel::pressedLoanRateTextField()
 {
     setEditingField(Field::LoanInterestRate);
-    if (text(Field::LoanTimeLimit).isEmpty())
-        alertEmpty(QStringLiteral("贷款年限不得为空"));
-    else if (text(Field::LoanAmount).isEmpty())
-        alertEmpty(QStringLiteral("贷款金额不得为空"));
+    alertEmpty({{Field::LoanTimeLimit, "贷款年限不得为空"}, {Field::LoanAmount, "贷款金额不得为空"}});
 }
 
 void PersonalLoansModel::pressedLoanTimeTextField()
 {
     setEditingField(Field::LoanTimeLimit);
-    if (text(Field::LoanInterestRate).isEmpty())
-        alertEmpty(QStringLiteral("贷款利率不得为空"));
-    else if (text(Field::LoanAmount).isEmpty())
-        alertEmpty(QStringLiteral("贷款金额不得为空"));
+    alertEmpty({{Field::LoanInterestRate, "贷款利率不得为空"}, {Field::LoanAmount, "贷款金额不得为空"}});
 }

@@ -39,7 +39,8 @@ public:
     const std::vector<tagForm>& form() const { return form_; }
 
 private:
-    void alertEmpty(const QString& message);
+    // The first empty field's alert; the totals are cleared with it.
+    void alertEmpty(std::initializer_list<std::pair<Field, const char*>> checks);
 
     int nReimbursementMeans_ = 0;
     std::vector<tagForm> form_;
