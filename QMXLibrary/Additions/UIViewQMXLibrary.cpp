@@ -7,6 +7,18 @@
 
 using kit::ui::View;
 
+namespace {
+
+template <typename Change>
+void changeFrame(View& v, Change change)
+{
+    QRectF f = v.frame();
+    change(f);
+    v.setFrame(f);
+}
+
+}  // namespace
+
 double UIViewQMXLibrary::left(const View& v) { return v.frame().x(); }
 double UIViewQMXLibrary::top(const View& v) { return v.frame().y(); }
 double UIViewQMXLibrary::right(const View& v) { return v.frame().x() + v.frame().width(); }
@@ -20,16 +32,12 @@ QSizeF UIViewQMXLibrary::size(const View& v) { return v.frame().size(); }
 
 void UIViewQMXLibrary::setLeft(View& v, double x)
 {
-    QRectF f = v.frame();
-    f.moveLeft(x);
-    v.setFrame(f);
+    changeFrame(v, [x](QRectF& f) { f.moveLeft(x); });
 }
 
 void UIViewQMXLibrary::setTop(View& v, double y)
 {
-    QRectF f = v.frame();
-    f.moveTop(y);
-    v.setFrame(f);
+    changeFrame(v, [y](QRectF& f) { f.moveTop(y); });
 }
 
 void UIViewQMXLibrary::setRight(View& v, double r) { setLeft(v, r - v.frame().width()); }
@@ -38,16 +46,12 @@ void UIViewQMXLibrary::setBottom(View& v, double b) { setTop(v, b - v.frame().he
 
 void UIViewQMXLibrary::setWidth(View& v, double w)
 {
-    QRectF f = v.frame();
-    f.setWidth(w);
-    v.setFrame(f);
+    changeFrame(v, [w](QRectF& f) { f.setWidth(w); });
 }
 
 void UIViewQMXLibrary::setHeight(View& v, double h)
 {
-    QRectF f = v.frame();
-    f.setHeight(h);
-    v.setFrame(f);
+    changeFrame(v, [h](QRectF& f) { f.setHeight(h); });
 }
 
 void UIViewQMXLibrary::setCenterX(View& v, double x) { v.setCenter(QPointF(x, v.center().y())); }

@@ -158,26 +158,13 @@ void QMXHTTPRequest::onData(const QByteArray& piece)
 
 void QMXHTTPRequest::onComplete()
 {
-    auto alive = alive_;
     if (!receivedData_)
         receivedData_ = QByteArray();
-    if (auto block = completionBlock_) {
-        block(this);
-        if (!*alive)
-            return;
-    }
-    if (auto* d = delegate_.get(); d && didFinishSelector_) {
-        auto op = didFinishSelector_;
-        op(d, this);
-        if (!*alive)
-            return;
-    }
-    finishLoading();
+    reportEnd(completionBlock_, didFinishSelector_);
 }
 
 void QMXHTTPRequest::onFailure(const kit::net::Failure& failure)
 {
-    auto alive = alive_;
     setNetworkActivity(false);
     if (failure.kind == kit::net::FailureKind::Trust) {
         // The server's certificate was refused. The exchange then ends on the
@@ -185,13 +172,21 @@ void QMXHTTPRequest::onFailure(const kit::net::Failure& failure)
         QMXUtil::showAlert(QStringLiteral("温馨提示"), QStringLiteral("服务器SSL证书已过期或证书非法"));
     }
     error_ = failure;
-    if (auto block = failureBlock_) {
+    reportEnd(failureBlock_, didFailSelector_);
+}
+
+void QMXHTTPRequest::reportEnd(const RequestBlock& blockSlot, const Selector& selectorSlot)
+{
+    // Each callback may destroy the request or replace the other callbacks:
+    // copies are taken only when they are about to run.
+    auto alive = alive_;
+    if (auto block = blockSlot) {
         block(this);
         if (!*alive)
             return;
     }
-    if (auto* d = delegate_.get(); d && didFailSelector_) {
-        auto op = didFailSelector_;
+    if (auto* d = delegate_.get(); d && selectorSlot) {
+        auto op = selectorSlot;
         op(d, this);
         if (!*alive)
             return;

@@ -117,6 +117,8 @@ private:
     void onComplete();
     void onFailure(const kit::net::Failure& failure);
     void finishLoading();
+    // The block, then the delegate's selector, then the end of loading.
+    void reportEnd(const RequestBlock& blockSlot, const Selector& selectorSlot);
 
     Selector didFinishSelector_;
     Selector didFailSelector_;

@@ -67,50 +67,45 @@ int digestFinal(void** slot, uint8_t* out, uint32_t* outLen, uint32_t size)
     return ok == 1 && written == size ? KRQ_OK : KRQ_ERR_CRYPTO;
 }
 
+// The exported calls of both digests: a null context is refused before its
+// slot is touched.
+template <typename Ctx>
+int ctxInit(Ctx* ctx, const EVP_MD* md)
+{
+    return ctx ? digestInit(&ctx->evp, md) : KRQ_ERR_ARGUMENT;
+}
+
+template <typename Ctx>
+int ctxUpdate(Ctx* ctx, const uint8_t* data, uint32_t count)
+{
+    return ctx ? digestUpdate(ctx->evp, data, count) : KRQ_ERR_ARGUMENT;
+}
+
+template <typename Ctx>
+int ctxFinal(Ctx* ctx, uint8_t* out, uint32_t* outLen, uint32_t size)
+{
+    return ctx ? digestFinal(&ctx->evp, out, outLen, size) : KRQ_ERR_ARGUMENT;
+}
+
+template <typename Ctx>
+void ctxClear(Ctx* ctx)
+{
+    if (ctx)
+        digestClear(&ctx->evp);
+}
+
 }  // namespace
 
 extern "C" {
 
-int KRQ_MD5_Init(KRQ_MD5_CTX* ctx)
-{
-    return ctx ? digestInit(&ctx->evp, md5Method()) : KRQ_ERR_ARGUMENT;
-}
+int KRQ_MD5_Init(KRQ_MD5_CTX* ctx) { return ctxInit(ctx, md5Method()); }
+int KRQ_MD5_Update(KRQ_MD5_CTX* ctx, const uint8_t* data, uint32_t count) { return ctxUpdate(ctx, data, count); }
+int KRQ_MD5_Final(KRQ_MD5_CTX* ctx, uint8_t* out, uint32_t* outLen) { return ctxFinal(ctx, out, outLen, 16); }
+void KRQ_MD5_Clear(KRQ_MD5_CTX* ctx) { ctxClear(ctx); }
 
-int KRQ_MD5_Update(KRQ_MD5_CTX* ctx, const uint8_t* data, uint32_t count)
-{
-    return ctx ? digestUpdate(ctx->evp, data, count) : KRQ_ERR_ARGUMENT;
-}
-
-int KRQ_MD5_Final(KRQ_MD5_CTX* ctx, uint8_t* out, uint32_t* outLen)
-{
-    return ctx ? digestFinal(&ctx->evp, out, outLen, 16) : KRQ_ERR_ARGUMENT;
-}
-
-void KRQ_MD5_Clear(KRQ_MD5_CTX* ctx)
-{
-    if (ctx)
-        digestClear(&ctx->evp);
-}
-
-int KRQ_SHA1_Init(KRQ_SHA1_CTX* ctx)
-{
-    return ctx ? digestInit(&ctx->evp, sha1Method()) : KRQ_ERR_ARGUMENT;
-}
-
-int KRQ_SHA1_Update(KRQ_SHA1_CTX* ctx, const uint8_t* data, uint32_t count)
-{
-    return ctx ? digestUpdate(ctx->evp, data, count) : KRQ_ERR_ARGUMENT;
-}
-
-int KRQ_SHA1_Final(KRQ_SHA1_CTX* ctx, uint8_t* out, uint32_t* outLen)
-{
-    return ctx ? digestFinal(&ctx->evp, out, outLen, 20) : KRQ_ERR_ARGUMENT;
-}
-
-void KRQ_SHA1_Clear(KRQ_SHA1_CTX* ctx)
-{
-    if (ctx)
-        digestClear(&ctx->evp);
-}
+int KRQ_SHA1_Init(KRQ_SHA1_CTX* ctx) { return ctxInit(ctx, sha1Method()); }
+int KRQ_SHA1_Update(KRQ_SHA1_CTX* ctx, const uint8_t* data, uint32_t count) { return ctxUpdate(ctx, data, count); }
+int KRQ_SHA1_Final(KRQ_SHA1_CTX* ctx, uint8_t* out, uint32_t* outLen) { return ctxFinal(ctx, out, outLen, 20); }
+void KRQ_SHA1_Clear(KRQ_SHA1_CTX* ctx) { ctxClear(ctx); }
 
 }  // extern "C"

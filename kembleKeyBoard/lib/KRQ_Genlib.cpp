@@ -107,6 +107,36 @@ uint32_t modulusBits(const KRQ_RSA_PUBLIC_KEY& key)
     return 0;
 }
 
+// One digest's calls, so that both hashes share the one-shot sequence.
+template <typename Ctx>
+struct DigestCalls {
+    int (*init)(Ctx*);
+    int (*update)(Ctx*, const uint8_t*, uint32_t);
+    int (*final)(Ctx*, uint8_t*, uint32_t*);
+    void (*clear)(Ctx*);
+    uint32_t size;
+};
+
+// A null `out` asks only for the digest's size.
+template <typename Ctx>
+int hashWith(const DigestCalls<Ctx>& calls, const uint8_t* data, uint32_t length, uint8_t* out, uint32_t* outLen)
+{
+    if (!data || length == 0 || !outLen)
+        return KRQ_ERR_ARGUMENT;
+    if (!out) {
+        *outLen = calls.size;
+        return KRQ_OK;
+    }
+    Ctx ctx = {nullptr};
+    int rc = calls.init(&ctx);
+    if (rc == KRQ_OK)
+        rc = calls.update(&ctx, data, length);
+    if (rc == KRQ_OK)
+        rc = calls.final(&ctx, out, outLen);
+    calls.clear(&ctx);
+    return rc;
+}
+
 }  // namespace
 
 extern "C" {
@@ -116,38 +146,15 @@ const KRQ_EncryptFunction encryptFunc[2] = {Encrypt1, Encrypt2};
 
 int Hash1(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t* outLen)
 {
-    if (!data || length == 0 || !outLen)
-        return KRQ_ERR_ARGUMENT;
-    if (!out) {
-        *outLen = 16;
-        return KRQ_OK;
-    }
-    KRQ_MD5_CTX ctx = {nullptr};
-    int rc = KRQ_MD5_Init(&ctx);
-    if (rc == KRQ_OK)
-        rc = KRQ_MD5_Update(&ctx, data, length);
-    if (rc == KRQ_OK)
-        rc = KRQ_MD5_Final(&ctx, out, outLen);
-    KRQ_MD5_Clear(&ctx);
-    return rc;
+    static constexpr DigestCalls<KRQ_MD5_CTX> md5{KRQ_MD5_Init, KRQ_MD5_Update, KRQ_MD5_Final, KRQ_MD5_Clear, 16};
+    return hashWith(md5, data, length, out, outLen);
 }
 
 int Hash2(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t* outLen)
 {
-    if (!data || length == 0 || !outLen)
-        return KRQ_ERR_ARGUMENT;
-    if (!out) {
-        *outLen = 20;
-        return KRQ_OK;
-    }
-    KRQ_SHA1_CTX ctx = {nullptr};
-    int rc = KRQ_SHA1_Init(&ctx);
-    if (rc == KRQ_OK)
-        rc = KRQ_SHA1_Update(&ctx, data, length);
-    if (rc == KRQ_OK)
-        rc = KRQ_SHA1_Final(&ctx, out, outLen);
-    KRQ_SHA1_Clear(&ctx);
-    return rc;
+    static constexpr DigestCalls<KRQ_SHA1_CTX> sha1{KRQ_SHA1_Init, KRQ_SHA1_Update, KRQ_SHA1_Final, KRQ_SHA1_Clear,
+                                                    20};
+    return hashWith(sha1, data, length, out, outLen);
 }
 
 int Encrypt1(const uint8_t* data, uint32_t length, const uint8_t* key, uint32_t keyLength, uint8_t* out,

@@ -22,6 +22,19 @@ Button::Button(const QRectF& frame) : Control(frame)
 
 Button::~Button() = default;
 
+namespace {
+
+// A null image removes the state's own image, so the state falls back again.
+void storeImage(std::map<unsigned, Image>& images, const Image& img, unsigned state)
+{
+    if (img.isNull())
+        images.erase(state);
+    else
+        images[state] = img;
+}
+
+}  // namespace
+
 template <class T>
 T Button::pick(const std::map<unsigned, T>& m, unsigned state)
 {
@@ -55,19 +68,13 @@ void Button::setTitleColor(const QColor& c, unsigned s)
 QColor Button::titleColorForState(unsigned s) const { return pick(titleColors_, s); }
 void Button::setImage(const Image& img, unsigned s)
 {
-    if (img.isNull())
-        images_.erase(s);
-    else
-        images_[s] = img;
+    storeImage(images_, img, s);
     refresh();
 }
 Image Button::imageForState(unsigned s) const { return pick(images_, s); }
 void Button::setBackgroundImage(const Image& img, unsigned s)
 {
-    if (img.isNull())
-        backgrounds_.erase(s);
-    else
-        backgrounds_[s] = img;
+    storeImage(backgrounds_, img, s);
     refresh();
 }
 Image Button::backgroundImageForState(unsigned s) const { return pick(backgrounds_, s); }

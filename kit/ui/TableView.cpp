@@ -48,18 +48,19 @@ void TableView::setRowHeight(double h)
 
 void TableView::setTableHeaderView(std::unique_ptr<View> v)
 {
-    if (header_)
-        header_->removeFromSuperview();
-    header_ = v ? addSubview(std::move(v)) : nullptr;
-    loaded_ = false;
-    setNeedsLayout();
+    replaceEdgeView(header_, std::move(v));
 }
 
 void TableView::setTableFooterView(std::unique_ptr<View> v)
 {
-    if (footer_)
-        footer_->removeFromSuperview();
-    footer_ = v ? addSubview(std::move(v)) : nullptr;
+    replaceEdgeView(footer_, std::move(v));
+}
+
+void TableView::replaceEdgeView(View*& slot, std::unique_ptr<View> v)
+{
+    if (slot)
+        slot->removeFromSuperview();
+    slot = v ? addSubview(std::move(v)) : nullptr;
     loaded_ = false;
     setNeedsLayout();
 }

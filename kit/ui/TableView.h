@@ -83,6 +83,8 @@ private:
         View* headerView = nullptr;
         View* footerView = nullptr;
     };
+    // Swaps the header or footer view and lays the table out again.
+    void replaceEdgeView(View*& slot, std::unique_ptr<View> v);
     void computeGeometry();
     void recycleAll();
     void layoutRows();

@@ -164,6 +164,17 @@ void VYKRequestListModel::stepBackAfterFailedLoadMore()
 void VYKRequestListModel::loadFinish()
 {
     isFinished_ = true;
+    notifyListeners([this](VYKRequestListModelDelegate& listener) { listener.modelFinishLoad(this); });
+}
+
+void VYKRequestListModel::loadWithError(const QString& message)
+{
+    isFinished_ = false;
+    notifyListeners([this, &message](VYKRequestListModelDelegate& listener) { listener.modelFailLoad(this, message); });
+}
+
+void VYKRequestListModel::notifyListeners(const std::function<void(VYKRequestListModelDelegate&)>& tell)
+{
     if (!arrayOfDelegates_)
         return;
     auto alive = alive_;
@@ -171,22 +182,7 @@ void VYKRequestListModel::loadFinish()
     const auto listeners = *arrayOfDelegates_;
     for (const auto& ref : listeners) {
         if (auto* listener = ref.get())
-            listener->modelFinishLoad(this);
-        if (!*alive)
-            return;
-    }
-}
-
-void VYKRequestListModel::loadWithError(const QString& message)
-{
-    isFinished_ = false;
-    if (!arrayOfDelegates_)
-        return;
-    auto alive = alive_;
-    const auto listeners = *arrayOfDelegates_;
-    for (const auto& ref : listeners) {
-        if (auto* listener = ref.get())
-            listener->modelFailLoad(this, message);
+            tell(*listener);
         if (!*alive)
             return;
     }

@@ -85,6 +85,8 @@ public:
 private:
     // A failed load-more asked for a page that did not come: ask for it again next time.
     void stepBackAfterFailedLoadMore();
+    // Tells each listener in turn; stops once one of them destroys the model.
+    void notifyListeners(const std::function<void(VYKRequestListModelDelegate&)>& tell);
 
     quint64 pageSize_ = 8;
     quint64 pageNO_ = 1;

@@ -33,6 +33,21 @@ QImage newCanvas(const QSize& size)
     return canvas;
 }
 
+// The code over the whole canvas; the logo's square (side `side`) starts
+// `inset` points up and left of the centre.
+void paintCodeAndLogo(QImage& canvas, const QSize& size, const QImage& code, const QImage& logo, double inset,
+                      double side)
+{
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double w = size.width();
+    const double h = size.height();
+    painter.drawImage(QRectF(0, 0, w, h), code);
+    if (!logo.isNull())
+        painter.drawImage(QRectF(w / 2 - inset, h / 2 - inset, side, side), logo);
+    painter.end();
+}
+
 QFont logoFont()
 {
     QFont font;
@@ -146,14 +161,7 @@ QImage CreatQRImageModel::composeWithAmount(const QImage& code, const QImage& lo
     if (canvas.isNull())
         return {};
     const QImage logoWithText = writeStringToImage(logo, qrDataModel_.qrAmount(), needUnite);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double w = size.width();
-    const double h = size.height();
-    painter.drawImage(QRectF(0, 0, w, h), code);
-    if (!logoWithText.isNull())
-        painter.drawImage(QRectF(w / 2 - 25, h / 2 - 25, 50, 50), logoWithText);
-    painter.end();
+    paintCodeAndLogo(canvas, size, code, logoWithText, 25, 50);
     return canvas;
 }
 
@@ -186,14 +194,7 @@ QImage CreatQRImageModel::combineQrImageNoStr(const QImage& code, const QImage& 
     QImage canvas = newCanvas(size);
     if (canvas.isNull())
         return {};
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double w = size.width();
-    const double h = size.height();
-    painter.drawImage(QRectF(0, 0, w, h), code);
-    if (!logo.isNull())
-        painter.drawImage(QRectF(w / 2 - 35, h / 2 - 35, 80, 80), logo);
-    painter.end();
+    paintCodeAndLogo(canvas, size, code, logo, 35, 80);
     return canvas;
 }
 

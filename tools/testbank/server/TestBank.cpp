@@ -122,48 +122,38 @@ Reply Reply::text(std::string body, int status, std::string contentType)
     return r;
 }
 
-Script Script::replyWith(Reply reply, int times)
+namespace {
+
+Script scriptOf(Script::Mode mode, int times)
 {
     Script s;
-    s.mode = Mode::Reply;
-    s.reply = std::move(reply);
+    s.mode = mode;
     s.times = times;
+    return s;
+}
+
+}  // namespace
+
+Script Script::replyWith(Reply reply, int times)
+{
+    Script s = scriptOf(Mode::Reply, times);
+    s.reply = std::move(reply);
     return s;
 }
 
 Script Script::delay(double seconds, int times)
 {
-    Script s;
-    s.mode = Mode::Delay;
+    Script s = scriptOf(Mode::Delay, times);
     s.reply.status = 0;
     s.seconds = seconds;
-    s.times = times;
     return s;
 }
 
-Script Script::hang(int times)
-{
-    Script s;
-    s.mode = Mode::Hang;
-    s.times = times;
-    return s;
-}
+Script Script::hang(int times) { return scriptOf(Mode::Hang, times); }
 
-Script Script::close(int times)
-{
-    Script s;
-    s.mode = Mode::Close;
-    s.times = times;
-    return s;
-}
+Script Script::close(int times) { return scriptOf(Mode::Close, times); }
 
-Script Script::garbled(int times)
-{
-    Script s;
-    s.mode = Mode::Garbled;
-    s.times = times;
-    return s;
-}
+Script Script::garbled(int times) { return scriptOf(Mode::Garbled, times); }
 
 // --- listeners -------------------------------------------------------------
 
