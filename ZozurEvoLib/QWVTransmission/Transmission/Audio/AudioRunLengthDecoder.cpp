@@ -87,28 +87,25 @@ AudioModemDecoder::Part AudioRunLengthDecoder::decodePart(std::span<int16_t> wor
             }
         }
     };
+    // Sample i changes sign: the run of the other sign ends, this one grows.
+    auto signChanged = [&](size_t& ended, size_t& growing, size_t i) {
+        if (ended > 0) {
+            const size_t run = ended;
+            ended = 0;
+            runEnded(run, i);
+            if (found)
+                return;
+        }
+        ++growing;
+    };
     for (size_t i = 0; i < n && !found; ++i) {
         if (AudioSignal::isQuiet(s, i))
             continue;
         const int16_t v = s[i];
         if (v > 0) {
-            if (negativeRun > 0) {
-                const size_t run = negativeRun;
-                negativeRun = 0;
-                runEnded(run, i);
-                if (found)
-                    break;
-            }
-            ++positiveRun;
+            signChanged(negativeRun, positiveRun, i);
         } else if (v < 0) {
-            if (positiveRun > 0) {
-                const size_t run = positiveRun;
-                positiveRun = 0;
-                runEnded(run, i);
-                if (found)
-                    break;
-            }
-            ++negativeRun;
+            signChanged(positiveRun, negativeRun, i);
         } else if (positiveRun > 0) {
             ++positiveRun;
         } else {
