@@ -164,6 +164,24 @@ std::uint32_t im_Transmit(const std::uint8_t* command, std::uint32_t len, std::u
     return sw;
 }
 
+std::uint32_t QWVExchangeBatch(const std::uint8_t* batch, std::uint32_t batchLen, std::uint8_t (*slot)[QWV_SLOT_SIZE],
+                               std::uint32_t* slotLens, std::uint32_t maxSlots, std::uint32_t* count, bool* splitFailed)
+{
+    if (splitFailed)
+        *splitFailed = false;
+    std::uint8_t reply[QWV_TRANSMIT_REPLY];
+    std::uint32_t replyLen = sizeof reply;
+    const std::uint32_t sw = im_Transmit(batch, batchLen, reply, &replyLen, 0, true);
+    if (sw != QWV_SW_OK)
+        return sw;
+    if (const std::uint32_t parse = parseMultiAPDU(slot, slotLens, maxSlots, count, reply, replyLen)) {
+        if (splitFailed)
+            *splitFailed = true;
+        return QWVBatchFailure(parse);
+    }
+    return QWV_SW_OK;
+}
+
 std::uint32_t im_TransmitAPDU(const APDU& apdu, std::uint8_t* reply, std::uint32_t* replyLen, int timeoutMs)
 {
     std::uint8_t encoded[QWV_BATCH_CAPACITY];
