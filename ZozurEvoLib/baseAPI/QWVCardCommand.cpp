@@ -23,6 +23,24 @@ void put(std::uint8_t* out, std::uint32_t& at, std::uint32_t v)
     out[at++] = static_cast<std::uint8_t>(v);
 }
 
+// Lc and Le take the same form: none, one byte, or 00 HH LL from 256 on.
+std::uint32_t lengthBytes(std::uint32_t v)
+{
+    return v == 0 ? 0 : v < 256 ? 1 : 3;
+}
+
+void putLength(std::uint8_t* out, std::uint32_t& at, std::uint32_t v)
+{
+    const std::uint32_t n = lengthBytes(v);
+    if (n == 1) {
+        put(out, at, v);
+    } else if (n == 3) {
+        put(out, at, 0);
+        put(out, at, v >> 8);
+        put(out, at, v);
+    }
+}
+
 }  // namespace
 
 std::uint32_t im_BuildSafeAPDU(const APDU& a, std::uint8_t* out, std::uint32_t* len)
@@ -31,9 +49,7 @@ std::uint32_t im_BuildSafeAPDU(const APDU& a, std::uint8_t* out, std::uint32_t* 
         return QWV_ENCODE_FAILED;
     if (a.lc > 0xFFFF || a.le > 0xFFFF || a.data.size() != a.lc)
         return QWV_ENCODE_FAILED;
-    const std::uint32_t lcBytes = a.lc == 0 ? 0 : a.lc < 256 ? 1 : 3;
-    const std::uint32_t leBytes = a.le == 0 ? 0 : a.le < 256 ? 1 : 3;
-    std::uint32_t need = 4 + lcBytes + a.lc + leBytes;
+    std::uint32_t need = 4 + lengthBytes(a.lc) + a.lc + lengthBytes(a.le);
     if (a.lc == 0 && a.le == 0)
         need = 5;
     if (*len < need)
@@ -43,24 +59,12 @@ std::uint32_t im_BuildSafeAPDU(const APDU& a, std::uint8_t* out, std::uint32_t* 
     put(out, at, a.ins);
     put(out, at, a.p1);
     put(out, at, a.p2);
-    if (lcBytes == 1) {
-        put(out, at, a.lc);
-    } else if (lcBytes == 3) {
-        put(out, at, 0);
-        put(out, at, a.lc >> 8);
-        put(out, at, a.lc);
-    }
+    putLength(out, at, a.lc);
     if (a.lc) {
         std::memcpy(out + at, a.data.data(), a.lc);
         at += a.lc;
     }
-    if (leBytes == 1) {
-        put(out, at, a.le);
-    } else if (leBytes == 3) {
-        put(out, at, 0);
-        put(out, at, a.le >> 8);
-        put(out, at, a.le);
-    }
+    putLength(out, at, a.le);
     if (a.lc == 0 && a.le == 0)
         put(out, at, 0);
     *len = at;
@@ -162,6 +166,24 @@ std::uint32_t im_Transmit(const std::uint8_t* command, std::uint32_t len, std::u
         *replyLen = dataLen;
     }
     return sw;
+}
+
+std::uint32_t QWVExchangeBatch(const std::uint8_t* batch, std::uint32_t batchLen, std::uint8_t (*slot)[QWV_SLOT_SIZE],
+                               std::uint32_t* slotLens, std::uint32_t maxSlots, std::uint32_t* count, bool* splitFailed)
+{
+    if (splitFailed)
+        *splitFailed = false;
+    std::uint8_t reply[QWV_TRANSMIT_REPLY];
+    std::uint32_t replyLen = sizeof reply;
+    const std::uint32_t sw = im_Transmit(batch, batchLen, reply, &replyLen, 0, true);
+    if (sw != QWV_SW_OK)
+        return sw;
+    if (const std::uint32_t parse = parseMultiAPDU(slot, slotLens, maxSlots, count, reply, replyLen)) {
+        if (splitFailed)
+            *splitFailed = true;
+        return QWVBatchFailure(parse);
+    }
+    return QWV_SW_OK;
 }
 
 std::uint32_t im_TransmitAPDU(const APDU& apdu, std::uint8_t* reply, std::uint32_t* replyLen, int timeoutMs)

@@ -40,6 +40,14 @@ std::uint32_t parseMultiAPDU(std::uint8_t (*slot)[QWV_SLOT_SIZE], std::uint32_t*
 std::uint32_t im_Transmit(const std::uint8_t* command, std::uint32_t len, std::uint8_t* reply,
                           std::uint32_t* replyLen, int timeoutMs, bool batch);
 
+// Exchanges a batch and splits its reply into at most maxSlots slots.
+// QWV_SW_OK with the slots filled; else the exchange's own result as
+// im_Transmit gives it, or (*splitFailed set, when given) the batch failure
+// of the first refused command or of a malformed reply.
+std::uint32_t QWVExchangeBatch(const std::uint8_t* batch, std::uint32_t batchLen, std::uint8_t (*slot)[QWV_SLOT_SIZE],
+                               std::uint32_t* slotLens, std::uint32_t maxSlots, std::uint32_t* count,
+                               bool* splitFailed = nullptr);
+
 // Encodes and exchanges one command; the full 32-bit result of im_Transmit.
 std::uint32_t im_TransmitAPDU(const APDU& apdu, std::uint8_t* reply, std::uint32_t* replyLen, int timeoutMs);
 

@@ -49,17 +49,11 @@ std::uint32_t le32(const std::uint8_t* p)
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
-// Exchanges a batch and splits its reply: 0x9000 and the slot, or the failure.
+// QWVExchangeBatch into the eight slots of `out`.
 std::uint32_t exchangeBatch(const std::uint8_t* batch, std::uint32_t batchLen, BatchReply& out,
-                            std::uint32_t* parseFailure)
+                            bool* splitFailed = nullptr)
 {
-    std::uint8_t reply[QWV_TRANSMIT_REPLY];
-    std::uint32_t replyLen = sizeof reply;
-    const std::uint32_t sw = im_Transmit(batch, batchLen, reply, &replyLen, 0, true);
-    if (sw != QWV_SW_OK)
-        return sw;
-    *parseFailure = parseMultiAPDU(out.slot, out.lens, 8, &out.count, reply, replyLen);
-    return QWV_SW_OK;
+    return QWVExchangeBatch(batch, batchLen, out.slot, out.lens, 8, &out.count, splitFailed);
 }
 
 bool modulusOf(const std::uint8_t* der, std::uint32_t len, std::uint8_t* out, std::uint32_t* outLen)
@@ -98,12 +92,12 @@ std::uint32_t getDeviceID_Multi(std::uint8_t* out, std::uint32_t* len)
         || QWVAppendRecord(batch, &batchLen, APDU(0x80, 0xFC, 0x02, 0x00, 0, nullptr, 0x20)))
         return 5;
     BatchReply r;
-    std::uint32_t parse = 0;
-    const std::uint32_t sw = exchangeBatch(batch, batchLen, r, &parse);
+    bool splitFailed = false;
+    const std::uint32_t sw = exchangeBatch(batch, batchLen, r, &splitFailed);
+    if (splitFailed)
+        return sw;
     if (sw != QWV_SW_OK)
         return sw == QWV_NO_DEVICE ? 1 : sw == QWV_TIMEOUT ? 4 : 8;
-    if (parse)
-        return QWVBatchFailure(parse);
     if (!r.has(1, 1) || !r.has(2, 28))
         return 8;
     if (r.slot[1][0] == 0)
@@ -127,12 +121,8 @@ std::uint32_t SelectTokenInfo(std::uint8_t* identity, std::uint32_t* identityLen
         || QWVAppendRecord(batch, &batchLen, APDU(0x00, 0xA4, 0x00, 0x00, 2, kFileA001, 0)))
         return QWV_CRYPTO_FAILED;
     BatchReply r;
-    std::uint32_t parse = 0;
-    const std::uint32_t sw = exchangeBatch(batch, batchLen, r, &parse);
-    if (sw != QWV_SW_OK)
+    if (const std::uint32_t sw = exchangeBatch(batch, batchLen, r); sw != QWV_SW_OK)
         return sw;
-    if (parse)
-        return QWVBatchFailure(parse);
     if (!r.has(1, 1) || !r.has(2, 1) || !r.has(3, 28) || !r.has(4, 2))
         return QWV_CH_MALFORMED;
     if (r.slot[1][0] == 0)
@@ -165,12 +155,8 @@ std::uint32_t cmdReadBinary(std::uint16_t fileId, std::uint8_t* dest, std::uint3
             || QWVAppendRecord(batch, &batchLen, APDU(0x80, 0xB0, offset >> 8, offset & 0xFF, 0, nullptr, first)))
             return QWV_CRYPTO_FAILED;
         BatchReply r;
-        std::uint32_t parse = 0;
-        const std::uint32_t sw = exchangeBatch(batch, batchLen, r, &parse);
-        if (sw != QWV_SW_OK)
+        if (const std::uint32_t sw = exchangeBatch(batch, batchLen, r); sw != QWV_SW_OK)
             return sw;
-        if (parse)
-            return QWVBatchFailure(parse);
         // A piece shorter or longer than asked would leave a hole or overrun.
         if (r.count < 2 || r.lens[1] - 2 != first)
             return QWV_CH_MALFORMED;

@@ -60,16 +60,11 @@ std::uint32_t PINInfoInit(std::uint8_t* tries, std::uint8_t* orientation, std::u
         || QWVAppendRecord(batch, &batchLen, APDU(0x00, 0x84, 0x00, 0x00, 0, nullptr, 8)))
         return QWV_CRYPTO_FAILED;
 
-    std::uint8_t reply[QWV_TRANSMIT_REPLY];
-    std::uint32_t replyLen = sizeof reply;
-    const std::uint32_t sw = im_Transmit(batch, batchLen, reply, &replyLen, 0, true);
-    if (sw != QWV_SW_OK)
-        return sw;
     std::uint8_t slot[6][QWV_SLOT_SIZE];
     std::uint32_t lens[6] = {};
     std::uint32_t count = 0;
-    if (const std::uint32_t parse = parseMultiAPDU(slot, lens, 6, &count, reply, replyLen))
-        return QWVBatchFailure(parse);
+    if (const std::uint32_t sw = QWVExchangeBatch(batch, batchLen, slot, lens, 6, &count); sw != QWV_SW_OK)
+        return sw;
     const std::uint32_t keySlot = withOrientation ? 4 : 3;
     const std::uint32_t challengeSlot = keySlot + 1;
     if (count != challengeSlot + 1 || lens[1] < 3 || lens[2] < 3 || (withOrientation && lens[3] < 3))

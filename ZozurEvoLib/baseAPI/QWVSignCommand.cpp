@@ -75,16 +75,11 @@ std::uint32_t Sign(const _PUBLIC_INFO_ST* info, const std::uint8_t* message, std
     if (QWVAppendRecord(batch, &batchLen, APDU(0x10, 0x2A, 0x90, 0x80, QWV_SIGN_PIECE, message, 0)))
         return QWV_CRYPTO_FAILED;
     {
-        std::uint8_t reply[QWV_TRANSMIT_REPLY];
-        std::uint32_t replyLen = sizeof reply;
-        const std::uint32_t sw = im_Transmit(batch, batchLen, reply, &replyLen, 0, true);
-        if (sw != QWV_SW_OK)
-            return sw;
         std::uint8_t slot[3][QWV_SLOT_SIZE];
         std::uint32_t lens[3] = {};
         std::uint32_t count = 0;
-        if (const std::uint32_t parse = parseMultiAPDU(slot, lens, 3, &count, reply, replyLen))
-            return QWVBatchFailure(parse);
+        if (const std::uint32_t sw = QWVExchangeBatch(batch, batchLen, slot, lens, 3, &count); sw != QWV_SW_OK)
+            return sw;
     }
     std::uint32_t at = QWV_SIGN_PIECE;
     while (messageLen - at >= QWV_SIGN_PIECE) {

@@ -190,31 +190,44 @@ Samples withDamagedOneBit(const Bytes& frame, size_t high, size_t low)
     return s;
 }
 
+// A fresh decoder's result for the answer frame of `packet` with one
+// damaged cycle.
+struct DamagedAnswer {
+    Code code;
+    Bytes out;
+    size_t carried;
+};
+
+DamagedAnswer decodeDamaged(const Bytes& packet, size_t high, size_t low)
+{
+    AudioCrossingDecoder decoder;
+    DamagedAnswer r{};
+    r.code = decoder.decode(withDamagedOneBit(crcFrame(packet), high, low), r.out);
+    r.carried = decoder.carriedSamples();
+    return r;
+}
+
 TEST(AudioCrossingDecoderCheck, StreamBAnswersWhenStreamAFails)
 {
     const Bytes packet = answerPacket(12);
-    AudioCrossingDecoder decoder;
-    Bytes out;
-    EXPECT_EQ(decoder.decode(withDamagedOneBit(crcFrame(packet), 3, 4), out), Code::Ok);
-    EXPECT_EQ(out, packet);
+    const DamagedAnswer r = decodeDamaged(packet, 3, 4);
+    EXPECT_EQ(r.code, Code::Ok);
+    EXPECT_EQ(r.out, packet);
 }
 
 TEST(AudioCrossingDecoderCheck, StreamAAnswersWhenStreamBFails)
 {
     const Bytes packet = answerPacket(12);
-    AudioCrossingDecoder decoder;
-    Bytes out;
-    EXPECT_EQ(decoder.decode(withDamagedOneBit(crcFrame(packet), 9, 3), out), Code::Ok);
-    EXPECT_EQ(out, packet);
+    const DamagedAnswer r = decodeDamaged(packet, 9, 3);
+    EXPECT_EQ(r.code, Code::Ok);
+    EXPECT_EQ(r.out, packet);
 }
 
 TEST(AudioCrossingDecoderCheck, BothStreamsBrokenFailTheCheck)
 {
-    const Bytes packet = answerPacket(12);
-    AudioCrossingDecoder decoder;
-    Bytes out;
-    EXPECT_EQ(decoder.decode(withDamagedOneBit(crcFrame(packet), 3, 3), out), Code::CheckFailed);
-    EXPECT_EQ(decoder.carriedSamples(), 0u);
+    const DamagedAnswer r = decodeDamaged(answerPacket(12), 3, 3);
+    EXPECT_EQ(r.code, Code::CheckFailed);
+    EXPECT_EQ(r.carried, 0u);
 }
 
 TEST(AudioCrossingDecoderCheck, LengthOutOfRangeOrWrongHeadIsAFalseStart)

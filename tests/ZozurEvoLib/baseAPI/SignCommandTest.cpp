@@ -78,6 +78,20 @@ protected:
         return r;
     }
 
+    // Starts the key, reads its information and signs the message; the
+    // signature must verify against the key's certificate.
+    ::testing::AssertionResult signsVerifiably(keysim::KeySimConfig config, const QByteArray& message)
+    {
+        start(std::move(config));
+        if (!readInfo())
+            return ::testing::AssertionFailure() << "the key information was not read";
+        if (const std::uint32_t r = sign(message))
+            return ::testing::AssertionFailure() << "Sign gave 0x" << std::hex << r;
+        if (!verifiesWith(info.cert, message, signature))
+            return ::testing::AssertionFailure() << "the signature does not verify";
+        return ::testing::AssertionSuccess();
+    }
+
     QStringList heads() const { return commandHeads(); }
 
     static keysim::KeySimConfig confirming(int afterPolls)
@@ -99,12 +113,8 @@ const QString kFetch = QStringLiteral("80 38 00 00");
 
 TEST_F(SignCommand, A451ByteMessageGoesInTwoBatches)
 {
-    start(confirming(2));
-    ASSERT_TRUE(readInfo());
-    const QByteArray message = messageOf(451);
-    ASSERT_EQ(sign(message), 0u);
+    ASSERT_TRUE(signsVerifiably(confirming(2), messageOf(451)));
     EXPECT_EQ(signature.size(), 128);
-    EXPECT_TRUE(verifiesWith(info.cert, message, signature));
     EXPECT_EQ(heads(), (QStringList{kPrepare, kMse, "10 2A 90 80 Lc 1C2", "00 2A 90 80 Lc 01 49", "00 2A 9E 00 Le 80", kPoll,
                                     kPoll, kPoll, kFetch}));
     EXPECT_EQ(transport_->sent(), (QStringList{"batch", "batch", "command", "command", "command", "command"}));
@@ -113,11 +123,7 @@ TEST_F(SignCommand, A451ByteMessageGoesInTwoBatches)
 
 TEST_F(SignCommand, A900ByteMessageChainsBothPiecesThenThePsoAlone)
 {
-    start(confirming(1));
-    ASSERT_TRUE(readInfo());
-    const QByteArray message = messageOf(900);
-    ASSERT_EQ(sign(message), 0u);
-    EXPECT_TRUE(verifiesWith(info.cert, message, signature));
+    ASSERT_TRUE(signsVerifiably(confirming(1), messageOf(900)));
     EXPECT_EQ(heads(), (QStringList{kPrepare, kMse, "10 2A 90 80 Lc 1C2", "10 2A 90 80 Lc 1C2", "00 2A 9E 00 Le 80", kPoll,
                                     kPoll, kFetch}));
     EXPECT_EQ(transport_->sent(), (QStringList{"batch", "command", "command", "command", "command", "command"}));
@@ -125,11 +131,7 @@ TEST_F(SignCommand, A900ByteMessageChainsBothPiecesThenThePsoAlone)
 
 TEST_F(SignCommand, A450ByteMessageTravelsInOneBatch)
 {
-    start(confirming(0));
-    ASSERT_TRUE(readInfo());
-    const QByteArray message = messageOf(450);
-    ASSERT_EQ(sign(message), 0u);
-    EXPECT_TRUE(verifiesWith(info.cert, message, signature));
+    ASSERT_TRUE(signsVerifiably(confirming(0), messageOf(450)));
     EXPECT_EQ(heads(), (QStringList{kPrepare, kMse, "00 2A 90 80 Lc 1C2", "00 2A 9E 00 Le 80", kPoll, kFetch}));
 }
 
@@ -138,13 +140,9 @@ TEST_F(SignCommand, A2048BitKeyGetsTheThreeByteLe)
     auto config = confirming(0);
     config.card.certificate = keysim::test::certificateFor(keysim::test::userKey2048());
     config.card.keyPairs = {{0, keysim::test::userKey2048()}};
-    start(config);
-    ASSERT_TRUE(readInfo());
+    ASSERT_TRUE(signsVerifiably(config, messageOf(120)));
     ASSERT_EQ(info.modulusLen, 256u);
-    const QByteArray message = messageOf(120);
-    ASSERT_EQ(sign(message), 0u);
     EXPECT_EQ(signature.size(), 256);
-    EXPECT_TRUE(verifiesWith(info.cert, message, signature));
     EXPECT_TRUE(heads().contains(QStringLiteral("00 2A 9E 00 Le 100")));
 }
 

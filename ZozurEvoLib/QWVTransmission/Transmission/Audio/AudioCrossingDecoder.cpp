@@ -78,22 +78,9 @@ AudioModemDecoder::Part AudioCrossingDecoder::decodePart(std::span<int16_t> work
             break;
         }
     }
-    if (!found) {
-        if (!locked) {
-            clearCarry();
-            return {AudioModemCode::NoLeadIn, 0};
-        }
-        keepLast(s, kKeptSamples);
-        return {AudioModemCode::NoStart, 0};
-    }
-
-    // From here on the answer's samples are kept until the frame is judged;
-    // the samples before the start let the next call lock again.
-    keepFrom(s, start > kKeptSamples ? start - kKeptSamples : 0);
-    const Part falseStart{AudioModemCode::FalseStart, start};
-    auto incompleteOrFalse = [&](int64_t t) {
-        return t == AudioSignal::kEndOfSamples ? Part{AudioModemCode::Incomplete, 0} : falseStart;
-    };
+    if (!found)
+        return noStart(s, locked);
+    keepAnswer(s, start);
 
     // Calibration: 8 long then 8 short cycles, measured from the crossing
     // just after the start sample (the one that opened the long interval).
@@ -102,26 +89,24 @@ AudioModemDecoder::Part AudioCrossingDecoder::decodePart(std::span<int16_t> work
     pos = start;
     int64_t end = AudioSignal::GetNextIntersectionPoint(s, &pos);
     if (end < 0)
-        return incompleteOrFalse(end);
+        return cutShort(end, start);
     std::array<int64_t, kCalibrationCycles> period{};
     std::array<int64_t, kCalibrationCycles> half{};
     for (int j = 0; j < kCalibrationCycles; ++j) {
         const int64_t middle = AudioSignal::GetNextIntersectionPoint(s, &pos);
         if (middle < 0)
-            return incompleteOrFalse(middle);
+            return cutShort(middle, start);
         const int64_t next = AudioSignal::GetNextIntersectionPoint(s, &pos);
         if (next < 0)
-            return incompleteOrFalse(next);
+            return cutShort(next, start);
         period[size_t(j)] = next - end;
         half[size_t(j)] = next - middle;
         end = next;
     }
     const int64_t shortestLong = *std::min_element(period.begin() + 1, period.begin() + 8);
     const int64_t longestShort = *std::max_element(period.begin() + 9, period.end());
-    if (!(longestShort < shortestLong)) {
-        clearCarry();
-        return falseStart;
-    }
+    if (!(longestShort < shortestLong))
+        return rejectStart(start);
     int64_t a = 0, b = 0, a2 = 0, b2 = 0;
     for (size_t j = 1; j <= 7; ++j) {
         a += period[j];
@@ -170,15 +155,10 @@ AudioModemDecoder::Part AudioCrossingDecoder::decodePart(std::span<int16_t> work
     const std::span<const uint8_t> bytesA(streamA_.data(), bits / 8);
     const std::span<const uint8_t> bytesB(streamB_.data(), bits / 8);
     uint32_t length = 0;
-    const AudioModemCode ready = frameReady(bytesA, bits, kMinFrameBits, endReached, &length);
-    if (ready == AudioModemCode::Incomplete)
-        return {ready, 0};
-    if (ready != AudioModemCode::Ok) {
-        clearCarry();
-        return falseStart;
-    }
+    const Part accepted = acceptFrame(bytesA, bits, kMinFrameBits, endReached, start, &length);
+    if (accepted.code != AudioModemCode::Ok)
+        return accepted;
 
-    clearCarry();
     auto checked = [length](std::span<const uint8_t> bytes) {
         const uint16_t sent = uint16_t(bytes[length + 2] << 8 | bytes[length + 3]);
         return AudioModemCrc::crc16(bytes.subspan(2, length)) == sent;

@@ -78,6 +78,45 @@ void AudioModemDecoder::keepLast(std::span<const int16_t> work, size_t count)
     keepFrom(work, work.size() > count ? work.size() - count : 0);
 }
 
+AudioModemDecoder::Part AudioModemDecoder::noStart(std::span<const int16_t> work, bool locked)
+{
+    if (!locked) {
+        clearCarry();
+        return {AudioModemCode::NoLeadIn, 0};
+    }
+    keepLast(work, kKeptSamples);
+    return {AudioModemCode::NoStart, 0};
+}
+
+void AudioModemDecoder::keepAnswer(std::span<const int16_t> work, size_t start)
+{
+    keepFrom(work, start > kKeptSamples ? start - kKeptSamples : 0);
+}
+
+AudioModemDecoder::Part AudioModemDecoder::cutShort(int64_t crossing, size_t start)
+{
+    return crossing == AudioSignal::kEndOfSamples ? Part{AudioModemCode::Incomplete, 0}
+                                                  : Part{AudioModemCode::FalseStart, start};
+}
+
+AudioModemDecoder::Part AudioModemDecoder::rejectStart(size_t start)
+{
+    clearCarry();
+    return {AudioModemCode::FalseStart, start};
+}
+
+AudioModemDecoder::Part AudioModemDecoder::acceptFrame(std::span<const uint8_t> bytes, size_t bits, size_t minBits,
+                                                       bool endReached, size_t start, uint32_t* length)
+{
+    const AudioModemCode ready = frameReady(bytes, bits, minBits, endReached, length);
+    if (ready == AudioModemCode::Incomplete)
+        return {ready, 0};
+    if (ready != AudioModemCode::Ok)
+        return rejectStart(start);
+    clearCarry();
+    return {AudioModemCode::Ok, 0};
+}
+
 AudioModemCode AudioModemDecoder::frameReady(std::span<const uint8_t> bytes, size_t bits, size_t minBits,
                                              bool endReached, uint32_t* length)
 {

@@ -68,15 +68,32 @@ protected:
     void keepLast(std::span<const int16_t> work, size_t count);
     void clearCarry() { carry_.clear(); }
 
-    // Frame acceptance shared by the generations: after the data has ended,
-    // with `bytes` decoded whole bytes of `bits` bits. Returns Ok with the
-    // answer length, or Incomplete / FalseStart.
-    static AudioModemCode frameReady(std::span<const uint8_t> bytes, size_t bits, size_t minBits, bool endReached,
-                                     uint32_t* length);
+    // The steps every generation shares around its own lead-in, calibration
+    // and data. `start` is the start sample the lead-in scan found.
+    //
+    // The scan ended without a start: no lead-in clears the carry; a lead-in
+    // keeps the last kKeptSamples for the next call.
+    Part noStart(std::span<const int16_t> work, bool locked);
+    // From the start on the answer's samples are kept until the frame is
+    // judged; the kKeptSamples before it let the next call lock again.
+    void keepAnswer(std::span<const int16_t> work, size_t start);
+    // A crossing search inside the calibration failed: at the end of the
+    // samples the answer is incomplete (the next buffer may hold the rest).
+    static Part cutShort(int64_t crossing, size_t start);
+    // The start proved false (carry cleared).
+    Part rejectStart(size_t start);
+    // After the data has ended, with `bytes` decoded whole bytes of `bits`
+    // bits: Ok with the answer length (carry cleared, the frame is judged),
+    // Incomplete (samples kept) or a false start.
+    Part acceptFrame(std::span<const uint8_t> bytes, size_t bits, size_t minBits, bool endReached, size_t start,
+                     uint32_t* length);
     // The output convention; the answer is bytes [2, 2 + length).
     static AudioModemCode deliver(std::span<const uint8_t> bytes, uint32_t length, uint8_t* out, uint32_t* outLen);
 
 private:
+    static AudioModemCode frameReady(std::span<const uint8_t> bytes, size_t bits, size_t minBits, bool endReached,
+                                     uint32_t* length);
+
     Config config_;
     size_t carryCapacity_;
     std::vector<int16_t> carry_;

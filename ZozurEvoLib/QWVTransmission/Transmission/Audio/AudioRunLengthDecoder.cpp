@@ -87,48 +87,34 @@ AudioModemDecoder::Part AudioRunLengthDecoder::decodePart(std::span<int16_t> wor
             }
         }
     };
+    // Sample i changes sign: the run of the other sign ends, this one grows.
+    auto signChanged = [&](size_t& ended, size_t& growing, size_t i) {
+        if (ended > 0) {
+            const size_t run = ended;
+            ended = 0;
+            runEnded(run, i);
+            if (found)
+                return;
+        }
+        ++growing;
+    };
     for (size_t i = 0; i < n && !found; ++i) {
         if (AudioSignal::isQuiet(s, i))
             continue;
         const int16_t v = s[i];
         if (v > 0) {
-            if (negativeRun > 0) {
-                const size_t run = negativeRun;
-                negativeRun = 0;
-                runEnded(run, i);
-                if (found)
-                    break;
-            }
-            ++positiveRun;
+            signChanged(negativeRun, positiveRun, i);
         } else if (v < 0) {
-            if (positiveRun > 0) {
-                const size_t run = positiveRun;
-                positiveRun = 0;
-                runEnded(run, i);
-                if (found)
-                    break;
-            }
-            ++negativeRun;
+            signChanged(positiveRun, negativeRun, i);
         } else if (positiveRun > 0) {
             ++positiveRun;
         } else {
             ++negativeRun;
         }
     }
-    if (!found) {
-        if (!locked) {
-            clearCarry();
-            return {AudioModemCode::NoLeadIn, 0};
-        }
-        keepLast(s, kKeptSamples);
-        return {AudioModemCode::NoStart, 0};
-    }
-
-    keepFrom(s, start > kKeptSamples ? start - kKeptSamples : 0);
-    const Part falseStart{AudioModemCode::FalseStart, start};
-    auto incompleteOrFalse = [&](int64_t t) {
-        return t == AudioSignal::kEndOfSamples ? Part{AudioModemCode::Incomplete, 0} : falseStart;
-    };
+    if (!found)
+        return noStart(s, locked);
+    keepAnswer(s, start);
 
     // One measured cycle: two crossings (second) or one (first). As in the
     // newest generation, samples ending inside the calibration are incomplete.
@@ -143,12 +129,12 @@ AudioModemDecoder::Part AudioRunLengthDecoder::decodePart(std::span<int16_t> wor
 
     int64_t end = AudioSignal::GetNextIntersectionPoint(s, &pos);
     if (end < 0)
-        return incompleteOrFalse(end);
+        return cutShort(end, start);
     std::array<int64_t, kCalibrationCycles> period{};
     for (int j = 0; j < kCalibrationCycles; ++j) {
         const int64_t next = nextCycleEnd();
         if (next < 0)
-            return incompleteOrFalse(next);
+            return cutShort(next, start);
         period[size_t(j)] = next - end;
         end = next;
     }
@@ -163,10 +149,8 @@ AudioModemDecoder::Part AudioRunLengthDecoder::decodePart(std::span<int16_t> wor
             sumShort += p;
         }
     }
-    if (!(longestShort < shortestLong)) {
-        clearCarry();
-        return falseStart;
-    }
+    if (!(longestShort < shortestLong))
+        return rejectStart(start);
     const int64_t meanLong = sumLong / 8;
     const int64_t meanShort = sumShort / 8;
     const double bitThreshold = double(meanLong + meanShort) / 2;
@@ -220,14 +204,9 @@ AudioModemDecoder::Part AudioRunLengthDecoder::decodePart(std::span<int16_t> wor
     }
     const std::span<const uint8_t> bytes(bytes_.data(), whole);
     uint32_t length = 0;
-    const AudioModemCode ready = frameReady(bytes, bits, kMinFrameBits, endReached, &length);
-    if (ready == AudioModemCode::Incomplete)
-        return {ready, 0};
-    if (ready != AudioModemCode::Ok) {
-        clearCarry();
-        return falseStart;
-    }
-    clearCarry();
+    const Part accepted = acceptFrame(bytes, bits, kMinFrameBits, endReached, start, &length);
+    if (accepted.code != AudioModemCode::Ok)
+        return accepted;
     uint8_t x = 0;
     for (uint8_t b : bytes.subspan(2, length))
         x ^= b;
