@@ -154,6 +154,10 @@ std::uint32_t im_Transmit(const std::uint8_t* command, std::uint32_t len, std::u
     if (plainLen < 2)
         return QWV_REPLY_TOO_SHORT;
     const std::uint32_t sw = (static_cast<std::uint32_t>(plain[plainLen - 2]) << 8) | plain[plainLen - 1];
+    // No card sends 00 00, and callers that pass the word on would read it as
+    // their own success code.
+    if (sw == 0)
+        return QWV_CH_MALFORMED;
     if (replyLen) {
         const std::uint32_t dataLen = plainLen - 2;
         // A reply that does not fit is refused whole, never cut.

@@ -65,6 +65,14 @@ TEST_F(PinCommands, PinInformationBatch)
     EXPECT_EQ(transport_->countSent("batch"), 1);
 }
 
+TEST_F(PinCommands, AZeroStatusWordIsNoSuccess)
+{
+    // A key answering 00 00 must not pass for the library's own success code 0.
+    auto& key = scripted();
+    key.respond = [](const QByteArray&, bool) { return QByteArray::fromHex("0000"); };
+    EXPECT_EQ(pinInfo().result, QWV_CH_MALFORMED);
+}
+
 TEST_F(PinCommands, PinInformationWithTheDisplayOrientation)
 {
     auto config = keysim::test::standardConfig();
