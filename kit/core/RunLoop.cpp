@@ -103,13 +103,17 @@ Clock& RunLoop::clock()
 
 void RunLoop::setClock(Clock* clock)
 {
+    decltype(d_->tasks) dropped;
     {
         std::lock_guard lock(d_->mutex);
-        d_->tasks.clear();
+        dropped.swap(d_->tasks);
         d_->index.clear();
         d_->clock = clock ? clock : &realClock();
         d_->manual = dynamic_cast<ManualClock*>(d_->clock) != nullptr;
     }
+    // What the dropped work holds goes away outside the lock and off the
+    // task list: its destructors may cancel or schedule work themselves.
+    dropped.clear();
     if (d_->waker && !d_->manual)
         d_->armWaker(this);
 }
@@ -141,11 +145,16 @@ RunLoop::TaskId RunLoop::after(double seconds, std::function<void()> fn)
 
 void RunLoop::cancel(TaskId id)
 {
+    std::function<void()> dropped;  // destroyed after the lock, see setClock
     std::lock_guard lock(d_->mutex);
     auto it = d_->index.find(id);
     if (it == d_->index.end())
         return;
-    d_->tasks.erase(it->second);
+    auto task = d_->tasks.find(it->second);
+    if (task != d_->tasks.end()) {
+        dropped = std::move(task->second);
+        d_->tasks.erase(task);
+    }
     d_->index.erase(it);
 }
 
@@ -173,8 +182,9 @@ double RunLoop::nextDueTime() const
 
 void RunLoop::clear()
 {
+    decltype(d_->tasks) dropped;  // destroyed after the lock, see setClock
     std::lock_guard lock(d_->mutex);
-    d_->tasks.clear();
+    dropped.swap(d_->tasks);
     d_->index.clear();
 }
 

@@ -109,3 +109,52 @@ TEST_F(RunLoopTest, RunUntilGivesUpAtTheTimeOut)
 }
 
 }  // namespace
+
+namespace {
+
+// Cancels another task when it goes away, as an object owning a Timer does.
+struct CancelsOnDestruction {
+    RunLoop::TaskId other = 0;
+    ~CancelsOnDestruction() { RunLoop::main().cancel(other); }
+};
+
+// Schedules more work when it goes away, as an object posting a last notice does.
+struct PostsOnDestruction {
+    int* ran = nullptr;
+    ~PostsOnDestruction()
+    {
+        int* counter = ran;
+        RunLoop::main().post([counter] { ++*counter; });
+    }
+};
+
+TEST_F(RunLoopTest, DroppedWorkMayCancelOrScheduleWorkWhileItGoesAway)
+{
+    // Dropping pending work destroys what the tasks hold; that may reach the
+    // loop again and must find it whole.
+    for (int round = 0; round < 2; ++round) {
+        std::vector<RunLoop::TaskId> ids;
+        for (int i = 0; i < 16; ++i) {
+            auto holder = std::make_shared<CancelsOnDestruction>();
+            ids.push_back(RunLoop::main().after(1.0 + i, [holder] {}));
+            if (i > 0)
+                holder->other = ids[static_cast<std::size_t>(i - 1)];
+        }
+        if (round == 0)
+            RunLoop::main().clear();
+        else
+            RunLoop::main().setClock(&time.clock());
+        EXPECT_EQ(RunLoop::main().pendingCount(), 0u);
+    }
+
+    int ran = 0;
+    auto poster = std::make_shared<PostsOnDestruction>();
+    poster->ran = &ran;
+    RunLoop::TaskId id = RunLoop::main().after(5.0, [poster] {});
+    poster.reset();
+    RunLoop::main().cancel(id);
+    time.advance(1);
+    EXPECT_EQ(ran, 1);
+}
+
+}  // namespace
