@@ -69,6 +69,11 @@ QVariant fromJson(const QJsonValue& j)
     case QJsonValue::String:
         return j.toString();
     case QJsonValue::Double: {
+        // Qt keeps integers of 64 bits exact; through a double they would
+        // lose their low digits past 2^53.
+        QVariant exact = j.toVariant();
+        if (exact.typeId() == QMetaType::LongLong)
+            return exact;
         double d = j.toDouble();
         if (d == static_cast<double>(static_cast<qint64>(d)) && std::abs(d) < 9.0e15)
             return static_cast<qint64>(d);

@@ -46,6 +46,23 @@ TEST_F(UserDefaultsTest, ValuesKeepTheirKindAcrossSynchronize)
     EXPECT_EQ(d.object("date").toDateTime(), when);
 }
 
+TEST_F(UserDefaultsTest, LargeIntegersKeepEveryDigitAcrossSynchronize)
+{
+    const qint64 values[] = {9007199254740993LL, 1234567890123456789LL, -9223372036854775807LL - 1,
+                             9223372036854775807LL};
+    {
+        UserDefaults d(file());
+        for (qint64 v : values)
+            d.set(QString::number(v), v);
+        ASSERT_TRUE(d.synchronize());
+    }
+    UserDefaults d(file());
+    for (qint64 v : values) {
+        EXPECT_EQ(d.object(QString::number(v)).typeId(), QMetaType::LongLong) << v;
+        EXPECT_EQ(d.integer(QString::number(v)), v);
+    }
+}
+
 TEST_F(UserDefaultsTest, ChangesStayInMemoryUntilSynchronize)
 {
     UserDefaults d(file());
