@@ -149,6 +149,10 @@ struct QMXXMLParser::Events {
             const xmlChar** a = attributes + i * 5;
             QString key = e->intern(a[1], a[0]);
             QString value = fromXml(a[3], static_cast<int>(a[4] - a[3]));
+            // Without entity substitution libxml2 hands an ampersand in an
+            // attribute on as "&#38;" (for a tree builder to decode); any
+            // other "&" of the text came that way, so the pairs are exact.
+            value.replace(QLatin1String("&#38;"), QLatin1String("&"));
             if (key == QLatin1String("type") && !value.isEmpty())
                 node.type = value;
             node.map.insert(key, value);

@@ -83,6 +83,15 @@ TEST(QMXXMLParserTest, TextPiecesAppendWithWhiteSpaceAndEntities)
     EXPECT_FALSE(xml("<r><e/></r>").value("e").toMap().contains(kXMLEntityValue));
 }
 
+TEST(QMXXMLParserTest, AttributeValuesHaveTheirReferencesResolved)
+{
+    QVariantMap root = xml(R"(<r a="x &amp; y" b="&#38;&lt;&gt;&quot;&apos;" c="&amp;#38;" d="&#x41;"/>)");
+    EXPECT_EQ(root.value("a").toString(), "x & y");
+    EXPECT_EQ(root.value("b").toString(), "&<>\"'");
+    EXPECT_EQ(root.value("c").toString(), "&#38;");
+    EXPECT_EQ(root.value("d").toString(), "A");
+}
+
 TEST(QMXXMLParserTest, ArrayForKey)
 {
     QVariantMap root = xml("<r><one>1</one><two>a</two><two>b</two></r>");
