@@ -71,7 +71,10 @@ void Paths::setResources(const QString& dir)
 
 QString Paths::pathForResource(const QString& name, const QString& type)
 {
-    if (name.isEmpty() || name.contains("..") || type.contains('/') || type.contains(".."))
+    // Names stay inside the resources folder: an absolute one would be taken
+    // as it stands.
+    if (name.isEmpty() || name.contains("..") || QDir::isAbsolutePath(name) || type.contains('/')
+        || type.contains(".."))
         return {};
     QString file = type.isEmpty() ? name : name + "." + type;
     for (const char* folder : {"", "images", "data"}) {
