@@ -162,7 +162,11 @@ void RunLoop::runDue()
 {
     std::function<void()> fn;
     // Work posted while running is due too, but only once its turn comes.
-    while (d_->popDue(clock().now(), fn)) {
+    // The pass ends at the time it began: on a real clock work keeps coming
+    // due while it runs (a short repeating timer), and the platform's events
+    // must get their turn. A manual clock stands still meanwhile.
+    const double now = clock().now();
+    while (d_->popDue(now, fn)) {
         fn();
         fn = nullptr;
     }

@@ -158,3 +158,39 @@ TEST_F(RunLoopTest, DroppedWorkMayCancelOrScheduleWorkWhileItGoesAway)
 }
 
 }  // namespace
+
+namespace {
+
+// A real-time stand-in that moves on by a millisecond whenever it is read,
+// as a busy main thread sees the wall clock move.
+class TickingClock final : public kit::core::Clock {
+public:
+    double now() const override { return t_ += 0.001; }
+
+private:
+    mutable double t_ = 1735689600.0;
+};
+
+TEST(RunLoopRealTimeTest, OnePassRunsOnlyWhatWasDueWhenItBegan)
+{
+    TickingClock ticking;
+    RunLoop::main().setClock(&ticking);
+    int fired = 0;
+    {
+        // Each firing is due again before the pass ends; the pass must still
+        // end, so the platform's events get their turn. (The timer stops
+        // itself after 1000 firings so a failing loop ends.)
+        std::unique_ptr<Timer> timer;
+        timer = std::make_unique<Timer>(0.0001, true, [&] {
+            if (++fired >= 1000)
+                timer->invalidate();
+        });
+        RunLoop::main().runDue();
+        EXPECT_EQ(fired, 1);
+        RunLoop::main().runDue();
+        EXPECT_EQ(fired, 2);
+    }
+    RunLoop::main().setClock(nullptr);
+}
+
+}  // namespace
