@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 namespace kit::core {
 
 // Wall time in seconds since 1970-01-01 UTC. Everything in the system that
@@ -22,16 +24,17 @@ class ManualClock final : public Clock {
 public:
     // 2025-01-01 00:00:00 UTC unless told otherwise.
     explicit ManualClock(double start = 1735689600.0);
-    double now() const override { return now_; }
+    double now() const override { return now_.load(); }
 
     void advance(double seconds);
     // Moves time on without running anything.
-    void advanceWithoutRunning(double seconds) { now_ += seconds; }
-    void setNow(double t) { now_ = t; }
+    void advanceWithoutRunning(double seconds) { now_.store(now_.load() + seconds); }
+    void setNow(double t) { now_.store(t); }
 
 private:
     friend class RunLoop;
-    double now_;
+    // Read by worker and audio threads that schedule work.
+    std::atomic<double> now_;
 };
 
 }  // namespace kit::core

@@ -33,7 +33,7 @@ struct RunLoop::Impl {
     std::unordered_map<TaskId, Key> index;
     TaskId nextId = 1;
     Clock* clock = &realClock();
-    bool manual = false;
+    std::atomic<bool> manual{false};
     int running = 0;
 
     // Wakes Qt's event loop when work is due (real clock only).
@@ -198,12 +198,12 @@ void RunLoop::advanceManualClock(ManualClock& clock, double target)
         double next = nextDueTime();
         if (next < 0 || next > target)
             break;
-        if (next > clock.now_)
-            clock.now_ = next;
+        if (next > clock.now_.load())
+            clock.now_.store(next);
         runDue();
     }
-    if (target > clock.now_)
-        clock.now_ = target;
+    if (target > clock.now_.load())
+        clock.now_.store(target);
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& pred, double timeoutSeconds)
