@@ -191,4 +191,20 @@ TEST(KembleReplyDocumentTest, ReadsValuesAndRefusesHostileDocuments)
     }
 }
 
+// A reply never needs a document type; its internal entities would still be
+// expanded by the content reads (a few hundred bytes can name gigabytes).
+TEST(KembleReplyDocumentTest, RefusesDocumentTypesAndTheirEntities)
+{
+    EXPECT_FALSE(KembleReplyDocument::parse(
+        R"(<!DOCTYPE maps [<!ENTITY x "YQ..">]><maps><key name="a">&x;</key></maps>)"));
+    QByteArray laughs = R"(<!DOCTYPE maps [<!ENTITY l0 "YWFh">)";
+    for (int i = 1; i <= 6; ++i)
+        laughs += QByteArray("<!ENTITY l") + QByteArray::number(i) + " \""
+                + QByteArray("&l").append(QByteArray::number(i - 1)).append(';').repeated(10) + "\">";
+    laughs += R"(]><maps><key name="a">&l6;</key></maps>)";
+    EXPECT_FALSE(KembleReplyDocument::parse(laughs));
+    EXPECT_FALSE(KembleReplyDocument::parse(R"(<!DOCTYPE maps><maps><key name="a">YQ..</key></maps>)"));
+    EXPECT_TRUE(KembleReplyDocument::parse(R"(<?xml version="1.0"?><maps><key name="a">YQ..</key></maps>)"));
+}
+
 }  // namespace
