@@ -174,6 +174,17 @@ TEST_F(KembleStateTest, EmptiedIdentityFileGivesNewIdentities)
     EXPECT_EQ(field(*again, "kemble_identity").size(), 32);
 }
 
+TEST_F(KembleStateTest, IdentityFileIsOwnerOnly)
+{
+    ASSERT_TRUE(Kemble_Encrypt::get_Dynamicpassword("u", "t", "S"));
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                      | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::exists(Kemble_Encrypt::identityFilePath()));
+    EXPECT_FALSE(QFile::permissions(Kemble_Encrypt::identityFilePath()) & others);
+    ASSERT_TRUE(Kemble_Encrypt::deleteIdentifier());
+    EXPECT_FALSE(QFile::permissions(Kemble_Encrypt::identityFilePath()) & others);
+}
+
 TEST(KembleReplyDocumentTest, ReadsValuesAndRefusesHostileDocuments)
 {
     auto doc = KembleReplyDocument::parse(R"(<maps><key name="a">YQ..</key><key name="a">Yg..</key><key name="b"/></maps>)");
