@@ -26,13 +26,17 @@ std::optional<KembleReplyDocument> KembleReplyDocument::parse(const QByteArray& 
 {
     if (xml.isEmpty() || xml.size() > kMaxSize)
         return std::nullopt;
-    // No XML_PARSE_NOENT and no DTD loading: declared entities stay unexpanded.
+    // No XML_PARSE_NOENT and no DTD loading.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     xmlDocPtr doc = xmlReadMemory(xml.constData(), static_cast<int>(xml.size()), nullptr, "UTF-8", options);
     if (!doc)
         return std::nullopt;
     auto holder = std::make_unique<Doc>();
     holder->doc = doc;
+    // Replies carry no document type; its entities would still be expanded
+    // when a value's content is read.
+    if (doc->intSubset || doc->extSubset)
+        return std::nullopt;
     return KembleReplyDocument(std::move(holder));
 }
 

@@ -174,6 +174,17 @@ TEST_F(KembleStateTest, EmptiedIdentityFileGivesNewIdentities)
     EXPECT_EQ(field(*again, "kemble_identity").size(), 32);
 }
 
+TEST_F(KembleStateTest, IdentityFileIsOwnerOnly)
+{
+    ASSERT_TRUE(Kemble_Encrypt::get_Dynamicpassword("u", "t", "S"));
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                      | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::exists(Kemble_Encrypt::identityFilePath()));
+    EXPECT_FALSE(QFile::permissions(Kemble_Encrypt::identityFilePath()) & others);
+    ASSERT_TRUE(Kemble_Encrypt::deleteIdentifier());
+    EXPECT_FALSE(QFile::permissions(Kemble_Encrypt::identityFilePath()) & others);
+}
+
 TEST(KembleReplyDocumentTest, ReadsValuesAndRefusesHostileDocuments)
 {
     auto doc = KembleReplyDocument::parse(R"(<maps><key name="a">YQ..</key><key name="a">Yg..</key><key name="b"/></maps>)");
@@ -189,6 +200,22 @@ TEST(KembleReplyDocumentTest, ReadsValuesAndRefusesHostileDocuments)
     if (entity) {
         EXPECT_FALSE(entity->valuesForName("a").value(0).contains("root"));
     }
+}
+
+// A reply never needs a document type; its internal entities would still be
+// expanded by the content reads (a few hundred bytes can name gigabytes).
+TEST(KembleReplyDocumentTest, RefusesDocumentTypesAndTheirEntities)
+{
+    EXPECT_FALSE(KembleReplyDocument::parse(
+        R"(<!DOCTYPE maps [<!ENTITY x "YQ..">]><maps><key name="a">&x;</key></maps>)"));
+    QByteArray laughs = R"(<!DOCTYPE maps [<!ENTITY l0 "YWFh">)";
+    for (int i = 1; i <= 6; ++i)
+        laughs += QByteArray("<!ENTITY l") + QByteArray::number(i) + " \""
+                + QByteArray("&l").append(QByteArray::number(i - 1)).append(';').repeated(10) + "\">";
+    laughs += R"(]><maps><key name="a">&l6;</key></maps>)";
+    EXPECT_FALSE(KembleReplyDocument::parse(laughs));
+    EXPECT_FALSE(KembleReplyDocument::parse(R"(<!DOCTYPE maps><maps><key name="a">YQ..</key></maps>)"));
+    EXPECT_TRUE(KembleReplyDocument::parse(R"(<?xml version="1.0"?><maps><key name="a">YQ..</key></maps>)"));
 }
 
 }  // namespace
