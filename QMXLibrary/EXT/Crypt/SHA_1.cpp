@@ -4,10 +4,8 @@
 
 QString SHA_1::digest(const QString& text)
 {
-    QByteArray ascii;
-    ascii.reserve(text.size());
-    for (QChar c : text)
-        ascii.append(c.unicode() < 128 ? static_cast<char>(c.unicode()) : '?');
-    const auto hash = kit::crypto::Digest::sha1(ascii);
+    // The UTF-8 bytes: an ASCII form would give every non-ASCII text of one
+    // length the same digest.
+    const auto hash = kit::crypto::Digest::sha1(text.toUtf8());
     return hash ? QString::fromLatin1(hash->toHex()) : QString();
 }
