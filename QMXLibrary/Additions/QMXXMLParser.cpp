@@ -76,6 +76,8 @@ struct QMXXMLParser::Node {
 
 struct QMXXMLParser::Events {
     bool duplicatesAsArray = false;
+    qsizetype elements = 0;
+    bool tooLarge = false;
     std::vector<Node> stack;
     QVariant root;
     // Element and attribute names repeat, and libxml2 hands out one pointer
@@ -142,6 +144,11 @@ struct QMXXMLParser::Events {
                              const xmlChar**, int nbAttributes, int, const xmlChar** attributes)
     {
         Events* e = self(ctx);
+        if (++e->elements > kMaxElements) {
+            e->tooLarge = true;
+            xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+            return;
+        }
         Node node;
         node.name = e->intern(prefix, localname);
         // Attributes come as (localname, prefix, URI, value start, value end).
@@ -269,6 +276,8 @@ bool QMXXMLParser::parse()
         xmlFreeDoc(ctx->myDoc);
     xmlFreeParserCtxt(ctx);
 
+    if (events.tooLarge)
+        return false;
     root_ = std::move(events.root);
     return ok;
 }

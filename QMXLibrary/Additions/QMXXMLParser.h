@@ -22,6 +22,9 @@ inline const QString kCommonXMLType_Unknown = QStringLiteral("unknown");
 class QMXXMLParser {
 public:
     static constexpr qsizetype kMaxInput = 64 * 1024 * 1024;
+    // Each element costs a few hundred bytes as a dictionary: a reply with more
+    // elements than this is refused rather than allowed to take gigabytes.
+    static constexpr qsizetype kMaxElements = 500000;
 
     explicit QMXXMLParser(QByteArray data);
     ~QMXXMLParser();

@@ -143,3 +143,26 @@ TEST(QMXXMLParserTest, ValueTests)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QMXXMLParserLimitsTest, TooManyElementsAreRefused)
+{
+    QByteArray many = "<r>";
+    many.reserve(QMXXMLParser::kMaxElements * 4 + 16);
+    for (qsizetype i = 0; i < QMXXMLParser::kMaxElements; ++i)
+        many += "<a/>";
+    many += "</r>";  // one more element than allowed, with the root
+    QMXXMLParser parser(many);
+    EXPECT_FALSE(parser.parse());
+    EXPECT_FALSE(parser.rootObject().isValid());
+
+    QByteArray fits = "<r>";
+    for (qsizetype i = 0; i < 1000; ++i)
+        fits += "<a/>";
+    fits += "</r>";
+    QMXXMLParser small(fits);
+    EXPECT_TRUE(small.parse());
+}
+
+}  // namespace
