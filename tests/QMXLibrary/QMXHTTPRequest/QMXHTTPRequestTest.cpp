@@ -370,6 +370,34 @@ TEST_F(HTTPRequestTest, AnOwnerMayDestroyTheRequestInsideItsCallbacks)
     }
 }
 
+TEST_F(HTTPRequestTest, CancleInsideAHeadersOrDataBlockStopsTheDelegateToo)
+{
+    for (const char* stage : {"headers", "data"}) {
+        auto r = QMXHTTPRequest::requestWithURL(LocalBank::urlFor("loginOut.do"));
+        std::vector<std::string> events;
+        Recorder delegate;
+        delegate.events = &events;
+        r->setDelegate(&delegate);
+        bool cancelled = false;
+        auto hit = [&](const char* now) {
+            events.push_back(now);
+            if (std::string(now) == stage) {
+                r->cancle();
+                cancelled = true;
+            }
+        };
+        r->setHeadersReceivedBlock([&](const QVariantMap&) { hit("headers"); });
+        r->setDataReceivedBlock([&](const QByteArray&) { hit("data"); });
+        r->setCompletionBlock([&](QMXHTTPRequest*) { events.push_back("completion"); });
+        r->setFailureBlock([&](QMXHTTPRequest*) { events.push_back("failure"); });
+        r->start();
+        ASSERT_TRUE(LocalBank::runUntil([&] { return cancelled; }, 10)) << stage;
+        LocalBank::runUntil([] { return false; }, 0.2);
+        EXPECT_EQ(events.back(), stage) << "a callback followed the cancel at " << stage;
+        EXPECT_FALSE(r->isLoading());
+    }
+}
+
 TEST_F(HTTPRequestTest, ADestroyedDelegateIsSkipped)
 {
     std::vector<std::string> events;
