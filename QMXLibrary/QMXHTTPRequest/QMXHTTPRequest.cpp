@@ -94,12 +94,14 @@ void QMXHTTPRequest::start()
         [this](const kit::net::Failure& failure) { onFailure(failure); },
     };
     connection_ = std::make_unique<kit::net::Connection>(urlRequest(), std::move(callbacks));
+    ++exchange_;
     isLoading_ = true;
     connection_->start();
 }
 
 void QMXHTTPRequest::cancle()
 {
+    ++exchange_;
     if (connection_)
         connection_->cancel();
     setNetworkActivity(false);
@@ -120,6 +122,7 @@ std::optional<QString> QMXHTTPRequest::responseString() const
 void QMXHTTPRequest::onHeaders(const kit::net::Connection::Head& head)
 {
     auto alive = alive_;
+    const quint64 mine = exchange_;
     receivedData_ = QByteArray();
     QVariantMap headers;
     for (const auto& h : head.headers) {
@@ -130,12 +133,12 @@ void QMXHTTPRequest::onHeaders(const kit::net::Connection::Head& head)
     }
     if (auto block = headersReceivedBlock_) {
         block(headers);
-        if (!*alive)
+        if (!*alive || exchange_ != mine)
             return;
     }
     if (auto* d = delegate_.get()) {
         d->request(this, headers);
-        if (!*alive)
+        if (!*alive || exchange_ != mine)
             return;
     }
     totalLength_ = kit::core::Numbers::parseLongLong(QString::fromLatin1(head.value("Content-Length")));
@@ -144,12 +147,13 @@ void QMXHTTPRequest::onHeaders(const kit::net::Connection::Head& head)
 void QMXHTTPRequest::onData(const QByteArray& piece)
 {
     auto alive = alive_;
+    const quint64 mine = exchange_;
     if (!receivedData_)
         receivedData_ = QByteArray();
     receivedData_->append(piece);
     if (auto block = dataReceivedBlock_) {
         block(piece);
-        if (!*alive)
+        if (!*alive || exchange_ != mine)
             return;
     }
     if (auto* d = delegate_.get())

@@ -140,4 +140,7 @@ private:
     std::unique_ptr<kit::net::Connection> connection_;
     qint64 totalLength_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Counts start and cancle: a callback that ran one of them ends the
+    // delivery of the exchange it was called for.
+    quint64 exchange_ = 0;
 };

@@ -227,7 +227,13 @@ struct Connection::Impl {
             timer = 0;
         }
         const QNetworkReply::NetworkError err = reply->error();
-        const bool httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+        const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const bool httpStatus = statusAttribute.isValid();
+        // Qt reports 4xx and 5xx statuses as content, protocol or server
+        // errors. The same codes after a lower status mean the body itself
+        // broke (a failed decompression, a parse error): no completion then.
+        const bool statusError = httpStatus && statusAttribute.toInt() >= 400 && err >= QNetworkReply::ContentAccessDenied
+                                 && err != QNetworkReply::ProtocolFailure;
         Failure failure;
         bool failed = true;
         switch (aborted) {
@@ -242,7 +248,7 @@ struct Connection::Impl {
             break;
         case Abort::None:
             // Content, protocol and server errors are HTTP statuses: the exchange completed.
-            if (httpStatus && (err == QNetworkReply::NoError || err >= QNetworkReply::ContentAccessDenied)) {
+            if (httpStatus && (err == QNetworkReply::NoError || statusError)) {
                 failed = false;
             } else {
                 failure.kind = failureKindFor(err);

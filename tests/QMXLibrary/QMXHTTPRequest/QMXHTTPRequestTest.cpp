@@ -370,6 +370,65 @@ TEST_F(HTTPRequestTest, AnOwnerMayDestroyTheRequestInsideItsCallbacks)
     }
 }
 
+TEST_F(HTTPRequestTest, AnOwnerMayDestroyTheRequestInsideItsFailureCallback)
+{
+    bank().script("slow.do", Script::hang());
+    struct Case {
+        const char* name;
+        QString url;
+        double timeout;
+    };
+    const Case cases[] = {
+        {"time-out", LocalBank::urlFor("slow.do"), 0.3},
+        {"refused certificate", on(bank().untrustedPort(), "loginOut.do"), 10},
+        {"other host", on(bank().port(), "loginOut.do", "localhost"), 10},
+    };
+    for (const Case& c : cases) {
+        auto r = QMXHTTPRequest::requestWithURL(c.url);
+        r->setTimeoutInterval(c.timeout);
+        int failures = 0;
+        r->setFailureBlock([&](QMXHTTPRequest* req) {
+            ++failures;
+            QMXHTTPRequest::netFail(req);
+            r.reset();
+        });
+        r->start();
+        LocalBank::runUntil([&] { return !r; }, 10);
+        LocalBank::runUntil([] { return false; }, 0.1);
+        EXPECT_FALSE(r) << c.name;
+        EXPECT_EQ(failures, 1) << c.name;
+        EXPECT_FALSE(QMXHTTPRequest::networkActivity()) << c.name;
+    }
+}
+
+TEST_F(HTTPRequestTest, CancleInsideAHeadersOrDataBlockStopsTheDelegateToo)
+{
+    for (const char* stage : {"headers", "data"}) {
+        auto r = QMXHTTPRequest::requestWithURL(LocalBank::urlFor("loginOut.do"));
+        std::vector<std::string> events;
+        Recorder delegate;
+        delegate.events = &events;
+        r->setDelegate(&delegate);
+        bool cancelled = false;
+        auto hit = [&](const char* now) {
+            events.push_back(now);
+            if (std::string(now) == stage) {
+                r->cancle();
+                cancelled = true;
+            }
+        };
+        r->setHeadersReceivedBlock([&](const QVariantMap&) { hit("headers"); });
+        r->setDataReceivedBlock([&](const QByteArray&) { hit("data"); });
+        r->setCompletionBlock([&](QMXHTTPRequest*) { events.push_back("completion"); });
+        r->setFailureBlock([&](QMXHTTPRequest*) { events.push_back("failure"); });
+        r->start();
+        ASSERT_TRUE(LocalBank::runUntil([&] { return cancelled; }, 10)) << stage;
+        LocalBank::runUntil([] { return false; }, 0.2);
+        EXPECT_EQ(events.back(), stage) << "a callback followed the cancel at " << stage;
+        EXPECT_FALSE(r->isLoading());
+    }
+}
+
 TEST_F(HTTPRequestTest, ADestroyedDelegateIsSkipped)
 {
     std::vector<std::string> events;

@@ -8,6 +8,8 @@
 
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -128,7 +130,8 @@ TEST_F(ConnectionTest, EveryHttpStatusCompletesWithItsBody)
         int status;
         const char* body;
     };
-    const Case cases[] = {{404, "<html>404 Not Found</html>"}, {500, "{\"oops\":1}"}, {400, "bad"}, {302, "moved"}};
+    const Case cases[] = {{404, "<html>404 Not Found</html>"}, {500, "{\"oops\":1}"}, {400, "bad"}, {302, "moved"},
+                          {418, "teapot"}, {503, "busy"}};
     for (const Case& c : cases) {
         Reply reply = Reply::text(c.body, c.status);
         reply.headers.push_back({"Location", "https://127.0.0.1:1/elsewhere"});
@@ -366,3 +369,44 @@ TEST(ConnectionKinds, TransportErrorsMapToKinds)
 }
 
 }  // namespace
+
+// A peer that answers every request with fixed bytes and closes; plain HTTP
+// on loopback, for replies the local bank cannot send (broken framing).
+class RawPeer {
+public:
+    explicit RawPeer(QByteArray reply) : reply_(std::move(reply))
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    s->readAll();
+                    s->write(reply_);
+                    s->disconnectFromHost();
+                });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString url() const { return QString("http://127.0.0.1:%1/ent_bank/raw.do").arg(server_.serverPort()); }
+
+private:
+    QByteArray reply_;
+    QTcpServer server_;
+};
+
+TEST_F(ConnectionTest, ABodyBrokenAfterTheStatusLineFails)
+{
+    // The status line and headers are sound; the body is cut short or does
+    // not decompress.
+    const QByteArray replies[] = {
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n10\r\nhello",
+        "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 12\r\nConnection: close\r\n\r\nnot gzip at!",
+    };
+    for (const QByteArray& bytes : replies) {
+        RawPeer peer(bytes);
+        Recorder rec = run(post(peer.url()));
+        EXPECT_TRUE(rec.failure.has_value()) << bytes.toStdString() << " completed with " << rec.body.toStdString();
+        EXPECT_EQ(rec.events.back(), "failure");
+    }
+}

@@ -158,6 +158,9 @@ TEST_F(TestBankTest, GarbledBodyIsNeitherUtf8NorJson)
     QByteArray body = QByteArray::fromStdString(res->body);
     EXPECT_FALSE(QString::fromUtf8(body).toUtf8() == body);
     EXPECT_TRUE(QJsonDocument::fromJson(body).isNull());
+    // Looks like a success reply to a reader that skips bad bytes.
+    EXPECT_TRUE(body.contains("{\"status\":\"1\","));
+    EXPECT_EQ(body.at(2), '\0');
 }
 
 TEST_F(TestBankTest, HangEndsWhenReleased)

@@ -574,7 +574,9 @@ void TestBank::serve(const void* request, void* response, int localPort)
         }
         break;
     case Script::Mode::Garbled: {
-        std::string body = "\xff\xfe\x00{\"status\":\"1\",\x80\x81";
+        // Sized by hand: the literal holds a NUL.
+        static const char head[] = "\xff\xfe\x00{\"status\":\"1\",\x80\x81";
+        std::string body(head, sizeof head - 1);
         body.push_back('\0');
         body += "\xc3(\xa0\xa1";
         answer(Reply::json(body));
