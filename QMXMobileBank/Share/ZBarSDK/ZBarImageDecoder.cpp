@@ -50,14 +50,24 @@ std::vector<uint8_t> greyOverWhite(const QImage& image, int& width, int& height)
 {
     QImage source = image;
     source.setDevicePixelRatio(1);
-    const qint64 pixels = qint64(source.width()) * source.height();
+    int w = source.width();
+    int h = source.height();
+    const qint64 pixels = qint64(w) * h;
     if (pixels > ZBarImageDecoder::kMaxScanPixels) {
         const double factor = std::sqrt(double(ZBarImageDecoder::kMaxScanPixels) / double(pixels));
-        source = source.scaledToWidth(std::max(1, int(source.width() * factor)), Qt::SmoothTransformation);
+        w = std::max(1, int(w * factor));
+        h = std::max(1, int(h * factor));
+    }
+    // A code is no wider than the short side, so its quiet zone is measured
+    // on that side: a long thin strip must not grow a border of its length.
+    const int border = std::max(8, std::min(w, h) / 20);
+    if ((qint64(w) + 2 * border) * (qint64(h) + 2 * border) > 2 * ZBarImageDecoder::kMaxScanPixels)
+        return {};  // a sliver that no scaling brings within bounds
+    if (w != source.width() || h != source.height()) {
+        source = source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (source.isNull())
             return {};
     }
-    const int border = std::max(8, std::max(source.width(), source.height()) / 20);
     QImage canvas(source.width() + 2 * border, source.height() + 2 * border, QImage::Format_RGB32);
     if (canvas.isNull())
         return {};

@@ -3,6 +3,7 @@
 #include "CalculatorTestSupport.h"
 
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -135,6 +136,14 @@ TEST_F(KeyBoardEditingPaste, PastedTextIsRegroupedOrDropped)
         EXPECT_TRUE(edit.notify);
         EXPECT_TRUE(edit.alertMessage.isEmpty());
     }
+}
+
+TEST_F(KeyBoardEditingPaste, RangeOfAnyLengthIsClampedWithoutOverflow)
+{
+    constexpr qsizetype kLongest = std::numeric_limits<qsizetype>::max();
+    EXPECT_EQ(KeyBoardEditing::shouldChangeCharacters("1,234", 2, kLongest, "9").text, QStringLiteral("19"));
+    EXPECT_EQ(KeyBoardEditing::shouldChangeCharacters("1,234", kLongest, kLongest, "5").text, QStringLiteral("12,345"));
+    EXPECT_EQ(KeyBoardEditing::shouldChangeCharacters("1,234", -5, 1, "9").text, QStringLiteral("9,234"));
 }
 
 TEST_F(KeyBoardEditingPaste, ForeignCharactersAreRefusedWithAnAlert)

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <qrencode.h>
 
 #include <memory>
@@ -196,6 +197,43 @@ TEST_F(RoundTrip, PictureAboveTheScanBoundIsScaledDownAndRead)
     painter.drawImage(QRect(500, 500, 4000, 4000), maker.qrImageDefault());
     painter.end();
     EXPECT_EQ(decoder.firstSymbolText(big), QString("quvbank|PAY|0001|50.00"));
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(RoundTrip, LongThinPictureIsReadWithinBoundedMemory)
+{
+    QRImageDO data;
+    data.setQrServiceId("quvbank|PAY|0001|50.00");
+    CreatQRImageModel maker(data);
+    maker.creatDefaultQRimage();
+    QImage strip(250, 40000, QImage::Format_Grayscale8);
+    strip.fill(255);
+    QPainter painter(&strip);
+    painter.drawImage(QPoint(0, 20000), maker.qrImageDefault());
+    painter.end();
+    const long before = peakKilobytes();
+    EXPECT_EQ(decoder.firstSymbolText(strip), QString("quvbank|PAY|0001|50.00"));
+    // The white border around the picture follows its short side, not its length.
+    EXPECT_LT(peakKilobytes() - before, 250L * 1024);
+}
+
+TEST_F(RoundTrip, SliverPictureGivesNoneWithoutHugeCanvas)
+{
+    QImage sliver(1, 3'000'000, QImage::Format_Grayscale8);
+    ASSERT_FALSE(sliver.isNull());
+    ASSERT_LT(qint64(sliver.width()) * sliver.height(), ZBarImageDecoder::kMaxScanPixels);
+    sliver.fill(0);
+    EXPECT_EQ(decoder.firstSymbolText(sliver), std::nullopt);
+    QImage wide(3'000'000, 1, QImage::Format_Grayscale8);
+    ASSERT_FALSE(wide.isNull());
+    wide.fill(0);
+    EXPECT_TRUE(decoder.scanImage(wide).isEmpty());
 }
 
 TEST_F(RoundTrip, PictureWithoutCodeGivesNone)

@@ -143,7 +143,7 @@ KeyBoardEditing::Edit KeyBoardEditing::shouldChangeCharacters(const QString& tex
     }
     // A range outside the text is clamped to it.
     const qsizetype start = std::clamp<qsizetype>(location, 0, text.size());
-    const qsizetype end = std::clamp<qsizetype>(start + std::max<qsizetype>(length, 0), start, text.size());
+    const qsizetype end = start + std::clamp<qsizetype>(length, 0, text.size() - start);
     const QString before = text.left(start);
     const QString after = text.mid(end);
     QString joined = CalculatorText::stripCommas(before + replacement + after);
