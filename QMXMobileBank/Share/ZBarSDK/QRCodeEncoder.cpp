@@ -7,7 +7,8 @@
 
 QImage QRCodeEncoder::qrImageForString(const QString& string, double imageSize)
 {
-    if (string.isEmpty() || !(imageSize >= 1) || imageSize > 1 << 15)
+    // 4096 pixels a side (64 MB) is far beyond any screen's code.
+    if (string.isEmpty() || !(imageSize >= 1) || imageSize > 4096)
         return {};
     const QByteArray utf8 = string.toUtf8();
     // The encoder reads a C string; a zero would silently cut the text short.

@@ -11,7 +11,7 @@ class QPainter;
 // dark modules in black on a transparent ground with a 3-module quiet zone.
 class QRCodeEncoder {
 public:
-    // size × size pixels (size truncated); null for an empty text, a text
+    // size × size pixels (size truncated, at most 4096); null for an empty text, a text
     // holding a zero character, a text too long for any version, or a bad size.
     static QImage qrImageForString(const QString& string, double imageSize);
 

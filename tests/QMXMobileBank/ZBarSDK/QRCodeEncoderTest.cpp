@@ -51,6 +51,7 @@ TEST(PlainQRImageInput, RefusedInputsGiveNothing)
     EXPECT_TRUE(QRCodeEncoder::qrImageForString("abc", 0).isNull());
     EXPECT_TRUE(QRCodeEncoder::qrImageForString("abc", -5).isNull());
     EXPECT_TRUE(QRCodeEncoder::qrImageForString("abc", std::nan("")).isNull());
+    EXPECT_TRUE(QRCodeEncoder::qrImageForString("abc", 4097).isNull());
     EXPECT_TRUE(QRCodeEncoder::qrImageForString(QString(3000, QChar('x')), 250).isNull());
     // A zero would cut the C-string encoder's text short.
     EXPECT_TRUE(QRCodeEncoder::qrImageForString(QString::fromUtf8("ab\0cd", 5), 250).isNull());
