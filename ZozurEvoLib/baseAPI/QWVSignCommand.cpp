@@ -10,9 +10,22 @@ namespace {
 
 const std::uint8_t kPrepare[1] = {0x04};
 
+// A batch that ends in the PSO. Its status is the PSO's, but a piece the key
+// refused before it would have the key sign some other message: every
+// response before the PSO must have succeeded as well.
 std::uint32_t exchange(const std::uint8_t* batch, std::uint32_t batchLen)
 {
-    return im_Transmit(batch, batchLen, nullptr, nullptr, 0, true);
+    std::uint8_t reply[QWV_TRANSMIT_REPLY];
+    std::uint32_t replyLen = sizeof reply;
+    const std::uint32_t sw = im_Transmit(batch, batchLen, reply, &replyLen, 0, true);
+    if (sw != QWV_SW_OK && sw != QWV_SW_PRESS)
+        return sw;
+    std::uint8_t slot[4][QWV_SLOT_SIZE];
+    std::uint32_t lens[4] = {};
+    std::uint32_t count = 0;
+    if (const std::uint32_t parse = parseMultiAPDU(slot, lens, 4, &count, reply, replyLen))
+        return QWVBatchFailure(parse);
+    return sw;
 }
 
 // Final step: the confirmation on the key, then the signature itself.

@@ -55,15 +55,21 @@ void PcmPipe::stop()
 
 void PcmPipe::write(const std::int16_t* samples, std::size_t count)
 {
+    std::uint64_t connection = 0;
     {
         std::lock_guard lock(mutex_);
         if (!plugged_)
             return;
+        connection = connection_;
     }
     auto outputs = device_.hear(samples, count);
     if (outputs.empty())
         return;
     std::lock_guard lock(mutex_);
+    // The key was pulled out (and maybe put back) while it worked out these
+    // answers: they are never played.
+    if (!plugged_ || connection_ != connection)
+        return;
     for (auto& o : outputs) {
         Pending p;
         const auto silence = static_cast<std::size_t>((answerDelay_ + o.delaySeconds) * kSampleRate);
@@ -90,6 +96,7 @@ bool PcmPipe::fillBuffer(std::vector<std::int16_t>& buffer)
             queue_.pop_front();
             if (unplug) {
                 plugged_ = false;
+                ++connection_;
                 queue_.clear();
                 unplugged = true;
             }
@@ -184,6 +191,7 @@ void PcmPipe::plug()
         if (plugged_)
             return;
         plugged_ = true;
+        ++connection_;
         route = route_;
     }
     device_.reset();
@@ -200,6 +208,7 @@ void PcmPipe::unplug()
         if (!plugged_)
             return;
         plugged_ = false;
+        ++connection_;
         queue_.clear();
         route = route_;
     }

@@ -84,6 +84,7 @@ private:
     std::deque<Pending> queue_;
     bool running_ = false;
     bool plugged_ = true;
+    std::uint64_t connection_ = 0;  // counts plug-ins and pull-outs
     int granted_ = 0;
     std::uint64_t delivered_ = 0;
     double carrySeconds_ = 0;

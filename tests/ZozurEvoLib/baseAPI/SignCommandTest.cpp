@@ -179,6 +179,31 @@ TEST_F(SignCommand, ARefusedChainedPieceEndsTheCommand)
     EXPECT_FALSE(heads().contains(QStringLiteral("00 2A 9E 00 Le 80")));
 }
 
+// The batch that ends in the PSO answers with the PSO's status; a piece the
+// key refused inside it must not let the key go on to sign another message.
+TEST_F(SignCommand, APieceRefusedInsideThePsoBatchEndsTheCommand)
+{
+    const struct {
+        const char* name;
+        int maxMessage;
+        int length;
+    } cases[] = {
+        {"the whole message in one batch", 100, 200},
+        {"the last piece with the PSO", 450, 451},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto config = confirming(0);
+        config.card.maxMessage = c.maxMessage;
+        start(config);
+        ASSERT_TRUE(readInfo());
+        ui.clear();
+        EXPECT_EQ(sign(messageOf(c.length)), QWV_BATCH_FAILED + 0x6A84);
+        EXPECT_FALSE(heads().contains(kFetch));
+        EXPECT_TRUE(ui.isEmpty());
+    }
+}
+
 TEST_F(SignCommand, ArgumentsThatTheCommandDoesNotServe)
 {
     start();

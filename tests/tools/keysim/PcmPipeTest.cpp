@@ -141,5 +141,21 @@ TEST_F(PcmPipeTest, UnplugMidAnswerSilencesTheJackUntilPluggedAgain)
     EXPECT_FALSE(sim_.trace().linesStartingWith(QStringLiteral("key: pulled out")).isEmpty());
 }
 
+// The phone writes on its own thread; the key may be pulled out while it is
+// still working out its answer to what it heard.
+TEST_F(PcmPipeTest, AKeyPulledOutWhileItWorksOutItsAnswerStaysSilent)
+{
+    sim_.trace().setListener([this](const QString& line) {
+        if (line.startsWith(QStringLiteral("packet: handshake")))
+            pipe_.unplug();
+    });
+    say(test::handshakePacket(3));
+    sim_.trace().setListener({});
+    EXPECT_FALSE(pipe_.plugged());
+    EXPECT_TRUE(pipe_.idle());
+    pipe_.advance(0.5, clock_.clock());
+    EXPECT_TRUE(answers().empty());
+}
+
 }  // namespace
 }  // namespace keysim
