@@ -176,7 +176,10 @@ bool TextField::pressReturn()
 void TextField::touchesEnded(const Touches& t)
 {
     const bool wasTracking = isTracking();
+    auto self = weak();
     Control::touchesEnded(t);
+    if (!self)
+        return;  // a target removed the field
     if (wasTracking && !t.empty() && bounds().contains(t.front()->locationIn(this)))
         becomeFirstResponder();
 }

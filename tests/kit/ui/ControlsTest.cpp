@@ -93,6 +93,20 @@ TEST_F(ControlsTest, TextFieldEditsPassThroughTheFilter)
     EXPECT_EQ(ranges, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {1, 1}, {1, 0}}));
 }
 
+TEST_F(ControlsTest, TextFieldWhoseTapTargetRemovesItIsSafe)
+{
+    auto* f = static_cast<TextField*>(window_.addSubview(std::make_unique<TextField>(QRectF(0, 0, 200, 30))));
+    int taps = 0;
+    f->addTarget(TouchUpInside, [&taps](Control& c) {
+        ++taps;
+        c.removeFromSuperview();  // the field dies inside its own touch
+    });
+    touch_.tap(QPointF(50, 15));
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(window_.subviewCount(), 0u);
+    EXPECT_EQ(window_.firstResponder(), nullptr);
+}
+
 TEST_F(ControlsTest, TextFieldFocusSecureTextAndReturn)
 {
     auto* a = static_cast<TextField*>(window_.addSubview(std::make_unique<TextField>(QRectF(0, 0, 200, 30))));
