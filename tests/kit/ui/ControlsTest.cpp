@@ -107,6 +107,20 @@ TEST_F(ControlsTest, TextFieldWhoseTapTargetRemovesItIsSafe)
     EXPECT_EQ(window_.firstResponder(), nullptr);
 }
 
+TEST_F(ControlsTest, TextFieldWhoseEditingTargetRemovesItIsSafe)
+{
+    for (unsigned event : {unsigned(EditingDidBegin), unsigned(EditingDidEnd)}) {
+        auto* f = static_cast<TextField*>(window_.addSubview(std::make_unique<TextField>(QRectF(0, 0, 200, 30))));
+        f->addTarget(event, [](Control& c) { c.removeFromSuperview(); });
+        EXPECT_TRUE(f->becomeFirstResponder());
+        if (event == EditingDidEnd) {
+            EXPECT_TRUE(f->resignFirstResponder());
+        }
+        EXPECT_EQ(window_.subviewCount(), 0u) << event;
+        EXPECT_EQ(window_.firstResponder(), nullptr) << event;
+    }
+}
+
 TEST_F(ControlsTest, TextFieldFocusSecureTextAndReturn)
 {
     auto* a = static_cast<TextField*>(window_.addSubview(std::make_unique<TextField>(QRectF(0, 0, 200, 30))));
