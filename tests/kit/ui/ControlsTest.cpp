@@ -3,6 +3,7 @@
 #include "kit/core/Paths.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/DatePicker.h"
+#include "kit/ui/FixedTextMetrics.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/PageControl.h"
@@ -60,6 +61,37 @@ TEST_F(ControlsTest, LabelShrinksToFitButNotBelowTheMinimumScale)
     l.setMinimumScaleFactor(0.8);
     EXPECT_DOUBLE_EQ(l.effectiveFont().pointSizeF(), 8);
     EXPECT_EQ(l.displayedText().right(1), QStringLiteral("…"));  // still too long: truncated
+}
+
+// Fixed metrics that count how often they are asked.
+class CountingMetrics : public TextMetrics {
+public:
+    explicit CountingMetrics(int& calls) : calls_(calls) {}
+    QSizeF measure(const QString& text, const QFont& font, double maxWidth, int lines) const override
+    {
+        ++calls_;
+        return fixed_.measure(text, font, maxWidth, lines);
+    }
+    double lineHeight(const QFont& font) const override { return fixed_.lineHeight(font); }
+
+private:
+    FixedTextMetrics fixed_;
+    int& calls_;
+};
+
+TEST_F(ControlsTest, TruncatingALongTextMeasuresAFewCandidatesNotEveryLength)
+{
+    // A server may send a very long text into a one-line label.
+    int calls = 0;
+    TextMetrics::setShared(std::make_unique<CountingMetrics>(calls));
+    const QString longText(20000, QLatin1Char('a'));
+    for (auto mode : {LineBreakMode::TruncateTail, LineBreakMode::TruncateHead, LineBreakMode::TruncateMiddle}) {
+        calls = 0;
+        const QString shown = Label::truncated(longText, systemFont(10), 50, mode);
+        EXPECT_EQ(shown.size(), 9) << int(mode);  // eight letters of 5 and the ellipsis of 10
+        EXPECT_LT(calls, 100) << int(mode);
+    }
+    TextMetrics::setShared(nullptr);
 }
 
 // --- text field ---
