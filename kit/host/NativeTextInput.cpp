@@ -47,6 +47,11 @@ void NativeTextInput::detach()
     if (edit_) {
         edit_->hide();
         edit_->clearFocus();
+        // No copy of what was typed (a password) stays behind; setText also
+        // drops the undo history.
+        updating_ = true;
+        edit_->setText(QString());
+        updating_ = false;
     }
 }
 

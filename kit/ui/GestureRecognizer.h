@@ -69,7 +69,10 @@ protected:
 
 private:
     friend class View;
+    friend class Window;
     void remember(const Touches& t);
+    // Drops a touch that ended without reaching it (it had finished).
+    void forget(const Touch* t) { std::erase(touches_, t); }
     Lifetime life_;
     WeakRef<View> view_;
     std::vector<Action> actions_;

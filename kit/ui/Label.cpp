@@ -91,18 +91,27 @@ QString Label::truncated(const QString& text, const QFont& font, double width, L
     if (mode != LineBreakMode::TruncateTail && mode != LineBreakMode::TruncateHead && mode != LineBreakMode::TruncateMiddle)
         return text;
     const QString ell = QStringLiteral("…");
-    for (int keep = static_cast<int>(text.size()) - 1; keep >= 0; --keep) {
-        QString candidate;
+    auto candidate = [&](int keep) {
         if (mode == LineBreakMode::TruncateTail)
-            candidate = text.left(keep) + ell;
-        else if (mode == LineBreakMode::TruncateHead)
-            candidate = ell + text.right(keep);
+            return text.left(keep) + ell;
+        if (mode == LineBreakMode::TruncateHead)
+            return ell + text.right(keep);
+        return text.left((keep + 1) / 2) + ell + text.right(keep / 2);
+    };
+    auto fits = [&](int keep) { return m.measure(candidate(keep), font, 0, 1).width() <= width + 1e-9; };
+    // The most characters kept that still fit: a binary search, as a text
+    // from outside may be very long and this runs on every paint.
+    int lo = 0, hi = static_cast<int>(text.size()) - 1;
+    if (hi < 0 || !fits(0))
+        return ell;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (fits(mid))
+            lo = mid;
         else
-            candidate = text.left((keep + 1) / 2) + ell + text.right(keep / 2);
-        if (m.measure(candidate, font, 0, 1).width() <= width + 1e-9)
-            return candidate;
+            hi = mid - 1;
     }
-    return ell;
+    return candidate(lo);
 }
 
 QString Label::displayedText() const

@@ -17,6 +17,9 @@ NavigationController::NavigationController(std::unique_ptr<ViewController> root)
 
 NavigationController::~NavigationController()
 {
+    // Only animated transitions stay pending, and they ignore touches.
+    if (finishTransition_)
+        Application::shared().endIgnoringInteractionEvents();
     finishTransition_ = nullptr;
     stack_.clear();
 }

@@ -104,7 +104,8 @@ bool TextField::becomeFirstResponder()
         didBeginEditing(*this);
     if (self)
         sendActionsForControlEvents(EditingDidBegin);
-    setNeedsDisplay();
+    if (self)
+        setNeedsDisplay();  // a callback may have removed the field
     return true;
 }
 
@@ -122,7 +123,8 @@ bool TextField::resignFirstResponder()
         didEndEditing(*this);
     if (self)
         sendActionsForControlEvents(EditingDidEnd);
-    setNeedsDisplay();
+    if (self)
+        setNeedsDisplay();
     return true;
 }
 
@@ -176,7 +178,10 @@ bool TextField::pressReturn()
 void TextField::touchesEnded(const Touches& t)
 {
     const bool wasTracking = isTracking();
+    auto self = weak();
     Control::touchesEnded(t);
+    if (!self)
+        return;  // a target removed the field
     if (wasTracking && !t.empty() && bounds().contains(t.front()->locationIn(this)))
         becomeFirstResponder();
 }

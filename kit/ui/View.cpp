@@ -341,7 +341,11 @@ View* View::hitTest(const QPointF& p)
         return nullptr;
     for (std::size_t i = subviews_.size(); i-- > 0;) {
         View* s = subviews_[i].get();
-        const QPointF local = s->layer_->toSuperlayer().inverted().map(p);
+        bool invertible = false;
+        const QTransform back = s->layer_->toSuperlayer().inverted(&invertible);
+        if (!invertible)
+            continue;  // scaled to nothing: no area to hit
+        const QPointF local = back.map(p);
         if (View* hit = s->hitTest(local))
             return hit;
     }

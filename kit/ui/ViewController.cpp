@@ -10,6 +10,18 @@
 
 namespace kit::ui {
 
+namespace {
+// Touches are ignored while a screen slides. The returned holder gives them
+// back when dropped: after the slide, or when the slide's animation dies
+// with its view (its completion then never runs).
+std::shared_ptr<Application> ignoreInteractionWhileSliding()
+{
+    Application::shared().beginIgnoringInteractionEvents();
+    return std::shared_ptr<Application>(&Application::shared(),
+                                        [](Application* a) { a->endIgnoringInteractionEvents(); });
+}
+}  // namespace
+
 ViewController::ViewController() = default;
 
 ViewController::~ViewController()
@@ -191,9 +203,9 @@ void ViewController::presentViewController(std::unique_ptr<ViewController> vc, b
         return;
     }
     pv->setFrame(w->bounds().translated(0, w->bounds().height()));
-    Application::shared().beginIgnoringInteractionEvents();
-    Animator::animate(kPresentDuration, [pv, w] { pv->setFrame(w->bounds()); }, [finish](bool) {
-        Application::shared().endIgnoringInteractionEvents();
+    auto ignoring = ignoreInteractionWhileSliding();
+    Animator::animate(kPresentDuration, [pv, w] { pv->setFrame(w->bounds()); }, [finish, ignoring](bool) mutable {
+        ignoring.reset();
         finish();
     });
 }
@@ -225,10 +237,10 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         finish();
         return;
     }
-    Application::shared().beginIgnoringInteractionEvents();
+    auto ignoring = ignoreInteractionWhileSliding();
     const QRectF to = pv->frame().translated(0, pv->frame().height());
-    Animator::animate(kPresentDuration, [pv, to] { pv->setFrame(to); }, [finish](bool) {
-        Application::shared().endIgnoringInteractionEvents();
+    Animator::animate(kPresentDuration, [pv, to] { pv->setFrame(to); }, [finish, ignoring](bool) mutable {
+        ignoring.reset();
         finish();
     });
 }

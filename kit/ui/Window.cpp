@@ -168,12 +168,22 @@ void Window::sendTouch(int id, TouchPhase phase, const QPointF& p)
             lastTapCount_ = rec.touch.tapCount;
         }
         auto recognizers = rec.recognizers;
+        const Touch* gone = &rec.touch;
         touches_.erase(id);
-        if (touches_.empty())
-            for (auto& w : recognizers)
-                if (GestureRecognizer* g = w.get())
-                    if (g->isFinished())
-                        g->reset();
+        // A finished recogniser is reset once none of its touches is left,
+        // whatever other fingers are still down elsewhere.
+        for (auto& w : recognizers) {
+            GestureRecognizer* g = w.get();
+            if (!g)
+                continue;
+            g->forget(gone);
+            bool stillTracked = false;
+            for (const auto& [otherId, other] : touches_)
+                for (const auto& o : other->recognizers)
+                    stillTracked |= o.get() == g;
+            if (g->isFinished() && !stillTracked)
+                g->reset();
+        }
     }
 }
 

@@ -167,6 +167,25 @@ TEST_F(HostTest, FocusedFieldGetsANativeLineEditWhoseEditsPassTheFilter)
     EXPECT_FALSE(edit->isVisibleTo(host_.get()));
 }
 
+TEST_F(HostTest, TheNativeLineEditForgetsASecretWhenTheFieldLosesFocus)
+{
+    field_->setSecureTextEntry(true);
+    mouse(QEvent::MouseButtonPress, QPointF(100, 118));
+    mouse(QEvent::MouseButtonRelease, QPointF(100, 118));
+    ASSERT_TRUE(field_->isEditing());
+    QLineEdit* edit = host_->textInput()->lineEdit();
+    for (const char* key : {"4", "2"}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(key));
+        QCoreApplication::sendEvent(edit, &press);
+    }
+    EXPECT_EQ(field_->text(), QStringLiteral("42"));
+    field_->resignFirstResponder();
+    host_->tick();
+    EXPECT_EQ(edit->text(), QString());  // the hidden widget holds no copy
+    EXPECT_FALSE(edit->isUndoAvailable());
+    EXPECT_EQ(field_->text(), QStringLiteral("42"));
+}
+
 TEST_F(HostTest, ViewsAboveTheNativeFieldArePaintedOverIt)
 {
     auto badge = std::make_unique<View>(QRectF(250, 104, 40, 30));

@@ -3,6 +3,7 @@
 #include "kit/core/Paths.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/DatePicker.h"
+#include "kit/ui/FixedTextMetrics.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/PageControl.h"
@@ -62,6 +63,37 @@ TEST_F(ControlsTest, LabelShrinksToFitButNotBelowTheMinimumScale)
     EXPECT_EQ(l.displayedText().right(1), QStringLiteral("…"));  // still too long: truncated
 }
 
+// Fixed metrics that count how often they are asked.
+class CountingMetrics : public TextMetrics {
+public:
+    explicit CountingMetrics(int& calls) : calls_(calls) {}
+    QSizeF measure(const QString& text, const QFont& font, double maxWidth, int lines) const override
+    {
+        ++calls_;
+        return fixed_.measure(text, font, maxWidth, lines);
+    }
+    double lineHeight(const QFont& font) const override { return fixed_.lineHeight(font); }
+
+private:
+    FixedTextMetrics fixed_;
+    int& calls_;
+};
+
+TEST_F(ControlsTest, TruncatingALongTextMeasuresAFewCandidatesNotEveryLength)
+{
+    // A server may send a very long text into a one-line label.
+    int calls = 0;
+    TextMetrics::setShared(std::make_unique<CountingMetrics>(calls));
+    const QString longText(20000, QLatin1Char('a'));
+    for (auto mode : {LineBreakMode::TruncateTail, LineBreakMode::TruncateHead, LineBreakMode::TruncateMiddle}) {
+        calls = 0;
+        const QString shown = Label::truncated(longText, systemFont(10), 50, mode);
+        EXPECT_EQ(shown.size(), 9) << int(mode);  // eight letters of 5 and the ellipsis of 10
+        EXPECT_LT(calls, 100) << int(mode);
+    }
+    TextMetrics::setShared(nullptr);
+}
+
 // --- text field ---
 
 TEST_F(ControlsTest, TextFieldEditsPassThroughTheFilter)
@@ -91,6 +123,34 @@ TEST_F(ControlsTest, TextFieldEditsPassThroughTheFilter)
     EXPECT_FALSE(f->edit(TextRange{50, 1}, QStringLiteral("z")));  // outside the text
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(ranges, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {1, 1}, {1, 0}}));
+}
+
+TEST_F(ControlsTest, TextFieldWhoseTapTargetRemovesItIsSafe)
+{
+    auto* f = static_cast<TextField*>(window_.addSubview(std::make_unique<TextField>(QRectF(0, 0, 200, 30))));
+    int taps = 0;
+    f->addTarget(TouchUpInside, [&taps](Control& c) {
+        ++taps;
+        c.removeFromSuperview();  // the field dies inside its own touch
+    });
+    touch_.tap(QPointF(50, 15));
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(window_.subviewCount(), 0u);
+    EXPECT_EQ(window_.firstResponder(), nullptr);
+}
+
+TEST_F(ControlsTest, TextFieldWhoseEditingTargetRemovesItIsSafe)
+{
+    for (unsigned event : {unsigned(EditingDidBegin), unsigned(EditingDidEnd)}) {
+        auto* f = static_cast<TextField*>(window_.addSubview(std::make_unique<TextField>(QRectF(0, 0, 200, 30))));
+        f->addTarget(event, [](Control& c) { c.removeFromSuperview(); });
+        EXPECT_TRUE(f->becomeFirstResponder());
+        if (event == EditingDidEnd) {
+            EXPECT_TRUE(f->resignFirstResponder());
+        }
+        EXPECT_EQ(window_.subviewCount(), 0u) << event;
+        EXPECT_EQ(window_.firstResponder(), nullptr) << event;
+    }
 }
 
 TEST_F(ControlsTest, TextFieldFocusSecureTextAndReturn)

@@ -281,4 +281,14 @@ TEST_F(GeometryTest, HitTestingFollowsScrollOffsetAndTransforms)
     EXPECT_EQ(w.hitTest(QPointF(105, 310)), &w);      // inside before it only
 }
 
+TEST_F(GeometryTest, AViewScaledToNothingTakesNoTouches)
+{
+    Window w(QRectF(0, 0, 320, 568));
+    View* flat = w.addSubview(std::make_unique<View>(QRectF(0, 0, 100, 100)));
+    flat->setTransform(QTransform().scale(0, 0));  // where a pop-in animation starts
+    EXPECT_EQ(w.hitTest(QPointF(20, 20)), &w);
+    flat->setTransform(QTransform());
+    EXPECT_EQ(w.hitTest(QPointF(20, 20)), flat);
+}
+
 }  // namespace

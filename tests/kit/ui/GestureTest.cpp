@@ -205,6 +205,21 @@ TEST_F(GestureTest, ARecogniserThatDestroysItsViewInItsActionIsSafe)
     EXPECT_EQ(window_.subviewCount(), 1u);
 }
 
+TEST_F(GestureTest, ARecogniserFinishedWhileAnotherFingerIsDownIsReadyForTheNextGesture)
+{
+    attach(std::make_unique<SwipeGestureRecognizer>());
+    touch_.down(QPointF(50, 50), 1);
+    touch_.down(QPointF(50, 400), 2);  // outside the swipe's view
+    touch_.wait(0.05);
+    touch_.move(QPointF(150, 50), 1);
+    EXPECT_EQ(names(seen_), "Ended");
+    touch_.up(QPointF(150, 50), 1);
+    touch_.up(QPointF(50, 400), 2);
+    seen_.clear();
+    touch_.drag(QPointF(50, 50), QPointF(150, 50), 0.2, 4);
+    EXPECT_EQ(names(seen_), "Ended");
+}
+
 // --- controls and scrolling ---
 
 TEST_F(GestureTest, ButtonSendsTouchUpInsideOnlyWhenLiftedOverIt)

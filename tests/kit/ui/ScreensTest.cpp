@@ -162,6 +162,30 @@ TEST_F(ScreensTest, ModalPresentationCoversAndDismissalUncovers)
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
+TEST_F(ScreensTest, ARootReplacedDuringATransitionLeavesTouchesOn)
+{
+    // Push, present and dismiss ignore touches while they slide; a new root
+    // (a logout, a timeout) that kills the sliding screens must end that.
+    window_.setRootViewController(std::make_unique<NavigationController>(screen("a")));
+    static_cast<NavigationController*>(window_.rootViewController())->pushViewController(screen("b"), true);
+    EXPECT_TRUE(Application::shared().isIgnoringInteractionEvents());
+    window_.setRootViewController(screen("root"));
+    EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+
+    window_.rootViewController()->presentViewController(screen("modal"), true);
+    EXPECT_TRUE(Application::shared().isIgnoringInteractionEvents());
+    window_.setRootViewController(screen("other"));
+    EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+
+    window_.rootViewController()->presentViewController(screen("modal"), false);
+    window_.rootViewController()->dismissViewController(true);
+    EXPECT_TRUE(Application::shared().isIgnoringInteractionEvents());
+    window_.setRootViewController(nullptr);
+    EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+    advance(1);
+    EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+}
+
 TEST_F(ScreensTest, MotionGoesToTheTopScreen)
 {
     class Shaken : public ViewController {
