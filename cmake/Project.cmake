@@ -88,7 +88,7 @@ function(qmx_add_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS "${A_LABELS}"
     TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QMX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QMX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};QMX_HOME=${CMAKE_BINARY_DIR}/test-homes/${name};${A_ENV}")
 endfunction()
 
 # qmx_add_benchmark(name SOURCES ... LIBS ...)
