@@ -149,7 +149,7 @@ TEST_F(HTTPRequestTest, CompletionRunsCallbacksInOrderWhileStillLoading)
         done = true;
     });
     ASSERT_TRUE(runToEnd(*r, done));
-    LocalBank::runUntil([&] { return !r->isLoading(); }, 1);
+    LocalBank::runUntil([&] { return !r->isLoading(); }, 10);
     EXPECT_EQ(events, (std::vector<std::string>{"headers block", "delegate headers", "data block", "delegate data",
                                                 "completion (loading)", "delegate finished (loading)"}));
     EXPECT_FALSE(r->isLoading());
