@@ -1,5 +1,7 @@
 #include "kit/ui/NavigationController.h"
 
+#include "kit/core/RunLoop.h"
+
 #include "kit/ui/Animator.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Label.h"
@@ -239,22 +241,28 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     auto holder = std::make_shared<std::vector<std::unique_ptr<ViewController>>>(std::move(leaving));
     WeakRef<ViewController> fromRef = from ? from->weak() : WeakRef<ViewController>();
     WeakRef<ViewController> toRef = to ? to->weak() : WeakRef<ViewController>();
-    finishTransition_ = [self, fromRef, toRef, holder, container, animated] {
+    // The container is the controller's own view, which may be dropped while
+    // the transition is pending: reach it only through a weak reference.
+    WeakRef<View> containerRef = container->weak();
+    finishTransition_ = [self, fromRef, toRef, holder, containerRef, animated] {
         if (animated)
             Application::shared().endIgnoringInteractionEvents();
         auto* me = static_cast<NavigationController*>(self.get());
+        View* container = containerRef.get();
         if (ViewController* f = fromRef.get()) {
             f->removeViewFromHierarchy();
             if (View* fv = f->view()) {
                 fv->layer().removeAllAnimations();
-                fv->setFrame(container->bounds());
+                if (container)
+                    fv->setFrame(container->bounds());
             }
             f->endAppearanceTransition();
         }
         if (ViewController* t = toRef.get()) {
             if (View* tv = t->view()) {
                 tv->layer().removeAllAnimations();
-                tv->setFrame(container->bounds());
+                if (container)
+                    tv->setFrame(container->bounds());
             }
             t->endAppearanceTransition();
         }
@@ -285,6 +293,14 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
                           if (me && me->serial_ == serial)
                               me->completeTransition();
                       });
+    // The slide's completion dies with its views (a parent may drop this
+    // controller's view mid-slide); the transition still ends on time, and
+    // touches come back.
+    kit::core::RunLoop::main().after(kTransitionDuration, [self, serial] {
+        auto* me = static_cast<NavigationController*>(self.get());
+        if (me && me->serial_ == serial)
+            me->completeTransition();
+    });
 }
 
 }  // namespace kit::ui

@@ -186,6 +186,24 @@ TEST_F(ScreensTest, ARootReplacedDuringATransitionLeavesTouchesOn)
     EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
 }
 
+TEST_F(ScreensTest, AChildNavigationWhoseViewIsDroppedMidTransitionFinishesSafely)
+{
+    // A parent screen that empties its view kills the child stack's view
+    // while a push slides; the controller lives on and ends its transition.
+    window_.setRootViewController(screen("root"));
+    ViewController* root = window_.rootViewController();
+    auto* nav = static_cast<NavigationController*>(
+        root->addChildViewController(std::make_unique<NavigationController>(screen("a"))));
+    nav->placeViewIn(*root->view());
+    nav->beginAppearanceTransition(true, false);
+    nav->endAppearanceTransition();
+    nav->pushViewController(screen("b"), true);
+    nav->view()->removeFromSuperview();  // the returned view dies here
+    advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+}
+
 TEST_F(ScreensTest, MotionGoesToTheTopScreen)
 {
     class Shaken : public ViewController {
