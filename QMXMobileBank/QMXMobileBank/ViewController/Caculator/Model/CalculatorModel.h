@@ -66,6 +66,17 @@ protected:
         return true;
     }
 
+    // The deposits' check after a keystroke: an amount below the minimum
+    // clears the result, and the year rate must stay below 100%. False: the
+    // model stops there.
+    bool amountAndYearRateAccepted(Field amount, Field result, Field yearRate, double minimumAmount)
+    {
+        if (CalculatorText::number(text(amount)) < minimumAmount)
+            setText(result, QStringLiteral("0.00"));
+        return keepPercentBelowHundred(yearRate, CalculatorText::number(text(yearRate)),
+                                       QStringLiteral("年利率不得大于100%"), 6, 6, 4);
+    }
+
 private:
     static std::size_t index(Field f) { return static_cast<std::size_t>(f); }
 

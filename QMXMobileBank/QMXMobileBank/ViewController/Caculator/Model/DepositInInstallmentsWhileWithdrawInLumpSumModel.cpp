@@ -34,11 +34,8 @@ void DepositInInstallmentsWhileWithdrawInLumpSumModel::CaclWorkDidRefresh()
 
 void DepositInInstallmentsWhileWithdrawInLumpSumModel::keyBoardDidChanged()
 {
-    if (CalculatorText::number(text(Field::DepositAmount)) < kMinimumAmount)
-        setText(Field::PrincipalAndInterest, QStringLiteral("0.00"));
-    const QString rate = text(Field::YearRate);
-    if (!keepPercentBelowHundred(Field::YearRate, CalculatorText::number(rate),
-                                 QStringLiteral("年利率不得大于100%"), 6, 6, 4))
+    if (!amountAndYearRateAccepted(Field::DepositAmount, Field::PrincipalAndInterest, Field::YearRate,
+                                   kMinimumAmount))
         return;
     Calc();
 }
