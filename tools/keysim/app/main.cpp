@@ -6,9 +6,7 @@
 #include "tools/keysim/KeyDevice.h"
 #include "tools/keysim/KeyFactory.h"
 #include "tools/keysim/KeySim.h"
-#ifdef KEYSIM_HAVE_QT_AUDIO
 #include "tools/keysim/QtAudioPort.h"
-#endif
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -121,14 +119,10 @@ int main(int argc, char** argv)
     keysim::KeyDevice device(sim);
 
     if (parser.isSet(audio)) {
-#ifdef KEYSIM_HAVE_QT_AUDIO
         keysim::QtAudioPort port(device);
         if (!port.start())
             fail(QStringLiteral("the sound card cannot be opened"));
         return app.exec();
-#else
-        fail(QStringLiteral("built without Qt Multimedia: no sound-card mode"));
-#endif
     }
     if (!parser.isSet(pcmIn) || !parser.isSet(pcmOut))
         fail(QStringLiteral("give --pcm-in and --pcm-out, or --audio"));
