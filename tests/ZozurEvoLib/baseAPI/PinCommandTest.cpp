@@ -1,4 +1,5 @@
-#include "ZozurEvoLib/baseAPI/QWVCardStatus.h"
+#include "ZozurEvoLib/baseAPI/QWVChannelCode.h"
+#include "ZozurEvoLib/baseAPI/QWVLibraryCode.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
 #include "ZozurEvoLib/baseAPI/QWVPinCommand.h"
 #include "tests/ZozurEvoLib/baseAPI/KeyFixture.h"
@@ -70,7 +71,7 @@ TEST_F(PinCommands, AZeroStatusWordIsNoSuccess)
     // A key answering 00 00 must not pass for the library's own success code 0.
     auto& key = scripted();
     key.respond = [](const QByteArray&, bool) { return QByteArray::fromHex("0000"); };
-    EXPECT_EQ(pinInfo().result, QWV_CH_MALFORMED);
+    EXPECT_EQ(pinInfo().result, QWVValue(QWVChannelCode::Malformed));
 }
 
 TEST_F(PinCommands, PinInformationWithTheDisplayOrientation)
@@ -85,7 +86,7 @@ TEST_F(PinCommands, PinInformationWithTheDisplayOrientation)
     EXPECT_EQ(challengeLen, 8u);
     EXPECT_TRUE(commands().contains(QStringLiteral("80 FC 25 01 Le 01")));
     sim_->withCard([](keysim::Card& c) { c.config().battery = 0; return 0; });
-    EXPECT_EQ(PINInfoInit(&tries, &orientation, blob, &blobLen, challenge, &challengeLen, true), QWV_LOW_BATTERY);
+    EXPECT_EQ(PINInfoInit(&tries, &orientation, blob, &blobLen, challenge, &challengeLen, true), QWVValue(QWVLibraryCode::LowBattery));
 }
 
 TEST_F(PinCommands, VerifyWithRightAndWrongPins)
@@ -173,13 +174,13 @@ TEST_F(PinCommands, ChangeRefusals)
     auto refused = keysim::test::standardConfig();
     refused.card.refusePinChange = true;
     start(refused);
-    EXPECT_EQ(change(keysim::test::kPin, QByteArrayLiteral("11112222")), QWV_PIN_CHANGE_REFUSED);
+    EXPECT_EQ(change(keysim::test::kPin, QByteArrayLiteral("11112222")), QWVValue(QWVLibraryCode::PinChangeRefused));
 
     auto writeBack = keysim::test::standardConfig();
     writeBack.card.refuseWriteBack = true;
     writeBack.card.tokenFlags = 0x80000;
     start(writeBack);
-    EXPECT_EQ(change(keysim::test::kPin, QByteArrayLiteral("11112222")), QWV_PIN_CHANGE_REFUSED);
+    EXPECT_EQ(change(keysim::test::kPin, QByteArrayLiteral("11112222")), QWVValue(QWVLibraryCode::PinChangeRefused));
 
     start();
     EXPECT_EQ(change(QByteArrayLiteral("99999999"), QByteArrayLiteral("11112222")), 0x63C5u);
@@ -257,7 +258,7 @@ TEST_F(PinBlock, UnusableKeysAndChallengesAreACommunicationError)
     EXPECT_EQ(build(pin, QByteArray(), blob, &out), 8u);
     EXPECT_EQ(build(pin, challenge.left(7), blob, &out), 8u);
     EXPECT_EQ(build(pin, challenge, keysim::Card::publicKeyBlob(keysim::test::userKey2048()), &out), 8u);
-    EXPECT_EQ(build(QByteArray(118, '1'), challenge, blob, &out), QWV_BAD_ARGUMENT);
+    EXPECT_EQ(build(QByteArray(118, '1'), challenge, blob, &out), QWVValue(QWVLibraryCode::BadArgument));
     EXPECT_EQ(build(QByteArray(117, '1'), challenge, blob, &out), 0u);
 }
 
