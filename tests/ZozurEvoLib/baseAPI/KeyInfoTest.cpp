@@ -211,7 +211,7 @@ TEST_F(KeyInfo, ReadBinaryPiecesFollowTheFirstBatch)
         std::vector<std::uint8_t> dest(c.length);
         ASSERT_EQ(cmdReadBinary(0xA002, dest.data(), 0, c.length, true), 0u);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(dest.data()), int(c.length)), file.left(int(c.length)));
-        EXPECT_EQ(commands().filter(QStringLiteral("80 B0")), c.reads);
+        EXPECT_EQ(commandsStartingWith(QStringLiteral("80 B0")), c.reads);
     }
     // Past the end of the file the key refuses the single read.
     std::vector<std::uint8_t> dest(600);

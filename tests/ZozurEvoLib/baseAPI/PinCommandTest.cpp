@@ -97,7 +97,7 @@ TEST_F(PinCommands, VerifyWithRightAndWrongPins)
     EXPECT_EQ(verify(keysim::test::kPin), 0u);
     EXPECT_TRUE(sim_->withCard([](keysim::Card& c) { return c.pinVerified(); }));
     EXPECT_EQ(triesLeft(), 6);
-    EXPECT_EQ(commands().filter(QStringLiteral("00 20 0B 11 Lc 80 ")).size(), 2);
+    EXPECT_EQ(commandsStartingWith(QStringLiteral("00 20 0B 11 Lc 80 ")).size(), 2);
 }
 
 TEST_F(PinCommands, TheLastWrongPinLocksTheKey)
@@ -129,7 +129,7 @@ TEST_F(PinCommands, VerifyWaitingForTheButton)
         config.card.decisions.push_back(c.decision);
         start(config);
         EXPECT_EQ(verify(keysim::test::kPin), c.result);
-        EXPECT_EQ(commands().filter(QStringLiteral("80 36 00 00 Le 03")).size(), c.decision.afterPolls + 1);
+        EXPECT_EQ(commandsStartingWith(QStringLiteral("80 36 00 00 Le 03")).size(), c.decision.afterPolls + 1);
     }
 }
 
@@ -141,7 +141,7 @@ TEST_F(PinCommands, ChangeWorksAndClearsTheFlagOnTheKey)
     ASSERT_EQ(change(keysim::test::kPin, QByteArrayLiteral("ABCDEFGH1234")), 0u);
     EXPECT_EQ(sim_->withCard([](keysim::Card& c) { return c.config().pin; }), QByteArrayLiteral("ABCDEFGH1234"));
     EXPECT_EQ(sim_->withCard([](keysim::Card& c) { return c.config().tokenFlags; }), 0x3u);
-    EXPECT_EQ(commands().filter(QStringLiteral("80 D6 00 00 Lc 72")).size(), 1);
+    EXPECT_EQ(commandsStartingWith(QStringLiteral("80 D6 00 00 Lc 72")).size(), 1);
     EXPECT_EQ(verify(QByteArrayLiteral("ABCDEFGH1234")), 0u);
 }
 
@@ -166,7 +166,7 @@ TEST_F(PinCommands, ChangeWithTheFlagClearSendsNoWriteBack)
 {
     start();
     ASSERT_EQ(change(keysim::test::kPin, QByteArrayLiteral("11112222")), 0u);
-    EXPECT_TRUE(commands().filter(QStringLiteral("80 D6")).isEmpty());
+    EXPECT_TRUE(commandsStartingWith(QStringLiteral("80 D6")).isEmpty());
 }
 
 TEST_F(PinCommands, ChangeRefusals)

@@ -121,7 +121,7 @@ TEST_F(SecureChannel, MoreDataIsFetchedWithGetResponseAndJoined)
     EXPECT_EQ(s.reply.size(), 34);
     EXPECT_EQ(s.reply.mid(16, 12), keysim::test::kIdentity);
     EXPECT_EQ(s.reply.right(2), QByteArray::fromHex("9000"));
-    EXPECT_EQ(commands().filter(QStringLiteral("GET RESPONSE")),
+    EXPECT_EQ(commandsStartingWith(QStringLiteral("GET RESPONSE")),
               (QStringList{"GET RESPONSE 16"}));
 }
 
