@@ -1,3 +1,4 @@
+#include "ZozurEvoLib/baseAPI/QWVApiCode.h"
 #include "ZozurEvoLib/baseAPI/QWVChannelCode.h"
 #include "ZozurEvoLib/baseAPI/QWVLibraryCode.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
@@ -242,6 +243,34 @@ TEST_F(PinBlock, TheChangeTextCarriesBothPinsWithTheirLengths)
     for (int i = 0; i < text.size(); ++i)
         text[i] = char(text[i] ^ challenge[i % 8]);
     EXPECT_EQ(open(command.mid(5)).right(19), QByteArray(1, '\0') + text);
+}
+
+TEST_F(PinBlock, VerifyAndChangeReadTheKeysStatusWords)
+{
+    const struct {
+        const char* answer;
+        std::uint32_t verify;
+        std::uint32_t change;
+    } cases[] = {
+        {"9000", 0, 0},
+        {"63C0", QWVValue(QWVApiCode::PinLocked), QWVValue(QWVApiCode::PinLocked)},
+        {"6983", QWVValue(QWVApiCode::PinLocked), QWVValue(QWVApiCode::PinLocked)},
+        // Tries left pass up as the status word; the API turns them into tries.
+        {"63C2", 0x63C2, 0x63C2},
+        // Only a change is refused with its own value.
+        {"6F87", 0x6F87, QWVValue(QWVLibraryCode::PinChangeRefused)},
+        {"6A82", 0x6A82, 0x6A82},
+        {"9002", QWVValue(QWVChannelCode::Malformed), QWVValue(QWVChannelCode::Malformed)},
+    };
+    const QByteArray pin = QByteArrayLiteral("12345678");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto& key = scripted();
+        key.respond = [&](const QByteArray&, bool) { return QByteArray::fromHex(c.answer); };
+        EXPECT_EQ(VerifyPIN(u8(pin), 8, u8(blob), std::uint32_t(blob.size()), u8(challenge), 8), c.verify);
+        EXPECT_EQ(cmdChangeUserPIN(u8(pin), 8, u8(pin), 8, u8(challenge), 8, u8(blob), std::uint32_t(blob.size())),
+                  c.change);
+    }
 }
 
 TEST_F(PinBlock, UnusableKeysAndChallengesAreACommunicationError)
