@@ -9,6 +9,7 @@
 // transport results of both steps.
 
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransport.h"
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransportCode.h"
 #include "ZozurEvoLib/baseAPI/QWVCardCommand.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
 #include "ZozurEvoLib/baseAPI/QWVPinCommand.h"
@@ -72,12 +73,12 @@ public:
             }
         } else {
             if (++exchanges_ > 64)
-                return 5;
+                return QWVValue(QWVTransportCode::TimeOut);
             const QByteArray plain = replies.isEmpty() ? QByteArray::fromHex("6A82") : replies.takeFirst();
             answer = raw ? plain : enciphered(plain);
         }
         if (*recvLen < std::uint32_t(answer.size()))
-            return 0xFFFFFFFFu;
+            return QWVValue(QWVTransportCode::BadArguments);
         std::memcpy(recv, answer.constData(), std::size_t(answer.size()));
         *recvLen = std::uint32_t(answer.size());
         return 0;
