@@ -29,9 +29,9 @@ std::uint32_t AppendAPDU(std::uint8_t* batch, std::uint32_t capacity, std::uint3
                          const std::uint8_t* command, std::uint32_t commandLen);
 
 // Splits a batch reply (without the exchange's own status word) into slots of
-// QWV_SLOT_SIZE bytes. 0, the first failing status word, QWV_BAD_ARGUMENT for
-// an empty reply, QWV_REPLY_TOO_LARGE for entries that do not fit the slots,
-// QWV_CH_MALFORMED for a reply that is not a sequence of entries.
+// QWV_SLOT_SIZE bytes. 0, the first failing status word, BadArgument for an
+// empty reply, ReplyTooLarge for entries that do not fit the slots, the
+// channel's Malformed for a reply that is not a sequence of entries.
 std::uint32_t parseMultiAPDU(std::uint8_t (*slot)[QWV_SLOT_SIZE], std::uint32_t* slotLens, std::uint32_t maxSlots,
                              std::uint32_t* count, const std::uint8_t* reply, std::uint32_t replyLen);
 
@@ -41,7 +41,7 @@ std::uint32_t im_Transmit(const std::uint8_t* command, std::uint32_t len, std::u
                           std::uint32_t* replyLen, int timeoutMs, bool batch);
 
 // Exchanges a batch and splits its reply into at most maxSlots slots.
-// QWV_SW_OK with the slots filled; else the exchange's own result as
+// 90 00 with the slots filled; else the exchange's own result as
 // im_Transmit gives it, or (*splitFailed set, when given) the batch failure
 // of the first refused command or of a malformed reply.
 std::uint32_t QWVExchangeBatch(const std::uint8_t* batch, std::uint32_t batchLen, std::uint8_t (*slot)[QWV_SLOT_SIZE],
@@ -52,7 +52,7 @@ std::uint32_t QWVExchangeBatch(const std::uint8_t* batch, std::uint32_t batchLen
 std::uint32_t im_TransmitAPDU(const APDU& apdu, std::uint8_t* reply, std::uint32_t* replyLen, int timeoutMs);
 
 // Waits for the user's decision on the key's button: 0 confirmed,
-// QWV_CANCELLED, QWV_TIMEOUT (the key's own, or our overall deadline), or a status.
+// Cancelled, TimeOut (the key's own, or our overall deadline), or a status.
 std::uint32_t WaitingForKeyDown();
 
 // 1 reversed, 0 normal: 0 or 8.

@@ -1,7 +1,9 @@
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
 
+#include "ZozurEvoLib/baseAPI/QWVApiCode.h"
 #include "ZozurEvoLib/baseAPI/QWVCardCommand.h"
-#include "ZozurEvoLib/baseAPI/QWVCardStatus.h"
+#include "ZozurEvoLib/baseAPI/QWVChannelCode.h"
+#include "ZozurEvoLib/baseAPI/QWVLibraryCode.h"
 
 #include <mbedtls/pk.h>
 #include <mbedtls/rsa.h>
@@ -84,24 +86,26 @@ void InvertBuffer(std::uint8_t* bytes, std::uint32_t len)
 std::uint32_t getDeviceID_Multi(std::uint8_t* out, std::uint32_t* len)
 {
     if (!out || !len || *len < 12)
-        return 5;
+        return QWVValue(QWVApiCode::InvalidArgument);
     std::uint8_t batch[QWV_BATCH_CAPACITY];
     std::uint32_t batchLen = 0;
     if (QWVAppendRecord(batch, &batchLen, APDU(0x00, 0xA4, 0x00, 0x00, 2, kFile2001, 0))
         || QWVAppendRecord(batch, &batchLen, APDU(0x80, 0xFC, 0x22, 0x00, 0, nullptr, 1))
         || QWVAppendRecord(batch, &batchLen, APDU(0x80, 0xFC, 0x02, 0x00, 0, nullptr, 0x20)))
-        return 5;
+        return QWVValue(QWVApiCode::InvalidArgument);
     BatchReply r;
     bool splitFailed = false;
     const std::uint32_t sw = exchangeBatch(batch, batchLen, r, &splitFailed);
     if (splitFailed)
         return sw;
-    if (sw != QWV_SW_OK)
-        return sw == QWV_NO_DEVICE ? 1 : sw == QWV_TIMEOUT ? 4 : 8;
+    if (sw != QWVValue(QWVStatusWord::Ok))
+        return QWVValue(sw == QWVValue(QWVLibraryCode::NoDevice) ? QWVApiCode::NoKey
+                        : sw == QWVValue(QWVLibraryCode::TimeOut) ? QWVApiCode::TimeOut
+                                                                  : QWVApiCode::CommunicationError);
     if (!r.has(1, 1) || !r.has(2, 28))
-        return 8;
+        return QWVValue(QWVApiCode::CommunicationError);
     if (r.slot[1][0] == 0)
-        return 10;
+        return QWVValue(QWVApiCode::LowBattery);
     std::memcpy(out, r.slot[2] + 16, 12);
     *len = 12;
     return 0;
@@ -111,7 +115,7 @@ std::uint32_t SelectTokenInfo(std::uint8_t* identity, std::uint32_t* identityLen
                               std::uint32_t* tokenInfoSize, bool pinLockTest)
 {
     if (!identity || !identityLen || !tokenInfoSize)
-        return QWV_BAD_ARGUMENT;
+        return QWVValue(QWVLibraryCode::BadArgument);
     std::uint8_t batch[QWV_BATCH_CAPACITY];
     std::uint32_t batchLen = 0;
     if (QWVAppendRecord(batch, &batchLen, APDU(0x00, 0xA4, 0x00, 0x00, 2, kFile2001, 0))
@@ -119,16 +123,16 @@ std::uint32_t SelectTokenInfo(std::uint8_t* identity, std::uint32_t* identityLen
         || QWVAppendRecord(batch, &batchLen, APDU(0x80, 0xFC, 0x04, 0x00, 2, kPinState, 0))
         || QWVAppendRecord(batch, &batchLen, APDU(0x80, 0xFC, 0x02, 0x00, 0, nullptr, 0x20))
         || QWVAppendRecord(batch, &batchLen, APDU(0x00, 0xA4, 0x00, 0x00, 2, kFileA001, 0)))
-        return QWV_CRYPTO_FAILED;
+        return QWVValue(QWVLibraryCode::EncodeFailed);
     BatchReply r;
-    if (const std::uint32_t sw = exchangeBatch(batch, batchLen, r); sw != QWV_SW_OK)
+    if (const std::uint32_t sw = exchangeBatch(batch, batchLen, r); sw != QWVValue(QWVStatusWord::Ok))
         return sw;
     if (!r.has(1, 1) || !r.has(2, 1) || !r.has(3, 28) || !r.has(4, 2))
-        return QWV_CH_MALFORMED;
+        return QWVValue(QWVChannelCode::Malformed);
     if (r.slot[1][0] == 0)
-        return QWV_LOW_BATTERY;
+        return QWVValue(QWVLibraryCode::LowBattery);
     if (pinLockTest && (r.slot[2][0] & 0x0F) == 0)
-        return QWV_PIN_LOCKED;
+        return QWVValue(QWVLibraryCode::PinLocked);
     std::memset(identity, 0, 17);
     std::memcpy(identity, r.slot[3] + 16, 12);
     *identityLen = 12;
@@ -144,7 +148,7 @@ std::uint32_t cmdReadBinary(std::uint16_t fileId, std::uint8_t* dest, std::uint3
                             bool selectFirst)
 {
     if (!dest || offset > 0xFFFF || length > 0xFFFF - offset)
-        return QWV_BAD_ARGUMENT;
+        return QWVValue(QWVLibraryCode::BadArgument);
     std::uint32_t at = 0;
     if (selectFirst) {
         const std::uint8_t fid[2] = {std::uint8_t(fileId >> 8), std::uint8_t(fileId)};
@@ -153,13 +157,13 @@ std::uint32_t cmdReadBinary(std::uint16_t fileId, std::uint8_t* dest, std::uint3
         std::uint32_t batchLen = 0;
         if (QWVAppendRecord(batch, &batchLen, APDU(0x00, 0xA4, 0x00, 0x00, 2, fid, 0))
             || QWVAppendRecord(batch, &batchLen, APDU(0x80, 0xB0, offset >> 8, offset & 0xFF, 0, nullptr, first)))
-            return QWV_CRYPTO_FAILED;
+            return QWVValue(QWVLibraryCode::EncodeFailed);
         BatchReply r;
-        if (const std::uint32_t sw = exchangeBatch(batch, batchLen, r); sw != QWV_SW_OK)
+        if (const std::uint32_t sw = exchangeBatch(batch, batchLen, r); sw != QWVValue(QWVStatusWord::Ok))
             return sw;
         // A piece shorter or longer than asked would leave a hole or overrun.
         if (r.count < 2 || r.lens[1] - 2 != first)
-            return QWV_CH_MALFORMED;
+            return QWVValue(QWVChannelCode::Malformed);
         std::memcpy(dest, r.slot[1], first);
         at = first;
     }
@@ -169,10 +173,10 @@ std::uint32_t cmdReadBinary(std::uint16_t fileId, std::uint8_t* dest, std::uint3
         std::uint32_t got = piece;
         const std::uint32_t sw = im_TransmitAPDU(APDU(0x80, 0xB0, pos >> 8, pos & 0xFF, 0, nullptr, piece), dest + at,
                                                  &got, 0);
-        if (sw != QWV_SW_OK)
+        if (sw != QWVValue(QWVStatusWord::Ok))
             return QWVSingleFailure(sw);
         if (got != piece)
-            return QWV_CH_MALFORMED;
+            return QWVValue(QWVChannelCode::Malformed);
         at += piece;
     }
     return 0;
@@ -181,7 +185,7 @@ std::uint32_t cmdReadBinary(std::uint16_t fileId, std::uint8_t* dest, std::uint3
 std::uint32_t ReadTokenInfoEx(std::uint32_t size)
 {
     if (size > QWV_TOKEN_INFO_SIZE)
-        return QWV_BAD_ARGUMENT;
+        return QWVValue(QWVLibraryCode::BadArgument);
     std::memset(g_pbTokenInfo, 0, sizeof g_pbTokenInfo);
     g_dwTokenInfoSize = size;
     return cmdReadBinary(0xA001, g_pbTokenInfo, 0, size, false);
@@ -201,7 +205,7 @@ std::uint32_t ReadPubInfo()
         if (size == 0)
             continue;
         if (size > QWV_AREA_BUFFER)
-            return QWV_REPLY_TOO_LARGE;
+            return QWVValue(QWVLibraryCode::ReplyTooLarge);
         std::memset(area.get(), 0, size);
         if (const std::uint32_t r = cmdReadBinary(0xA002, area.get(), offset, size, first))
             return r;
@@ -241,7 +245,7 @@ std::uint32_t ReadPubInfo()
                 std::uint8_t blob[QWV_BLOB_CAPACITY];
                 std::uint32_t blobLen = 500;
                 const std::uint32_t sw = im_TransmitAPDU(APDU(0x80, 0xE6, 0x2B, ref, 0, nullptr, 0), blob, &blobLen, 0);
-                if (sw == QWV_SW_OK) {
+                if (sw == QWVValue(QWVStatusWord::Ok)) {
                     std::memcpy(g_pbPubkeyInfo[pubKeyCount], blob, blobLen);
                     g_dwPubKeyInfoSize[pubKeyCount] = blobLen;
                     g_bPubKeyIndex[pubKeyCount] = ref;
@@ -275,10 +279,10 @@ std::uint32_t ReadPublicInfo(const std::uint8_t* tokenInfo, std::uint32_t tokenI
                              std::uint8_t* keyReference, std::uint32_t* modulusLen)
 {
     if (!cert || !certLen || !blob || !blobLen || !keyReference || !modulusLen)
-        return QWV_BAD_ARGUMENT;
+        return QWVValue(QWVLibraryCode::BadArgument);
     if (tokenInfo) {
         if (tokenInfoSize > QWV_TOKEN_INFO_SIZE)
-            return QWV_BAD_ARGUMENT;
+            return QWVValue(QWVLibraryCode::BadArgument);
         std::memset(g_pbTokenInfo, 0, sizeof g_pbTokenInfo);
         std::memcpy(g_pbTokenInfo, tokenInfo, tokenInfoSize);
         g_dwTokenInfoSize = tokenInfoSize;
@@ -289,7 +293,7 @@ std::uint32_t ReadPublicInfo(const std::uint8_t* tokenInfo, std::uint32_t tokenI
         if (const std::uint32_t r = SelectTokenInfo(identity, &identityLen, nullptr, &size, false))
             return r;
         if (ReadTokenInfoEx(size) != 0)
-            return 8;
+            return QWVValue(QWVApiCode::CommunicationError);
     }
 
     g_dwCertInfoSize = 0;
@@ -303,16 +307,16 @@ std::uint32_t ReadPublicInfo(const std::uint8_t* tokenInfo, std::uint32_t tokenI
     if (const std::uint32_t r = ReadPubInfo())
         return r;
     if (g_dwCertInfoSize == 0)
-        return QWV_NO_CERTIFICATE;
+        return QWVValue(QWVLibraryCode::NoCertificate);
     if (*certLen < g_dwCertInfoSize) {
         *certLen = g_dwCertInfoSize;
-        return QWV_REPLY_TOO_LARGE;
+        return QWVValue(QWVLibraryCode::ReplyTooLarge);
     }
     std::memcpy(cert, g_pbCertInfo, g_dwCertInfoSize);
     *certLen = g_dwCertInfoSize;
 
     if (ulCertModulusLen == 0)
-        return QWV_NO_CERTIFICATE;
+        return QWVValue(QWVLibraryCode::NoCertificate);
     for (std::uint32_t i = 0; i < QWV_MAX_KEY_PAIRS && i < pubKeyCount; ++i) {
         const std::uint32_t n = g_dwPubKeyInfoSize[i];
         if (n < ulCertModulusLen)
@@ -324,7 +328,7 @@ std::uint32_t ReadPublicInfo(const std::uint8_t* tokenInfo, std::uint32_t tokenI
             continue;
         if (*blobLen < n) {
             *blobLen = n;
-            return QWV_REPLY_TOO_LARGE;
+            return QWVValue(QWVLibraryCode::ReplyTooLarge);
         }
         std::memcpy(blob, g_pbPubkeyInfo[i], n);
         *blobLen = n;
@@ -333,5 +337,5 @@ std::uint32_t ReadPublicInfo(const std::uint8_t* tokenInfo, std::uint32_t tokenI
         g_bSignPubKeyIndex = g_bPubKeyIndex[i];
         return 0;
     }
-    return QWV_NO_CERTIFICATE;
+    return QWVValue(QWVLibraryCode::NoCertificate);
 }

@@ -23,8 +23,8 @@ std::uint32_t PINInfoInit(std::uint8_t* tries, std::uint8_t* orientation, std::u
 int MakeAuthKey(QWVRsaPublicKey& key, const std::uint8_t* blob, std::uint32_t blobLen);
 
 // The enciphered 128-byte PIN block. 0; 8 for an unusable blob, a key other
-// than 1,024 bits or a challenge other than 8 bytes; QWV_BAD_ARGUMENT for a
-// text that does not fit; QWV_CRYPTO_FAILED when the RSA operation fails.
+// than 1,024 bits or a challenge other than 8 bytes; BadArgument for a text
+// that does not fit; CryptoFailed when the RSA operation fails.
 std::uint32_t XuShiPwd(const std::uint8_t* text, std::uint32_t textLen, std::uint8_t* out, std::uint32_t* outLen,
                        const std::uint8_t* challenge, std::uint32_t challengeLen, const std::uint8_t* blob,
                        std::uint32_t blobLen);

@@ -1,8 +1,11 @@
 #include "ZozurEvoLib/baseAPI/QWVSecureChannel.h"
 
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransport.h"
-#include "ZozurEvoLib/baseAPI/QWVCardStatus.h"
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransportCode.h"
+#include "ZozurEvoLib/baseAPI/QWVChannelCode.h"
+#include "ZozurEvoLib/baseAPI/QWVLibraryCode.h"
 #include "ZozurEvoLib/baseAPI/QWVRsaPublicKey.h"
+#include "ZozurEvoLib/baseAPI/QWVStatusTable.h"
 #include "kit/core/Settings.h"
 
 #include <mbedtls/des.h>
@@ -26,18 +29,11 @@ std::uint8_t g_bSessionKey[128];
 // key fetch leaves it set, so nothing goes out under a stale or empty key.
 std::atomic<bool> g_needSessionKey{true};
 
-std::uint32_t mapTransport(std::uint32_t r)
-{
-    if (r == QWV_TR_REMOVED || r == QWV_NO_DEVICE)
-        return QWV_NO_DEVICE;
-    return 0;
-}
-
 // A transport code during the handshake gets the single-command base; a
 // value that already is a library value passes unchanged.
 std::uint32_t transportFailure(std::uint32_t r)
 {
-    return r <= 0xFFFF ? QWV_SINGLE_FAILED + r : r;
+    return r <= 0xFFFF ? QWVValue(QWVLibraryCode::SingleFailed) + r : r;
 }
 
 std::uint32_t identify()
@@ -46,20 +42,20 @@ std::uint32_t identify()
     std::uint8_t answer[128];
     std::uint32_t n = sizeof answer;
     const std::uint32_t r = es_transmit(&hello, 1, answer, &n, 0, true, false, kParamType, true);
-    if (r == QWV_TIMEOUT)
-        return QWV_CH_ID_TIMEOUT;
-    if (mapTransport(r))
-        return QWV_NO_DEVICE;
-    if (r != 0)
+    if (r == QWVValue(QWVTransportCode::HandshakeTimeOut))
+        return QWVValue(QWVChannelCode::IdentificationTimeOut);
+    if (QWVIsKeyAbsent(r))
+        return QWVValue(QWVLibraryCode::NoDevice);
+    if (r != QWVValue(QWVTransportCode::Ok))
         return transportFailure(r);
     const QByteArray model = kit::core::Settings::shared().bytes(QStringLiteral("zozur.channel.modelIdentity"));
     if (model.size() != 8 || n < 10)
-        return QWV_CH_ID_FAILED;
+        return QWVValue(QWVChannelCode::IdentificationFailed);
     std::uint8_t x = 0;
     for (std::uint32_t i = 0; i + 1 < n; ++i)
         x ^= answer[i];
     if (x != answer[n - 1] || std::memcmp(answer + 1, model.constData(), 8) != 0)
-        return QWV_CH_ID_FAILED;
+        return QWVValue(QWVChannelCode::IdentificationFailed);
     return 0;
 }
 
@@ -93,30 +89,30 @@ std::uint32_t exchangeOnce(const std::uint8_t key[8], const std::uint8_t* comman
     std::uint8_t cipher[QWV_MAX_COMMAND + 8];
     const std::uint32_t padded = QWVPadCommand(command, len, cipher);
     if (!QWVChainCipher(key, cipher, cipher, padded, true))
-        return QWV_CRYPTO_FAILED;
+        return QWVValue(QWVLibraryCode::CryptoFailed);
     std::uint8_t answer[QWV_TRANSPORT_REPLY];
     std::uint32_t answerLen = sizeof answer;
     const std::uint32_t r = es_transmit(cipher, padded, answer, &answerLen, timeoutMs, false, batch, kParamType, true);
-    if (r == QWV_TR_TIMEOUT)
-        return QWV_TIMEOUT;
-    if (mapTransport(r))
-        return QWV_NO_DEVICE;
-    if (r != 0)
-        return QWV_CH_TRANSPORT;
+    if (r == QWVValue(QWVTransportCode::TimeOut))
+        return QWVValue(QWVLibraryCode::TimeOut);
+    if (QWVIsKeyAbsent(r))
+        return QWVValue(QWVLibraryCode::NoDevice);
+    if (r != QWVValue(QWVTransportCode::Ok))
+        return QWVValue(QWVChannelCode::TransportFailed);
     if (answerLen < 2)
-        return QWV_CH_MALFORMED;
+        return QWVValue(QWVChannelCode::Malformed);
     if (answerLen > QWV_MAX_CIPHER_REPLY)
-        return QWV_REPLY_TOO_LARGE;
+        return QWVValue(QWVLibraryCode::ReplyTooLarge);
     if (answerLen % 8 != 0)
-        return QWV_CH_MALFORMED;
+        return QWVValue(QWVChannelCode::Malformed);
     std::uint8_t deciphered[QWV_MAX_CIPHER_REPLY];
     if (!QWVChainCipher(key, answer, deciphered, answerLen, false))
-        return QWV_CRYPTO_FAILED;
+        return QWVValue(QWVLibraryCode::CryptoFailed);
     const long n = QWVUnpadReply(deciphered, answerLen);
     if (n < 2)
-        return QWV_CH_MALFORMED;
+        return QWVValue(QWVChannelCode::Malformed);
     if (std::uint32_t(n) > capacity)
-        return QWV_REPLY_TOO_LARGE;
+        return QWVValue(QWVLibraryCode::ReplyTooLarge);
     std::memcpy(plain, deciphered, std::size_t(n));
     mbedtls_platform_zeroize(deciphered, sizeof deciphered);
     *plainLen = std::uint32_t(n);
@@ -127,9 +123,9 @@ std::uint32_t sendSecured(const std::uint8_t* command, std::uint32_t len, std::u
                           std::uint32_t* replyLen, int timeoutMs, bool batch)
 {
     if (!replyLen)
-        return QWV_CH_NO_LENGTH;
+        return QWVValue(QWVChannelCode::NoReplyLength);
     if (!command || len == 0 || len > QWV_MAX_COMMAND)
-        return QWV_BAD_ARGUMENT;
+        return QWVValue(QWVLibraryCode::BadArgument);
 
     if (isNeedGetSessionKey())
         g_needSessionKey = true;
@@ -156,46 +152,49 @@ std::uint32_t sendSecured(const std::uint8_t* command, std::uint32_t len, std::u
     bool wrongLeUsed = false;
     int followUps = 0;
     while (r == 0) {
-        const std::uint8_t sw1 = plain[plainLen - 2];
-        const std::uint8_t sw2 = plain[plainLen - 1];
-        if (sw1 == 0x61) {
+        const std::uint32_t sw = statusOf(plain, plainLen);
+        const QWVStatusReading status = QWVStatusTable::read(sw);
+        if (status.meaning == QWVStatusMeaning::MoreData) {
             if (++followUps > QWV_FOLLOW_UP_LIMIT) {
-                r = QWV_CH_MALFORMED;
+                r = QWVValue(QWVChannelCode::Malformed);
                 break;
             }
-            std::uint8_t getResponse[5] = {0x00, 0xC0, 0x00, 0x00, sw2 == 0 ? std::uint8_t(0x80) : sw2};
+            std::uint8_t getResponse[5] = {0x00, 0xC0, 0x00, 0x00,
+                                           static_cast<std::uint8_t>(status.count == 0 ? 0x80 : status.count)};
             // The follow-up's reply goes over the status word so the data join up.
             const std::uint32_t at = plainLen - 2;
             std::uint32_t partLen = 0;
             r = exchangeOnce(key, getResponse, 5, plain + at, sizeof plain - at, &partLen, 10000, false);
-            if (r == 0 && partLen == 2 && plain[at] == 0x6C && !wrongLeUsed) {
+            const QWVStatusReading part = r == 0 && partLen == 2 ? QWVStatusTable::read(statusOf(plain + at, 2))
+                                                                   : QWVStatusReading{};
+            if (part.meaning == QWVStatusMeaning::WrongLength && !wrongLeUsed) {
                 wrongLeUsed = true;
-                getResponse[4] = plain[at + 1];
+                getResponse[4] = static_cast<std::uint8_t>(part.count);
                 r = exchangeOnce(key, getResponse, 5, plain + at, sizeof plain - at, &partLen, 10000, false);
             }
             plainLen = at + partLen;
             continue;
         }
-        if (sw1 == 0x6C) {
+        if (status.meaning == QWVStatusMeaning::WrongLength) {
             if (plainLen != 2) {
-                r = QWV_CH_MALFORMED;
+                r = QWVValue(QWVChannelCode::Malformed);
                 break;
             }
             if (batch || wrongLeUsed || !hasShortLe(command, len)) {
-                r = statusOf(plain, plainLen);
+                r = sw;
                 break;
             }
             wrongLeUsed = true;
             std::uint8_t again[QWV_MAX_COMMAND];
             std::memcpy(again, command, len);
-            again[len - 1] = sw2;
+            again[len - 1] = static_cast<std::uint8_t>(status.count);
             r = exchangeOnce(key, again, len, plain, sizeof plain, &plainLen, 10000, false);
             continue;
         }
-        if (sw1 != 0x90)
-            r = statusOf(plain, plainLen);
-        else if (sw2 > 0x01)
-            r = QWV_CH_MALFORMED;
+        if (status.meaning == QWVStatusMeaning::Malformed)
+            r = QWVValue(QWVChannelCode::Malformed);
+        else if (status.meaning != QWVStatusMeaning::Success && status.meaning != QWVStatusMeaning::AwaitingPress)
+            r = sw;
         break;
     }
     mbedtls_platform_zeroize(key, sizeof key);
@@ -207,7 +206,7 @@ std::uint32_t sendSecured(const std::uint8_t* command, std::uint32_t len, std::u
     const std::uint32_t capacity = *replyLen;
     *replyLen = plainLen;
     if (capacity < plainLen)
-        r = QWV_REPLY_TOO_LARGE;
+        r = QWVValue(QWVLibraryCode::ReplyTooLarge);
     else if (reply)
         std::memcpy(reply, plain, plainLen);
     mbedtls_platform_zeroize(plain, sizeof plain);
@@ -225,24 +224,24 @@ std::uint32_t im_SendToCOS(const std::uint8_t* command, std::uint32_t len, std::
 std::uint32_t getSessionKey(std::uint8_t* sessionKey)
 {
     if (!sessionKey)
-        return QWV_BAD_ARGUMENT;
+        return QWVValue(QWVLibraryCode::BadArgument);
     static const std::uint8_t ask[5] = {0x00, 0x47, 0x47, 0x4B, 0x80};
     std::uint8_t answer[300];
     std::uint32_t n = sizeof answer;
     const std::uint32_t r = es_transmit(ask, sizeof ask, answer, &n, 0, false, false, kParamType, true);
-    if (mapTransport(r))
-        return QWV_NO_DEVICE;
-    if (r == QWV_TR_TIMEOUT)
-        return QWV_TIMEOUT;
-    if (r != 0)
+    if (QWVIsKeyAbsent(r))
+        return QWVValue(QWVLibraryCode::NoDevice);
+    if (r == QWVValue(QWVTransportCode::TimeOut))
+        return QWVValue(QWVLibraryCode::TimeOut);
+    if (r != QWVValue(QWVTransportCode::Ok))
         return transportFailure(r);
     if (n < 2)
-        return QWV_CH_MALFORMED;
+        return QWVValue(QWVChannelCode::Malformed);
     const std::uint32_t sw = (std::uint32_t(answer[n - 2]) << 8) | answer[n - 1];
-    if (sw != QWV_SW_OK)
+    if (sw != QWVValue(QWVStatusWord::Ok))
         return sw;
     if (n < 128 + 2)
-        return QWV_CH_MALFORMED;
+        return QWVValue(QWVChannelCode::Malformed);
 
     const kit::core::Settings& settings = kit::core::Settings::shared();
     const QByteArray modulus = settings.bytes(QStringLiteral("zozur.channel.makerModulus"));
@@ -253,10 +252,10 @@ std::uint32_t getSessionKey(std::uint8_t* sessionKey)
                        reinterpret_cast<const std::uint8_t*>(exponent.constData()),
                        static_cast<std::uint32_t>(exponent.size()))
         || maker.size() != 128)
-        return QWV_CRYPTO_FAILED;
+        return QWVValue(QWVLibraryCode::CryptoFailed);
     std::uint8_t block[128];
     if (maker.publicRaw(answer, block) != 0)
-        return QWV_CRYPTO_FAILED;
+        return QWVValue(QWVLibraryCode::CryptoFailed);
     std::memcpy(sessionKey, block, 8);
     mbedtls_platform_zeroize(block, sizeof block);
     return 0;

@@ -1,9 +1,15 @@
 // The card commands' reply parsers against hostile keys. The input is a mode
 // byte and a list of plain replies (each behind a 2-byte big-endian length)
-// that a fake key hands out in turn, padded and enciphered under a real
-// session key, so the parsers above the channel see exactly those bytes.
+// that a fake key hands out in turn, padded and enciphered under the session
+// key, so the parsers above the channel see exactly those bytes.
+//
+// The mode byte's high four bits let the list drive the handshake as well:
+// the identification answer, the session-key answer (the fake key then
+// enciphers under whatever key the library unwraps from it), and the
+// transport results of both steps.
 
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransport.h"
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransportCode.h"
 #include "ZozurEvoLib/baseAPI/QWVCardCommand.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
 #include "ZozurEvoLib/baseAPI/QWVPinCommand.h"
@@ -11,6 +17,7 @@
 #include "ZozurEvoLib/baseAPI/QWVSecureChannel.h"
 #include "ZozurEvoLib/baseAPI/QWVSignCommand.h"
 #include "kit/core/Settings.h"
+#include "tools/keysim/Card.h"
 #include "tools/keysim/SecureChannel.h"
 
 #include <QByteArray>
@@ -23,9 +30,23 @@ namespace {
 
 const QByteArray kModel = QByteArray::fromHex("5A4F5A5552455631");
 
+constexpr int kFuzzIdentification = 1;
+constexpr int kFuzzSessionKey = 2;
+constexpr int kFuzzHandshakeResult = 4;
+constexpr int kFuzzSessionKeyResult = 8;
+
+// A transport result out of a reply: up to four bytes, big-endian.
+std::uint32_t resultOf(const QByteArray& reply)
+{
+    std::uint32_t r = 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(reply.size(), 4); ++i)
+        r = (r << 8) | std::uint8_t(reply[i]);
+    return r;
+}
+
 class FuzzKey final : public QWVTransport {
 public:
-    explicit FuzzKey(const keysim::RsaKey& maker) : maker_(maker) {}
+    FuzzKey(const keysim::RsaKey& maker, int handshake) : maker_(maker), handshake_(handshake) {}
 
     std::uint32_t es_transmit(const std::uint8_t* send, std::uint32_t sendLen, std::uint8_t* recv,
                               std::uint32_t* recvLen, int, bool isHandshake, bool, std::uint8_t, bool) override
@@ -33,17 +54,31 @@ public:
         const QByteArray bytes(reinterpret_cast<const char*>(send), qsizetype(sendLen));
         QByteArray answer;
         if (isHandshake) {
-            answer = keysim::SecureChannel::identificationAnswer(kModel);
+            if (handshake_ & kFuzzHandshakeResult) {
+                if (const std::uint32_t r = resultOf(next()))
+                    return r;
+            }
+            answer = handshake_ & kFuzzIdentification ? next() : keysim::SecureChannel::identificationAnswer(kModel);
         } else if (bytes == QByteArray::fromHex("0047474B80")) {
-            answer = channel_.openSession(maker_, QByteArray::fromHex("0123456789ABCDEF")).value_or(QByteArray());
+            if (handshake_ & kFuzzSessionKeyResult) {
+                if (const std::uint32_t r = resultOf(next()))
+                    return r;
+            }
+            if (handshake_ & kFuzzSessionKey) {
+                answer = next();
+                sessionKey_ = unwrapped(answer);
+            } else {
+                answer = channel_.openSession(maker_, QByteArray::fromHex("0123456789ABCDEF")).value_or(QByteArray());
+                sessionKey_ = channel_.sessionKey();
+            }
         } else {
             if (++exchanges_ > 64)
-                return 5;
+                return QWVValue(QWVTransportCode::TimeOut);
             const QByteArray plain = replies.isEmpty() ? QByteArray::fromHex("6A82") : replies.takeFirst();
-            answer = raw ? plain : channel_.encipher(plain);
+            answer = raw ? plain : enciphered(plain);
         }
         if (*recvLen < std::uint32_t(answer.size()))
-            return 0xFFFFFFFFu;
+            return QWVValue(QWVTransportCode::BadArguments);
         std::memcpy(recv, answer.constData(), std::size_t(answer.size()));
         *recvLen = std::uint32_t(answer.size());
         return 0;
@@ -61,11 +96,50 @@ public:
     bool raw = false;
 
 private:
+    QByteArray next() { return replies.isEmpty() ? QByteArray() : replies.takeFirst(); }
+
+    // The key the library takes out of a session-key answer: the first eight
+    // bytes of the maker key's public operation over the answer's start.
+    QByteArray unwrapped(const QByteArray& answer) const
+    {
+        const QByteArray n = maker_.modulus();
+        const QByteArray e = maker_.exponent();
+        QWVRsaPublicKey key;
+        if (answer.size() < 128 || n.size() != 128
+            || !key.load(reinterpret_cast<const std::uint8_t*>(n.constData()), 128,
+                         reinterpret_cast<const std::uint8_t*>(e.constData()), std::uint32_t(e.size())))
+            return {};
+        std::uint8_t block[128];
+        if (key.publicRaw(reinterpret_cast<const std::uint8_t*>(answer.constData()), block) != 0)
+            return {};
+        return QByteArray(reinterpret_cast<const char*>(block), 8);
+    }
+
+    QByteArray enciphered(const QByteArray& plain) const
+    {
+        if (sessionKey_.size() != 8)
+            return plain;
+        QByteArray padded = plain + '\x80';
+        while (padded.size() % 8)
+            padded += '\0';
+        return keysim::SecureChannel::chain(sessionKey_, padded, true);
+    }
+
     const keysim::RsaKey& maker_;
+    const int handshake_;
     keysim::SecureChannel channel_;
+    QByteArray sessionKey_;
     bool need_ = true;
     int exchanges_ = 0;
 };
+
+// The PIN-encryption key of a genuine key, so that CHANGE and its write-back
+// are reached without the fuzzer having to find an RSA key.
+const QByteArray& pinKeyBlob()
+{
+    static const QByteArray blob = keysim::Card::publicKeyBlob(*keysim::RsaKey::generate(1024));
+    return blob;
+}
 
 const keysim::RsaKey& makerKey()
 {
@@ -98,7 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
-    const std::uint8_t mode = data[0] % 9;
+    const std::uint8_t mode = (data[0] & 0x0F) % 10;
+    const int handshake = data[0] >> 4;
     ++data;
     --size;
 
@@ -116,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    FuzzKey key(makerKey());
+    FuzzKey key(makerKey(), handshake);
     key.replies = splitReplies(data, size);
     key.raw = mode == 8;
     QWVTransport::setShared(&key);
@@ -145,7 +220,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::uint32_t blobLen = sizeof blob, challengeLen = sizeof challenge;
         if (PINInfoInit(&tries, &orientation, blob, &blobLen, challenge, &challengeLen, true) == 0) {
             const std::uint8_t pin[8] = {'1', '2', '3', '4', '5', '6', '7', '8'};
-            VerifyPIN(pin, 8, blob, blobLen, challenge, challengeLen);
+            if (size % 2)
+                ChangePIN(pin, 8, pin, 8, blob, blobLen, challenge, challengeLen);
+            else
+                VerifyPIN(pin, 8, blob, blobLen, challenge, challengeLen);
         }
         break;
     }
@@ -167,6 +245,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::uint32_t len = sizeof reply;
         const std::uint8_t cmd[5] = {0x80, 0xFC, 0x02, 0x00, 0x20};
         im_Transmit(cmd, 5, reply, &len, 0, false);
+        break;
+    }
+    case 9: {
+        const QByteArray& blob = pinKeyBlob();
+        const std::uint8_t oldPin[8] = {'1', '2', '3', '4', '5', '6', '7', '8'};
+        const std::uint8_t newPin[8] = {'8', '7', '6', '5', '4', '3', '2', '1'};
+        const std::uint8_t challenge[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        ChangePIN(oldPin, 8, newPin, 8, reinterpret_cast<const std::uint8_t*>(blob.constData()),
+                  std::uint32_t(blob.size()), challenge, 8);
         break;
     }
     default:

@@ -1,5 +1,7 @@
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransport.h"
 
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransportCode.h"
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -7,8 +9,6 @@
 namespace {
 
 std::atomic<QWVTransport*> g_transport{nullptr};
-
-constexpr std::uint32_t kNoDevice = 0x6001000D;
 
 }  // namespace
 
@@ -33,10 +33,10 @@ std::uint32_t es_transmit(const std::uint8_t* send, std::uint32_t sendLen, std::
                           bool isAppendProtocolHeader)
 {
     if (!send || sendLen == 0 || !recv || !recvLen)
-        return 0xFFFFFFFFu;
+        return QWVValue(QWVTransportCode::BadArguments);
     QWVTransport* t = QWVTransport::shared();
     if (!t)
-        return kNoDevice;
+        return QWVValue(QWVTransportCode::NoDevice);
     return t->es_transmit(send, sendLen, recv, recvLen, timeoutMs, isHandshake, isMulApdu, paramType,
                           isAppendProtocolHeader);
 }

@@ -10,9 +10,8 @@ public:
     virtual ~QWVTransport() = default;
 
     // One command packet out, the key's answer data back. recvLen holds the
-    // capacity on entry and the answer's length on success. Results: 0,
-    // 5 time-out, 12 or 0x6001000D no key, 0xFFFFFFFF bad arguments or an
-    // answer above the capacity, anything else a failure.
+    // capacity on entry and the answer's length on success. The result is a
+    // QWVTransportCode value; anything else is a failure.
     virtual std::uint32_t es_transmit(const std::uint8_t* send, std::uint32_t sendLen, std::uint8_t* recv,
                                       std::uint32_t* recvLen, int timeoutMs, bool isHandshake, bool isMulApdu,
                                       std::uint8_t paramType, bool isAppendProtocolHeader) = 0;

@@ -4,7 +4,9 @@
 
 #include "ZozurEvoLib/baseAPI/APDU.h"
 #include "ZozurEvoLib/baseAPI/QWVCardCommand.h"
-#include "ZozurEvoLib/baseAPI/QWVCardStatus.h"
+#include "ZozurEvoLib/baseAPI/QWVChannelCode.h"
+#include "ZozurEvoLib/baseAPI/QWVLibraryCode.h"
+#include "ZozurEvoLib/baseAPI/QWVStatusWord.h"
 #include "ZozurEvoLib/baseAPI/QWVSecureChannel.h"
 #include "tools/keysim/Apdu.h"
 #include "tools/keysim/SecureChannel.h"
@@ -79,7 +81,7 @@ TEST(ApduEncoding, RecordsThatCannotBeEncodedAreRefused)
     EXPECT_EQ(encode(record("00A40000", QByteArray::fromHex("2001"), 0), 6), QByteArrayLiteral("<refused>"));
     EXPECT_EQ(encode(record("00A40000", QByteArray::fromHex("2001"), 0), 7), QByteArray::fromHex("00A40000022001"));
     std::uint32_t n = 10;
-    EXPECT_EQ(im_BuildSafeAPDU(record("80380000", {}, 0), nullptr, &n), QWV_ENCODE_FAILED);
+    EXPECT_EQ(im_BuildSafeAPDU(record("80380000", {}, 0), nullptr, &n), QWVValue(QWVLibraryCode::EncodeFailed));
 }
 
 TEST(ApduRecord, SetApduReplacesEveryFieldAndTheData)
@@ -106,16 +108,16 @@ TEST(Batch, AppendRefusesShortLongAndOverflowingCommands)
     std::uint8_t batch[64];
     std::uint8_t cmd[70] = {};
     std::uint32_t len = 0;
-    EXPECT_EQ(AppendAPDU(batch, sizeof batch, &len, cmd, 4), QWV_BAD_ARGUMENT);
+    EXPECT_EQ(AppendAPDU(batch, sizeof batch, &len, cmd, 4), QWVValue(QWVLibraryCode::BadArgument));
     EXPECT_EQ(AppendAPDU(batch, sizeof batch, &len, cmd, 62), 0u);
     EXPECT_EQ(len, 64u);
-    EXPECT_EQ(AppendAPDU(batch, sizeof batch, &len, cmd, 5), QWV_BAD_ARGUMENT);
+    EXPECT_EQ(AppendAPDU(batch, sizeof batch, &len, cmd, 5), QWVValue(QWVLibraryCode::BadArgument));
     EXPECT_EQ(len, 64u);
     len = 0;
-    EXPECT_EQ(AppendAPDU(batch, sizeof batch, &len, cmd, 63), QWV_BAD_ARGUMENT);
+    EXPECT_EQ(AppendAPDU(batch, sizeof batch, &len, cmd, 63), QWVValue(QWVLibraryCode::BadArgument));
     std::vector<std::uint8_t> big(70000);
     std::vector<std::uint8_t> room(70010);
-    EXPECT_EQ(AppendAPDU(room.data(), std::uint32_t(room.size()), &len, big.data(), 65536), QWV_BAD_ARGUMENT);
+    EXPECT_EQ(AppendAPDU(room.data(), std::uint32_t(room.size()), &len, big.data(), 65536), QWVValue(QWVLibraryCode::BadArgument));
 }
 
 struct ParseCase {
@@ -135,12 +137,12 @@ TEST(BatchReply, EntriesAreSplitIntoSlotsAndTheFirstRefusalIsReported)
         {"a response waiting for the button", QByteArray::fromHex("0002" "9001" "0003" "01"), 0, 2},
         {"second refused", QByteArray::fromHex("0002" "9000" "0002" "6A82" "0003" "01"), 0x6A82, 3},
         {"stops at a zero length", QByteArray::fromHex("0002" "9000" "0000" "1234"), 0, 1},
-        {"empty", QByteArray(), QWV_BAD_ARGUMENT, 0},
+        {"empty", QByteArray(), QWVValue(QWVLibraryCode::BadArgument), 0},
         {"entry of 512 bytes fits", QByteArray::fromHex("0200") + entry512 + QByteArray::fromHex("0002"), 0, 2},
-        {"entry above a slot", QByteArray::fromHex("0201") + QByteArray(511, '\x01'), QWV_REPLY_TOO_LARGE, 0},
-        {"entry running past the reply", QByteArray::fromHex("0002" "9000" "0010" "0102"), QWV_CH_MALFORMED, 0},
-        {"entry of one byte", QByteArray::fromHex("0001" "90"), QWV_CH_MALFORMED, 0},
-        {"odd byte at the end", QByteArray::fromHex("0002" "9000" "00"), QWV_CH_MALFORMED, 0},
+        {"entry above a slot", QByteArray::fromHex("0201") + QByteArray(511, '\x01'), QWVValue(QWVLibraryCode::ReplyTooLarge), 0},
+        {"entry running past the reply", QByteArray::fromHex("0002" "9000" "0010" "0102"), QWVValue(QWVChannelCode::Malformed), 0},
+        {"entry of one byte", QByteArray::fromHex("0001" "90"), QWVValue(QWVChannelCode::Malformed), 0},
+        {"odd byte at the end", QByteArray::fromHex("0002" "9000" "00"), QWVValue(QWVChannelCode::Malformed), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,16 +168,16 @@ TEST(BatchReply, MoreEntriesThanSlotsAreNotCopied)
     std::uint32_t count = 0;
     EXPECT_EQ(parseMultiAPDU(slot, lens, 2, &count, reinterpret_cast<const std::uint8_t*>(reply.constData()),
                              std::uint32_t(reply.size())),
-              QWV_REPLY_TOO_LARGE);
+              QWVValue(QWVLibraryCode::ReplyTooLarge));
 }
 
 TEST(FailureValues, OnlyStatusWordsGetTheBatchOrSingleBase)
 {
     EXPECT_EQ(QWVBatchFailure(0x6A82), 0x60016A82u);
     EXPECT_EQ(QWVSingleFailure(0x6A82), 0x60026A82u);
-    EXPECT_EQ(QWVSingleFailure(QWV_TIMEOUT), QWV_TIMEOUT);
-    EXPECT_EQ(QWVBatchFailure(QWV_REPLY_TOO_LARGE), QWV_REPLY_TOO_LARGE);
-    EXPECT_EQ(QWVSingleFailure(QWV_CH_MALFORMED), QWV_CH_MALFORMED);
+    EXPECT_EQ(QWVSingleFailure(QWVValue(QWVLibraryCode::TimeOut)), QWVValue(QWVLibraryCode::TimeOut));
+    EXPECT_EQ(QWVBatchFailure(QWVValue(QWVLibraryCode::ReplyTooLarge)), QWVValue(QWVLibraryCode::ReplyTooLarge));
+    EXPECT_EQ(QWVSingleFailure(QWVValue(QWVChannelCode::Malformed)), QWVValue(QWVChannelCode::Malformed));
 }
 
 TEST(Padding, CommandsArePaddedToWholeBlocks)

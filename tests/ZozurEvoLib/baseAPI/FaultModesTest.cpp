@@ -1,7 +1,8 @@
 // The simulated key's fault modes through the whole command layer: each ends
 // in the code the callers map to the user's message.
 
-#include "ZozurEvoLib/baseAPI/QWVCardStatus.h"
+#include "ZozurEvoLib/baseAPI/QWVChannelCode.h"
+#include "ZozurEvoLib/baseAPI/QWVLibraryCode.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
 #include "ZozurEvoLib/baseAPI/QWVPinCommand.h"
 #include "tests/ZozurEvoLib/baseAPI/KeyFixture.h"
@@ -34,10 +35,10 @@ TEST_F(FaultModes, EachFaultGivesItsCode)
         std::uint32_t deviceId;  // the identity command's own codes
         std::uint32_t pinInfo;   // library status values
     } cases[] = {
-        {"answers lost on every try", F::Drop, 3, 4, QWV_TIMEOUT},
-        {"answers too late on every try", F::Delay, 3, 4, QWV_TIMEOUT},
-        {"packet rejected", F::Reject, 1, 8, QWV_CH_TRANSPORT},
-        {"key pulled out", F::Unplug, 1, 1, QWV_NO_DEVICE},
+        {"answers lost on every try", F::Drop, 3, 4, QWVValue(QWVLibraryCode::TimeOut)},
+        {"answers too late on every try", F::Delay, 3, 4, QWVValue(QWVLibraryCode::TimeOut)},
+        {"packet rejected", F::Reject, 1, 8, QWVValue(QWVChannelCode::TransportFailed)},
+        {"key pulled out", F::Unplug, 1, 1, QWVValue(QWVLibraryCode::NoDevice)},
         {"one answer lost: the try after it succeeds", F::Drop, 1, 0, 0},
         {"a garbled answer: the previous result is asked for", F::CorruptCrc, 1, 0, 0},
         {"a cut answer: the previous result is asked for", F::Truncate, 1, 0, 0},
@@ -59,7 +60,7 @@ TEST_F(FaultModes, ARemovedKeyAndNoTransport)
     start();
     transport_->setRemoved(true);
     EXPECT_EQ(deviceId(), 1u);
-    EXPECT_EQ(pinInfo(), QWV_NO_DEVICE);
+    EXPECT_EQ(pinInfo(), QWVValue(QWVLibraryCode::NoDevice));
     QWVTransport::setShared(nullptr);
     EXPECT_EQ(deviceId(), 1u);
 }
@@ -92,8 +93,8 @@ TEST_F(FaultModes, ARefusedCommandInsideABatch)
     config.card.pinKey = keysim::RsaKey();  // 80 E6 2F 01 is refused
     start(config);
     const std::uint32_t r = pinInfo();
-    EXPECT_EQ(r & 0xFFFF0000u, QWV_BATCH_FAILED);
-    EXPECT_NE(r, QWV_BATCH_FAILED);
+    EXPECT_EQ(r & 0xFFFF0000u, QWVValue(QWVLibraryCode::BatchFailed));
+    EXPECT_NE(r, QWVValue(QWVLibraryCode::BatchFailed));
 }
 
 }  // namespace

@@ -66,6 +66,18 @@ protected:
         return out;
     }
 
+    // The commands that begin with `head` ("80 D6"). A search anywhere in the
+    // text would also find those bytes inside a command's enciphered data.
+    QStringList commandsStartingWith(const QString& head) const
+    {
+        QStringList out;
+        for (const QString& line : commands()) {
+            if (line.startsWith(head))
+                out << line;
+        }
+        return out;
+    }
+
     // The same with long data left out: "10 2A 90 80 Lc 1C2".
     QStringList commandHeads() const
     {

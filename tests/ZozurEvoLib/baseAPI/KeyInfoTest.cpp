@@ -1,4 +1,5 @@
-#include "ZozurEvoLib/baseAPI/QWVCardStatus.h"
+#include "ZozurEvoLib/baseAPI/QWVChannelCode.h"
+#include "ZozurEvoLib/baseAPI/QWVLibraryCode.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
 #include "tests/ZozurEvoLib/baseAPI/KeyFixture.h"
 #include "tools/keysim/Card.h"
@@ -80,9 +81,9 @@ TEST_F(KeyInfo, PinLockTestAndOversizedTokenInformation)
     start(config);
     std::uint8_t id[17];
     std::uint32_t idLen = 0, size = 0;
-    EXPECT_EQ(SelectTokenInfo(id, &idLen, nullptr, &size, true), QWV_PIN_LOCKED);
+    EXPECT_EQ(SelectTokenInfo(id, &idLen, nullptr, &size, true), QWVValue(QWVLibraryCode::PinLocked));
     EXPECT_EQ(SelectTokenInfo(id, &idLen, nullptr, &size, false), 0u);
-    EXPECT_EQ(ReadTokenInfoEx(QWV_TOKEN_INFO_SIZE + 1), QWV_BAD_ARGUMENT);
+    EXPECT_EQ(ReadTokenInfoEx(QWV_TOKEN_INFO_SIZE + 1), QWVValue(QWVLibraryCode::BadArgument));
 }
 
 TEST_F(KeyInfo, CertificateAndTheMatchingKeyPair)
@@ -154,12 +155,12 @@ TEST_F(KeyInfo, NoCertificateOrNoMatchingKeyPair)
     auto noCert = keysim::test::standardConfig();
     noCert.card.certificate.clear();
     start(noCert);
-    EXPECT_EQ(readPublicInfo().result, QWV_NO_CERTIFICATE);
+    EXPECT_EQ(readPublicInfo().result, QWVValue(QWVLibraryCode::NoCertificate));
 
     auto noMatch = keysim::test::standardConfig();
     noMatch.card.keyPairs = {{0, keysim::test::pinKey()}};
     start(noMatch);
-    EXPECT_EQ(readPublicInfo().result, QWV_NO_CERTIFICATE);
+    EXPECT_EQ(readPublicInfo().result, QWVValue(QWVLibraryCode::NoCertificate));
 }
 
 TEST_F(KeyInfo, TheCertificateTakesItsOwnDerLength)
@@ -169,7 +170,7 @@ TEST_F(KeyInfo, TheCertificateTakesItsOwnDerLength)
     config.card.certificate = QByteArray::fromHex("308204B6") + QByteArray(1206 + 20, '\x01');
     start(config);
     // Not a certificate that parses: no modulus, so no key pair matches.
-    EXPECT_EQ(readPublicInfo().result, QWV_NO_CERTIFICATE);
+    EXPECT_EQ(readPublicInfo().result, QWVValue(QWVLibraryCode::NoCertificate));
     EXPECT_EQ(g_dwCertInfoSize, 1210u);
     EXPECT_EQ(ulCertModulusLen, 0u);
 }
@@ -210,12 +211,12 @@ TEST_F(KeyInfo, ReadBinaryPiecesFollowTheFirstBatch)
         std::vector<std::uint8_t> dest(c.length);
         ASSERT_EQ(cmdReadBinary(0xA002, dest.data(), 0, c.length, true), 0u);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(dest.data()), int(c.length)), file.left(int(c.length)));
-        EXPECT_EQ(commands().filter(QStringLiteral("80 B0")), c.reads);
+        EXPECT_EQ(commandsStartingWith(QStringLiteral("80 B0")), c.reads);
     }
     // Past the end of the file the key refuses the single read.
     std::vector<std::uint8_t> dest(600);
-    EXPECT_EQ(cmdReadBinary(0xA002, dest.data(), std::uint32_t(file.size()) - 100, 600, false), QWV_CH_MALFORMED);
-    EXPECT_EQ(cmdReadBinary(0xA002, dest.data(), 0xFFF0, 600, false), QWV_BAD_ARGUMENT);
+    EXPECT_EQ(cmdReadBinary(0xA002, dest.data(), std::uint32_t(file.size()) - 100, 600, false), QWVValue(QWVChannelCode::Malformed));
+    EXPECT_EQ(cmdReadBinary(0xA002, dest.data(), 0xFFF0, 600, false), QWVValue(QWVLibraryCode::BadArgument));
 }
 
 TEST_F(KeyInfo, HostileDirectoriesAndAreasAreBounded)
@@ -229,15 +230,15 @@ TEST_F(KeyInfo, HostileDirectoriesAndAreasAreBounded)
     std::uint32_t certLen = sizeof cert, blobLen = sizeof blob, modLen = 0;
     EXPECT_EQ(ReadPublicInfo(reinterpret_cast<const std::uint8_t*>(token.constData()), std::uint32_t(token.size()), cert,
                              &certLen, blob, &blobLen, &ref, &modLen),
-              QWV_REPLY_TOO_LARGE);
+              QWVValue(QWVLibraryCode::ReplyTooLarge));
     EXPECT_EQ(ReadPublicInfo(reinterpret_cast<const std::uint8_t*>(token.constData()), QWV_TOKEN_INFO_SIZE + 1, cert,
                              &certLen, blob, &blobLen, &ref, &modLen),
-              QWV_BAD_ARGUMENT);
+              QWVValue(QWVLibraryCode::BadArgument));
     // An empty directory: no certificate.
     token.fill('\0');
     EXPECT_EQ(ReadPublicInfo(reinterpret_cast<const std::uint8_t*>(token.constData()), std::uint32_t(token.size()), cert,
                              &certLen, blob, &blobLen, &ref, &modLen),
-              QWV_NO_CERTIFICATE);
+              QWVValue(QWVLibraryCode::NoCertificate));
 }
 
 TEST(InvertBuffer, ReversesInPlace)

@@ -1,5 +1,6 @@
 #include "ZozurEvoLib/baseAPI/QWVCardCommand.h"
-#include "ZozurEvoLib/baseAPI/QWVCardStatus.h"
+#include "ZozurEvoLib/baseAPI/QWVChannelCode.h"
+#include "ZozurEvoLib/baseAPI/QWVLibraryCode.h"
 #include "tests/ZozurEvoLib/baseAPI/KeyFixture.h"
 
 #include <functional>
@@ -40,12 +41,12 @@ TEST_F(KeyPressWait, DecisionsOfTheKey)
         int polls;
     } cases[] = {
         {"confirmed", {QByteArray::fromHex("0100009000")}, 0, 1},
-        {"cancelled", {QByteArray::fromHex("6985"), QByteArray::fromHex("0800009000")}, QWV_CANCELLED, 2},
-        {"the key's time-out", {QByteArray::fromHex("9001"), QByteArray::fromHex("0400009000")}, QWV_TIMEOUT, 2},
+        {"cancelled", {QByteArray::fromHex("6985"), QByteArray::fromHex("0800009000")}, QWVValue(QWVLibraryCode::Cancelled), 2},
+        {"the key's time-out", {QByteArray::fromHex("9001"), QByteArray::fromHex("0400009000")}, QWVValue(QWVLibraryCode::TimeOut), 2},
         {"undecided, then a status", {QByteArray::fromHex("0000009000"), QByteArray::fromHex("0263C19000")}, 0x63C1, 2},
         {"a failed poll", {QByteArray::fromHex("6A86")}, 0x6A86, 1},
-        {"a status without its bytes", {QByteArray::fromHex("02639000")}, QWV_CH_MALFORMED, 1},
-        {"no data", {QByteArray::fromHex("9000")}, QWV_CH_MALFORMED, 1},
+        {"a status without its bytes", {QByteArray::fromHex("02639000")}, QWVValue(QWVChannelCode::Malformed), 1},
+        {"no data", {QByteArray::fromHex("9000")}, QWVValue(QWVChannelCode::Malformed), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,11 +64,11 @@ TEST_F(KeyPressWait, DecisionsOfTheKey)
 TEST_F(KeyPressWait, AKeyThatNeverDecidesEndsAtTheDeadline)
 {
     polls({QByteArray::fromHex("6985")});
-    EXPECT_EQ(WaitingForKeyDown(), QWV_TIMEOUT);
+    EXPECT_EQ(WaitingForKeyDown(), QWVValue(QWVLibraryCode::TimeOut));
     EXPECT_EQ(pollCount, 120);
     kit::core::Settings::shared().set(QStringLiteral("zozur.keyPress.deadlineSeconds"), 5);
     pollCount = 0;
-    EXPECT_EQ(WaitingForKeyDown(), QWV_TIMEOUT);
+    EXPECT_EQ(WaitingForKeyDown(), QWVValue(QWVLibraryCode::TimeOut));
     EXPECT_EQ(pollCount, 5);
 }
 

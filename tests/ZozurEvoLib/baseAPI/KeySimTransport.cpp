@@ -1,12 +1,15 @@
 #include "tests/ZozurEvoLib/baseAPI/KeySimTransport.h"
 
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransportCode.h"
+
 #include <cstring>
 
 namespace {
 
-constexpr std::uint32_t kRejected = 1;
-constexpr std::uint32_t kTimeOut = 5;
-constexpr std::uint32_t kRemoved = 12;
+constexpr std::uint32_t kRejected = 1;  // any other value is a failure
+constexpr std::uint32_t kTimeOut = QWVValue(QWVTransportCode::TimeOut);
+constexpr std::uint32_t kRemoved = QWVValue(QWVTransportCode::Removed);
+constexpr std::uint32_t kBadArguments = QWVValue(QWVTransportCode::BadArguments);
 constexpr int kTries = 3;
 
 quint8 xorOf(const QByteArray& b, int from)
@@ -68,7 +71,7 @@ std::uint32_t KeySimTransport::es_transmit(const std::uint8_t* send, std::uint32
                                            std::uint8_t, bool)
 {
     if (!send || sendLen == 0)
-        return 0xFFFFFFFFu;
+        return kBadArguments;
     if (removed_)
         return kRemoved;
     const QByteArray bytes(reinterpret_cast<const char*>(send), static_cast<qsizetype>(sendLen));
@@ -78,7 +81,7 @@ std::uint32_t KeySimTransport::es_transmit(const std::uint8_t* send, std::uint32
         sent_ << QStringLiteral("handshake");
     } else {
         if (bytes.size() > 1020)
-            return 0xFFFFFFFFu;
+            return kBadArguments;
         packet = requestPacket(isMulApdu ? 0x14 : 0x13, QByteArray(1, '\0') + bytes);
         sent_ << (bytes == QByteArray::fromHex("0047474B80") ? QStringLiteral("session key")
                   : isMulApdu                                 ? QStringLiteral("batch")
@@ -133,7 +136,7 @@ std::uint32_t KeySimTransport::es_transmit(const std::uint8_t* send, std::uint32
         data += parsed->data;
     }
     if (!recv || !recvLen || *recvLen < static_cast<std::uint32_t>(data.size()))
-        return 0xFFFFFFFFu;
+        return kBadArguments;
     std::memcpy(recv, data.constData(), static_cast<std::size_t>(data.size()));
     *recvLen = static_cast<std::uint32_t>(data.size());
     return 0;

@@ -1,4 +1,6 @@
-#include "ZozurEvoLib/baseAPI/QWVCardStatus.h"
+#include "ZozurEvoLib/baseAPI/QWVApiCode.h"
+#include "ZozurEvoLib/baseAPI/QWVChannelCode.h"
+#include "ZozurEvoLib/baseAPI/QWVLibraryCode.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
 #include "ZozurEvoLib/baseAPI/QWVPinCommand.h"
 #include "tests/ZozurEvoLib/baseAPI/KeyFixture.h"
@@ -70,7 +72,7 @@ TEST_F(PinCommands, AZeroStatusWordIsNoSuccess)
     // A key answering 00 00 must not pass for the library's own success code 0.
     auto& key = scripted();
     key.respond = [](const QByteArray&, bool) { return QByteArray::fromHex("0000"); };
-    EXPECT_EQ(pinInfo().result, QWV_CH_MALFORMED);
+    EXPECT_EQ(pinInfo().result, QWVValue(QWVChannelCode::Malformed));
 }
 
 TEST_F(PinCommands, PinInformationWithTheDisplayOrientation)
@@ -85,7 +87,7 @@ TEST_F(PinCommands, PinInformationWithTheDisplayOrientation)
     EXPECT_EQ(challengeLen, 8u);
     EXPECT_TRUE(commands().contains(QStringLiteral("80 FC 25 01 Le 01")));
     sim_->withCard([](keysim::Card& c) { c.config().battery = 0; return 0; });
-    EXPECT_EQ(PINInfoInit(&tries, &orientation, blob, &blobLen, challenge, &challengeLen, true), QWV_LOW_BATTERY);
+    EXPECT_EQ(PINInfoInit(&tries, &orientation, blob, &blobLen, challenge, &challengeLen, true), QWVValue(QWVLibraryCode::LowBattery));
 }
 
 TEST_F(PinCommands, VerifyWithRightAndWrongPins)
@@ -96,7 +98,7 @@ TEST_F(PinCommands, VerifyWithRightAndWrongPins)
     EXPECT_EQ(verify(keysim::test::kPin), 0u);
     EXPECT_TRUE(sim_->withCard([](keysim::Card& c) { return c.pinVerified(); }));
     EXPECT_EQ(triesLeft(), 6);
-    EXPECT_EQ(commands().filter(QStringLiteral("00 20 0B 11 Lc 80 ")).size(), 2);
+    EXPECT_EQ(commandsStartingWith(QStringLiteral("00 20 0B 11 Lc 80 ")).size(), 2);
 }
 
 TEST_F(PinCommands, TheLastWrongPinLocksTheKey)
@@ -128,7 +130,7 @@ TEST_F(PinCommands, VerifyWaitingForTheButton)
         config.card.decisions.push_back(c.decision);
         start(config);
         EXPECT_EQ(verify(keysim::test::kPin), c.result);
-        EXPECT_EQ(commands().filter(QStringLiteral("80 36 00 00 Le 03")).size(), c.decision.afterPolls + 1);
+        EXPECT_EQ(commandsStartingWith(QStringLiteral("80 36 00 00 Le 03")).size(), c.decision.afterPolls + 1);
     }
 }
 
@@ -140,7 +142,7 @@ TEST_F(PinCommands, ChangeWorksAndClearsTheFlagOnTheKey)
     ASSERT_EQ(change(keysim::test::kPin, QByteArrayLiteral("ABCDEFGH1234")), 0u);
     EXPECT_EQ(sim_->withCard([](keysim::Card& c) { return c.config().pin; }), QByteArrayLiteral("ABCDEFGH1234"));
     EXPECT_EQ(sim_->withCard([](keysim::Card& c) { return c.config().tokenFlags; }), 0x3u);
-    EXPECT_EQ(commands().filter(QStringLiteral("80 D6 00 00 Lc 72")).size(), 1);
+    EXPECT_EQ(commandsStartingWith(QStringLiteral("80 D6 00 00 Lc 72")).size(), 1);
     EXPECT_EQ(verify(QByteArrayLiteral("ABCDEFGH1234")), 0u);
 }
 
@@ -165,7 +167,7 @@ TEST_F(PinCommands, ChangeWithTheFlagClearSendsNoWriteBack)
 {
     start();
     ASSERT_EQ(change(keysim::test::kPin, QByteArrayLiteral("11112222")), 0u);
-    EXPECT_TRUE(commands().filter(QStringLiteral("80 D6")).isEmpty());
+    EXPECT_TRUE(commandsStartingWith(QStringLiteral("80 D6")).isEmpty());
 }
 
 TEST_F(PinCommands, ChangeRefusals)
@@ -173,13 +175,13 @@ TEST_F(PinCommands, ChangeRefusals)
     auto refused = keysim::test::standardConfig();
     refused.card.refusePinChange = true;
     start(refused);
-    EXPECT_EQ(change(keysim::test::kPin, QByteArrayLiteral("11112222")), QWV_PIN_CHANGE_REFUSED);
+    EXPECT_EQ(change(keysim::test::kPin, QByteArrayLiteral("11112222")), QWVValue(QWVLibraryCode::PinChangeRefused));
 
     auto writeBack = keysim::test::standardConfig();
     writeBack.card.refuseWriteBack = true;
     writeBack.card.tokenFlags = 0x80000;
     start(writeBack);
-    EXPECT_EQ(change(keysim::test::kPin, QByteArrayLiteral("11112222")), QWV_PIN_CHANGE_REFUSED);
+    EXPECT_EQ(change(keysim::test::kPin, QByteArrayLiteral("11112222")), QWVValue(QWVLibraryCode::PinChangeRefused));
 
     start();
     EXPECT_EQ(change(QByteArrayLiteral("99999999"), QByteArrayLiteral("11112222")), 0x63C5u);
@@ -243,6 +245,34 @@ TEST_F(PinBlock, TheChangeTextCarriesBothPinsWithTheirLengths)
     EXPECT_EQ(open(command.mid(5)).right(19), QByteArray(1, '\0') + text);
 }
 
+TEST_F(PinBlock, VerifyAndChangeReadTheKeysStatusWords)
+{
+    const struct {
+        const char* answer;
+        std::uint32_t verify;
+        std::uint32_t change;
+    } cases[] = {
+        {"9000", 0, 0},
+        {"63C0", QWVValue(QWVApiCode::PinLocked), QWVValue(QWVApiCode::PinLocked)},
+        {"6983", QWVValue(QWVApiCode::PinLocked), QWVValue(QWVApiCode::PinLocked)},
+        // Tries left pass up as the status word; the API turns them into tries.
+        {"63C2", 0x63C2, 0x63C2},
+        // Only a change is refused with its own value.
+        {"6F87", 0x6F87, QWVValue(QWVLibraryCode::PinChangeRefused)},
+        {"6A82", 0x6A82, 0x6A82},
+        {"9002", QWVValue(QWVChannelCode::Malformed), QWVValue(QWVChannelCode::Malformed)},
+    };
+    const QByteArray pin = QByteArrayLiteral("12345678");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto& key = scripted();
+        key.respond = [&](const QByteArray&, bool) { return QByteArray::fromHex(c.answer); };
+        EXPECT_EQ(VerifyPIN(u8(pin), 8, u8(blob), std::uint32_t(blob.size()), u8(challenge), 8), c.verify);
+        EXPECT_EQ(cmdChangeUserPIN(u8(pin), 8, u8(pin), 8, u8(challenge), 8, u8(blob), std::uint32_t(blob.size())),
+                  c.change);
+    }
+}
+
 TEST_F(PinBlock, UnusableKeysAndChallengesAreACommunicationError)
 {
     QByteArray out;
@@ -257,7 +287,7 @@ TEST_F(PinBlock, UnusableKeysAndChallengesAreACommunicationError)
     EXPECT_EQ(build(pin, QByteArray(), blob, &out), 8u);
     EXPECT_EQ(build(pin, challenge.left(7), blob, &out), 8u);
     EXPECT_EQ(build(pin, challenge, keysim::Card::publicKeyBlob(keysim::test::userKey2048()), &out), 8u);
-    EXPECT_EQ(build(QByteArray(118, '1'), challenge, blob, &out), QWV_BAD_ARGUMENT);
+    EXPECT_EQ(build(QByteArray(118, '1'), challenge, blob, &out), QWVValue(QWVLibraryCode::BadArgument));
     EXPECT_EQ(build(QByteArray(117, '1'), challenge, blob, &out), 0u);
 }
 

@@ -1,5 +1,6 @@
 #include "tests/ZozurEvoLib/baseAPI/ScriptedKey.h"
 
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransportCode.h"
 #include "tests/tools/keysim/TestKeys.h"
 
 #include <cstring>
@@ -50,7 +51,7 @@ std::uint32_t ScriptedKey::es_transmit(const std::uint8_t* send, std::uint32_t s
         }
     }
     if (*recvLen < static_cast<std::uint32_t>(answer.size()))
-        return 0xFFFFFFFFu;
+        return QWVValue(QWVTransportCode::BadArguments);
     std::memcpy(recv, answer.constData(), static_cast<std::size_t>(answer.size()));
     *recvLen = static_cast<std::uint32_t>(answer.size());
     return 0;

@@ -1,5 +1,8 @@
 #include "ZozurEvoLib/baseAPI/QWVCardCommand.h"
-#include "ZozurEvoLib/baseAPI/QWVCardStatus.h"
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransportCode.h"
+#include "ZozurEvoLib/baseAPI/QWVChannelCode.h"
+#include "ZozurEvoLib/baseAPI/QWVLibraryCode.h"
+#include "ZozurEvoLib/baseAPI/QWVStatusWord.h"
 #include "ZozurEvoLib/baseAPI/QWVSecureChannel.h"
 #include "tests/ZozurEvoLib/baseAPI/KeyFixture.h"
 
@@ -47,9 +50,9 @@ TEST_F(SecureChannel, AnotherModelIsRefusedAndNothingGoesOutEnciphered)
     auto config = keysim::test::standardConfig();
     config.card.modelIdentity = QByteArray::fromHex("4F54484552000001");
     start(config);
-    EXPECT_EQ(sendToCOS(kBattery).result, QWV_CH_ID_FAILED);
+    EXPECT_EQ(sendToCOS(kBattery).result, QWVValue(QWVChannelCode::IdentificationFailed));
     // The transport's flag is spent; the channel still knows it has no key.
-    EXPECT_EQ(sendToCOS(kBattery).result, QWV_CH_ID_FAILED);
+    EXPECT_EQ(sendToCOS(kBattery).result, QWVValue(QWVChannelCode::IdentificationFailed));
     EXPECT_EQ(transport_->sent(), (QStringList{"handshake", "handshake"}));
     EXPECT_FALSE(QWVHasSessionKey());
 }
@@ -58,7 +61,7 @@ TEST_F(SecureChannel, AnIdentificationWithAWrongCheckByteIsRefused)
 {
     auto& key = scripted();
     key.identification[key.identification.size() - 1] = char(key.identification.back() ^ 0x01);
-    EXPECT_EQ(sendToCOS(kBattery).result, QWV_CH_ID_FAILED);
+    EXPECT_EQ(sendToCOS(kBattery).result, QWVValue(QWVChannelCode::IdentificationFailed));
     EXPECT_EQ(key.sessionKeyRequests, 0);
     EXPECT_EQ(key.enciphered, 0);
     key.identification = keysim::SecureChannel::identificationAnswer(keysim::test::kModelIdentity);
@@ -74,11 +77,11 @@ TEST_F(SecureChannel, HandshakeAndKeyFetchFailuresKeepTheChannelClosed)
         std::uint32_t keyFetch;
         std::uint32_t result;
     } cases[] = {
-        {"time-out during identification", QWV_TIMEOUT, 0, QWV_CH_ID_TIMEOUT},
-        {"no key", QWV_TR_REMOVED, 0, QWV_NO_DEVICE},
+        {"time-out during identification", QWVValue(QWVLibraryCode::TimeOut), 0, QWVValue(QWVChannelCode::IdentificationTimeOut)},
+        {"no key", QWVValue(QWVTransportCode::Removed), 0, QWVValue(QWVLibraryCode::NoDevice)},
         {"other transport failure", 1, 0, 0x60020001},
-        {"key fetch: no key", 0, QWV_NO_DEVICE, QWV_NO_DEVICE},
-        {"key fetch: time-out", 0, QWV_TR_TIMEOUT, QWV_TIMEOUT},
+        {"key fetch: no key", 0, QWVValue(QWVLibraryCode::NoDevice), QWVValue(QWVLibraryCode::NoDevice)},
+        {"key fetch: time-out", 0, QWVValue(QWVTransportCode::TimeOut), QWVValue(QWVLibraryCode::TimeOut)},
         {"key fetch: rejected", 0, 1, 0x60020001},
     };
     for (const auto& c : cases) {
@@ -96,7 +99,7 @@ TEST_F(SecureChannel, AMakerKeyThatIsNotSetGivesACryptoFailure)
 {
     start();
     kit::core::Settings::shared().set(QStringLiteral("zozur.channel.makerModulus"), QString());
-    EXPECT_EQ(sendToCOS(kBattery).result, QWV_CRYPTO_FAILED);
+    EXPECT_EQ(sendToCOS(kBattery).result, QWVValue(QWVLibraryCode::CryptoFailed));
     EXPECT_EQ(transport_->countSent("command"), 0);
 }
 
@@ -118,7 +121,7 @@ TEST_F(SecureChannel, MoreDataIsFetchedWithGetResponseAndJoined)
     EXPECT_EQ(s.reply.size(), 34);
     EXPECT_EQ(s.reply.mid(16, 12), keysim::test::kIdentity);
     EXPECT_EQ(s.reply.right(2), QByteArray::fromHex("9000"));
-    EXPECT_EQ(commands().filter(QStringLiteral("GET RESPONSE")),
+    EXPECT_EQ(commandsStartingWith(QStringLiteral("GET RESPONSE")),
               (QStringList{"GET RESPONSE 16"}));
 }
 
@@ -159,7 +162,7 @@ TEST_F(SecureChannel, EndlessMoreDataEndsInAnError)
 {
     auto& key = scripted();
     key.respond = [](const QByteArray&, bool) { return QByteArray::fromHex("016101"); };
-    EXPECT_EQ(sendToCOS(kBattery).result, QWV_CH_MALFORMED);
+    EXPECT_EQ(sendToCOS(kBattery).result, QWVValue(QWVChannelCode::Malformed));
     EXPECT_EQ(key.enciphered, QWV_FOLLOW_UP_LIMIT + 1);
 }
 
@@ -195,7 +198,7 @@ TEST_F(SecureChannel, WrongLeRewritesOnlyACommandThatHasAnLe)
     EXPECT_EQ(key.plainCommands.size(), 2);
     // 6C with data before it is malformed.
     key.respond = [](const QByteArray&, bool) { return QByteArray::fromHex("016C10"); };
-    EXPECT_EQ(sendToCOS(QByteArray::fromHex("80FC020000")).result, QWV_CH_MALFORMED);
+    EXPECT_EQ(sendToCOS(QByteArray::fromHex("80FC020000")).result, QWVValue(QWVChannelCode::Malformed));
 }
 
 TEST_F(SecureChannel, StatusWordsAndMalformedRepliesTable)
@@ -207,10 +210,10 @@ TEST_F(SecureChannel, StatusWordsAndMalformedRepliesTable)
     } cases[] = {
         {"success", QByteArray::fromHex("019000"), 0},
         {"waiting for the button", QByteArray::fromHex("9001"), 0},
-        {"90 02", QByteArray::fromHex("9002"), QWV_CH_MALFORMED},
+        {"90 02", QByteArray::fromHex("9002"), QWVValue(QWVChannelCode::Malformed)},
         {"refusal", QByteArray::fromHex("6A82"), 0x6A82},
-        {"one byte", QByteArray::fromHex("90"), QWV_CH_MALFORMED},
-        {"empty", QByteArray(), QWV_CH_MALFORMED},
+        {"one byte", QByteArray::fromHex("90"), QWVValue(QWVChannelCode::Malformed)},
+        {"empty", QByteArray(), QWVValue(QWVChannelCode::Malformed)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,9 +227,9 @@ TEST_F(SecureChannel, BadPaddingIsAnErrorNotAStatus)
 {
     auto& key = scripted();
     key.rawReply = [](const QByteArray&) { return QByteArray::fromHex("0190000000000000"); };
-    EXPECT_EQ(sendToCOS(kBattery).result, QWV_CH_MALFORMED);
+    EXPECT_EQ(sendToCOS(kBattery).result, QWVValue(QWVChannelCode::Malformed));
     key.rawReply = [](const QByteArray&) { return QByteArray::fromHex("01900080000000"); };  // not whole blocks
-    EXPECT_EQ(sendToCOS(kBattery).result, QWV_CH_MALFORMED);
+    EXPECT_EQ(sendToCOS(kBattery).result, QWVValue(QWVChannelCode::Malformed));
 }
 
 TEST_F(SecureChannel, ReplyCapacityIsHonouredToTheByte)
@@ -235,11 +238,11 @@ TEST_F(SecureChannel, ReplyCapacityIsHonouredToTheByte)
     key.respond = [](const QByteArray&, bool) { return QByteArray::fromHex("0102039000"); };
     EXPECT_EQ(sendToCOS(kBattery, 5).reply, QByteArray::fromHex("0102039000"));
     const Sent small = sendToCOS(kBattery, 4);
-    EXPECT_EQ(small.result, QWV_REPLY_TOO_LARGE);
+    EXPECT_EQ(small.result, QWVValue(QWVLibraryCode::ReplyTooLarge));
     EXPECT_EQ(small.reply, QByteArray("5"));
     std::uint8_t r[8];
     EXPECT_EQ(im_SendToCOS(reinterpret_cast<const std::uint8_t*>(kBattery.constData()), 5, r, nullptr, 0, false),
-              QWV_CH_NO_LENGTH);
+              QWVValue(QWVChannelCode::NoReplyLength));
 }
 
 TEST_F(SecureChannel, TransportResultsOfEncipheredCommands)
@@ -248,7 +251,7 @@ TEST_F(SecureChannel, TransportResultsOfEncipheredCommands)
         std::uint32_t transport;
         std::uint32_t result;
     } cases[] = {
-        {5, QWV_TIMEOUT}, {12, QWV_NO_DEVICE}, {QWV_NO_DEVICE, QWV_NO_DEVICE}, {1, QWV_CH_TRANSPORT}, {0x60010014, QWV_CH_TRANSPORT},
+        {5, QWVValue(QWVLibraryCode::TimeOut)}, {12, QWVValue(QWVLibraryCode::NoDevice)}, {QWVValue(QWVLibraryCode::NoDevice), QWVValue(QWVLibraryCode::NoDevice)}, {1, QWVValue(QWVChannelCode::TransportFailed)}, {0x60010014, QWVValue(QWVChannelCode::TransportFailed)},
     };
     for (const auto& c : cases) {
         auto& key = scripted();
@@ -262,8 +265,8 @@ TEST_F(SecureChannel, OverlongRepliesAndCommandsAreRefused)
 {
     auto& key = scripted();
     key.respond = [](const QByteArray&, bool) { return QByteArray(3080, '\x01') + QByteArray::fromHex("9000"); };
-    EXPECT_EQ(sendToCOS(kBattery).result, QWV_REPLY_TOO_LARGE);
-    EXPECT_EQ(sendToCOS(QByteArray(2048, '\x01')).result, QWV_BAD_ARGUMENT);
+    EXPECT_EQ(sendToCOS(kBattery).result, QWVValue(QWVLibraryCode::ReplyTooLarge));
+    EXPECT_EQ(sendToCOS(QByteArray(2048, '\x01')).result, QWVValue(QWVLibraryCode::BadArgument));
 }
 
 TEST_F(SecureChannel, TransmitAPDUKeepsTheLibrarysCodes)
@@ -271,11 +274,11 @@ TEST_F(SecureChannel, TransmitAPDUKeepsTheLibrarysCodes)
     start();
     std::uint8_t reply[8];
     std::uint32_t len = sizeof reply;
-    ASSERT_EQ(im_TransmitAPDU(APDU(0x80, 0xFC, 0x22, 0x00, 0, nullptr, 1), reply, &len, 0), QWV_SW_OK);
+    ASSERT_EQ(im_TransmitAPDU(APDU(0x80, 0xFC, 0x22, 0x00, 0, nullptr, 1), reply, &len, 0), QWVValue(QWVStatusWord::Ok));
     // The answer is lost on every try: a time-out, not its low 16 bits.
     sim_->injectFault(keysim::AnswerFault::Drop, 3);
     len = sizeof reply;
-    EXPECT_EQ(im_TransmitAPDU(APDU(0x80, 0xFC, 0x22, 0x00, 0, nullptr, 1), reply, &len, 0), QWV_TIMEOUT);
+    EXPECT_EQ(im_TransmitAPDU(APDU(0x80, 0xFC, 0x22, 0x00, 0, nullptr, 1), reply, &len, 0), QWVValue(QWVLibraryCode::TimeOut));
 }
 
 TEST_F(SecureChannel, TransmitSeparatesDataAndStatus)
@@ -283,12 +286,12 @@ TEST_F(SecureChannel, TransmitSeparatesDataAndStatus)
     start();
     std::uint8_t reply[8];
     std::uint32_t len = sizeof reply;
-    EXPECT_EQ(im_TransmitAPDU(APDU(0x80, 0xFC, 0x22, 0x00, 0, nullptr, 1), reply, &len, 0), QWV_SW_OK);
+    EXPECT_EQ(im_TransmitAPDU(APDU(0x80, 0xFC, 0x22, 0x00, 0, nullptr, 1), reply, &len, 0), QWVValue(QWVStatusWord::Ok));
     EXPECT_EQ(len, 1u);
     EXPECT_EQ(reply[0], 0x64);
     // A reply above the announced capacity is refused, not cut.
     len = 8;
-    EXPECT_EQ(im_TransmitAPDU(APDU(0x80, 0xFC, 0x02, 0x00, 0, nullptr, 0x20), reply, &len, 0), QWV_REPLY_TOO_LARGE);
+    EXPECT_EQ(im_TransmitAPDU(APDU(0x80, 0xFC, 0x02, 0x00, 0, nullptr, 0x20), reply, &len, 0), QWVValue(QWVLibraryCode::ReplyTooLarge));
     EXPECT_EQ(len, 32u);
 }
 

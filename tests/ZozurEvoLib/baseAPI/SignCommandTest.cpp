@@ -1,4 +1,4 @@
-#include "ZozurEvoLib/baseAPI/QWVCardStatus.h"
+#include "ZozurEvoLib/baseAPI/QWVLibraryCode.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
 #include "ZozurEvoLib/baseAPI/QWVPinCommand.h"
 #include "ZozurEvoLib/baseAPI/QWVSignCommand.h"
@@ -153,8 +153,8 @@ TEST_F(SignCommand, DecisionsOnTheKey)
         keysim::Decision::Kind kind;
         std::uint32_t result;
     } cases[] = {
-        {"cancelled", keysim::Decision::Kind::Cancel, QWV_CANCELLED},
-        {"timed out on the key", keysim::Decision::Kind::TimeOut, QWV_TIMEOUT},
+        {"cancelled", keysim::Decision::Kind::Cancel, QWVValue(QWVLibraryCode::Cancelled)},
+        {"timed out on the key", keysim::Decision::Kind::TimeOut, QWVValue(QWVLibraryCode::TimeOut)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,7 +175,7 @@ TEST_F(SignCommand, ARefusedChainedPieceEndsTheCommand)
     config.card.maxMessage = 500;
     start(config);
     ASSERT_TRUE(readInfo());
-    EXPECT_EQ(sign(messageOf(1000)), QWV_REFUSED);
+    EXPECT_EQ(sign(messageOf(1000)), QWVValue(QWVLibraryCode::Refused));
     EXPECT_FALSE(heads().contains(QStringLiteral("00 2A 9E 00 Le 80")));
 }
 
@@ -198,7 +198,7 @@ TEST_F(SignCommand, APieceRefusedInsideThePsoBatchEndsTheCommand)
         start(config);
         ASSERT_TRUE(readInfo());
         ui.clear();
-        EXPECT_EQ(sign(messageOf(c.length)), QWV_BATCH_FAILED + 0x6A84);
+        EXPECT_EQ(sign(messageOf(c.length)), QWVValue(QWVLibraryCode::BatchFailed) + 0x6A84);
         EXPECT_FALSE(heads().contains(kFetch));
         EXPECT_TRUE(ui.isEmpty());
     }
@@ -211,14 +211,14 @@ TEST_F(SignCommand, ArgumentsThatTheCommandDoesNotServe)
     std::uint8_t out[QWV_SIGNATURE_CAPACITY];
     std::uint32_t len = sizeof out;
     const std::uint8_t m[4] = {1, 2, 3, 4};
-    EXPECT_EQ(Sign(nullptr, m, 4, QWV_SIGN_KIND, out, &len), QWV_BAD_ARGUMENT);
-    EXPECT_EQ(Sign(&info, m, 4, 5, out, &len), QWV_BAD_ARGUMENT);
+    EXPECT_EQ(Sign(nullptr, m, 4, QWV_SIGN_KIND, out, &len), QWVValue(QWVLibraryCode::BadArgument));
+    EXPECT_EQ(Sign(&info, m, 4, 5, out, &len), QWVValue(QWVLibraryCode::BadArgument));
     _PUBLIC_INFO_ST odd = info;
     odd.modulusLen = 192;
-    EXPECT_EQ(Sign(&odd, m, 4, QWV_SIGN_KIND, out, &len), QWV_BAD_ARGUMENT);
+    EXPECT_EQ(Sign(&odd, m, 4, QWV_SIGN_KIND, out, &len), QWVValue(QWVLibraryCode::BadArgument));
     odd = info;
     odd.keyIndex = 0x0A;
-    EXPECT_EQ(Sign(&odd, m, 4, QWV_SIGN_KIND, out, &len), QWV_BAD_ARGUMENT);
+    EXPECT_EQ(Sign(&odd, m, 4, QWV_SIGN_KIND, out, &len), QWVValue(QWVLibraryCode::BadArgument));
     EXPECT_TRUE(commands().isEmpty());
 }
 
