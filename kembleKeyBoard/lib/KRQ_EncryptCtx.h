@@ -81,7 +81,8 @@ uint32_t getMouse(void);
 uint32_t getReg(void);
 uint32_t getCPU(void);
 
-/* 256 nonzero bytes from a 32-bit seed (0: the configured default). */
+/* 256 nonzero bytes from a 32-bit seed (0: the configured default,
+ * "keyboard.seedDefault"; KRQ_ERR_SETTING when that setting is refused). */
 int getSeed1(uint32_t seed, uint8_t out[256]);
 /* outLength bytes: the nonzero bytes of MD5(in), last first, then of MD5 of that, ... */
 int deriveKey(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outLength);

@@ -4,6 +4,7 @@
 
 #include "kembleKeyBoard/lib/KRQ_Base.h"
 #include "kembleKeyBoard/lib/KRQ_EncryptCtx.h"
+#include "kembleKeyBoard/lib/KRQ_Settings.h"
 #include "tests/kembleKeyBoard/TestKeys.h"
 #include "tools/testbank/keyboard/KeyboardRecordReader.h"
 
@@ -389,8 +390,9 @@ TEST_F(RecordTest, SeedBytesAndKeyDerivationUseTheirDefaultsForEmptyInput)
     uint8_t a[256];
     uint8_t b[256];
     ASSERT_EQ(getSeed1(0, a), 0);
-    ASSERT_EQ(getSeed1(static_cast<uint32_t>(kit::core::Settings::shared().number(QStringLiteral("keyboard.seedDefault"))), b),
-              0);
+    const auto seedDefault = kit::core::Settings::shared().integer(KRQ_Settings::seedDefault());
+    ASSERT_TRUE(seedDefault);
+    ASSERT_EQ(getSeed1(static_cast<uint32_t>(*seedDefault), b), 0);
     EXPECT_EQ(std::memcmp(a, b, 256), 0);
     for (uint8_t v : a)
         ASSERT_NE(v, 0);
@@ -403,6 +405,35 @@ TEST_F(RecordTest, SeedBytesAndKeyDerivationUseTheirDefaultsForEmptyInput)
     ASSERT_EQ(deriveKey(nullptr, 0, k1, 40), 0);
     ASSERT_EQ(deriveKey(reinterpret_cast<const uint8_t*>(fallback.constData()), 20, k2, 40), 0);
     EXPECT_EQ(std::memcmp(k1, k2, 40), 0);
+}
+
+TEST_F(RecordTest, RefusedCoreSettingsFailTheirCallers)
+{
+    uint8_t seed[256];
+    KRQ_RSA_PUBLIC_KEY key;
+    struct Row {
+        const char* setting;
+        QVariant value;
+    };
+    const Row rows[] = {
+        {"keyboard.seedDefault", -1},         {"keyboard.seedDefault", 4294967296.0},
+        {"keyboard.seedDefault", 1e300},      {"keyboard.seedDefault", QStringLiteral("7")},
+        {"keyboard.rsa.publicExponent", 2},   {"keyboard.rsa.publicExponent", 65537.5},
+        {"keyboard.rsa.publicExponent", 1e300},
+    };
+    auto& settings = kit::core::Settings::shared();
+    for (const Row& row : rows) {
+        const QString name = QString::fromLatin1(row.setting);
+        const QVariant shipped = settings.value(name);
+        settings.set(name, row.value);
+        if (name == QLatin1String("keyboard.seedDefault")) {
+            EXPECT_EQ(getSeed1(0, seed), KRQ_ERR_SETTING) << row.value.toString().toStdString();
+        } else {
+            EXPECT_EQ(getPubkeyComponentByCustomerID(&key, 0), KRQ_ERR_KEY_SIZE) << row.value.toString().toStdString();
+            EXPECT_EQ(init_encrypt_ctx(), nullptr);
+        }
+        settings.set(name, shipped);
+    }
 }
 
 TEST_F(RecordTest, GenerateChecksItsArgumentsAndAnswersSizes)
