@@ -205,11 +205,6 @@ std::unique_ptr<KeyboardRecordReader> KeyboardRecordReader::fromPrivateKeyPem(co
     return std::unique_ptr<KeyboardRecordReader>(new KeyboardRecordReader(std::move(key)));
 }
 
-QList<kit::core::Settings::IntegerRange> KeyboardRecordReader::integerSettings()
-{
-    return {kBefore, kAfter, kSeedDefault};
-}
-
 std::optional<QByteArray> KeyboardRecordReader::disturbBlock(uint32_t mouse, uint32_t reg, uint32_t cpu,
                                                              uint32_t timeStamp, int type, uint32_t length)
 {

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "kit/core/Settings.h"
-
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -53,9 +50,6 @@ public:
     ~KeyboardRecordReader();
     KeyboardRecordReader(const KeyboardRecordReader&) = delete;
     KeyboardRecordReader& operator=(const KeyboardRecordReader&) = delete;
-
-    // The reader's whole-number settings, for a program's start-up check.
-    static QList<kit::core::Settings::IntegerRange> integerSettings();
 
     std::optional<KeyboardRecordContents> read(const QByteArray& record, KeyboardReadError* error = nullptr) const;
 
