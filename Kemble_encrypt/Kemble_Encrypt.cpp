@@ -42,19 +42,26 @@ QString middleOfMD5(const QString& text)
 // The 20 characters from the configured start, then their first 4 again.
 QString baseForm(const QString& deviceKey)
 {
-    const int start = Kemble_Encrypt::keyStretchStart();
-    if (deviceKey.size() < start + 20)
+    const auto start = Kemble_Encrypt::keyStretchStart();
+    if (!start || deviceKey.size() < *start + 20)
         return {};
-    QString stretch = deviceKey.mid(start, 20);
+    QString stretch = deviceKey.mid(*start, 20);
     return stretch + stretch.left(4);
 }
 
 }  // namespace
 
-int Kemble_Encrypt::keyStretchStart()
+kit::core::Settings::IntegerRange Kemble_Encrypt::keyStretchStartSetting()
 {
-    int start = static_cast<int>(kit::core::Settings::shared().number("kemble.keyStretchStart", 0));
-    return (start < 0 || start > 40) ? 0 : start;
+    return {QStringLiteral("kemble.keyStretchStart"), 0, 40, 0};
+}
+
+std::optional<int> Kemble_Encrypt::keyStretchStart()
+{
+    const auto start = kit::core::Settings::shared().integer(keyStretchStartSetting());
+    if (!start)
+        return std::nullopt;
+    return static_cast<int>(*start);
 }
 
 QString Kemble_Encrypt::identityFilePath()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/core/Settings.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -61,7 +63,9 @@ public:
     static const Attempt& currentAttempt();
     static void resetAttempt();
     // Where the 20-character stretch of the device key starts (shared with
-    // the server); 0 to 40.
-    static int keyStretchStart();
+    // the server): 0 to 40, 0 when unset; none when the setting is refused,
+    // and then no key can be formed. The program checks the setting at start-up.
+    static std::optional<int> keyStretchStart();
+    static kit::core::Settings::IntegerRange keyStretchStartSetting();
     static QString identityFilePath();
 };

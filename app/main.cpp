@@ -4,11 +4,13 @@
 #include "app/ClientOptions.h"
 #include "app/StartScreen.h"
 
+#include "Kemble_encrypt/Kemble_Encrypt.h"
 #include "QMXLibrary/Global/QMXGlobal.h"
 #include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
 #include "QMXLibrary/Window/QMXWindow.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Setting/VYKSettingViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
+#include "kembleKeyBoard/lib/KRQ_Settings.h"
 #include "kit/core/Device.h"
 #include "kit/core/Paths.h"
 #include "kit/core/RunLoop.h"
@@ -49,6 +51,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "QMXMobileBank: cannot read settings %s\n", qPrintable(options->settingsFile));
         return 2;
     }
+    // Whole-number settings are checked once, here: a bad file stops the start
+    // with a message instead of failing later inside a library.
+    QList<kit::core::Settings::IntegerRange> integers = KRQ_Settings::integers();
+    integers << Kemble_Encrypt::keyStretchStartSetting();
+    const QStringList refused = kit::core::Settings::shared().refusedIntegers(integers);
+    for (const QString& message : refused)
+        std::fprintf(stderr, "QMXMobileBank: %s\n", qPrintable(message));
+    if (!refused.isEmpty())
+        return 2;
     kit::core::UrlOpener::setShared(std::make_unique<DesktopUrlOpener>());
 
     QMXGlobal::sharedInstance().setGlobalShowLog(false);

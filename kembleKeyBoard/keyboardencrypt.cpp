@@ -393,7 +393,7 @@ int keyboardencrypt::InitCtx(const char* time)
     }
     const Pins& pins = testPins();
     if (pins.active)
-        KRQ_pin_encrypt_ctx(pencrypt_ctx, pins.words[0], pins.words[1], pins.words[2], pins.before, pins.after);
+        KRQ_pin_encrypt_ctx(pencrypt_ctx, pins.words[0], pins.words[1], pins.words[2]);
     return 0;
 }
 

@@ -81,8 +81,6 @@ private:
     struct Pins {
         bool active = false;
         uint32_t words[3] = {0, 0, 0};
-        uint32_t before = 1;
-        uint32_t after = 1;
     };
     static Pins& testPins();
 

@@ -1,11 +1,15 @@
 // The password holder under any sequence of key presses, deletes, clears,
-// layout changes and confirms with fuzzed tags, codes, limits and times.
+// layout changes and confirms with fuzzed tags, codes, limits and times, and
+// with hostile user-defaults files (the stored layouts) put in its way.
 
 #include "kembleKeyBoard/keyboardencrypt.h"
 
 #include "kit/core/Paths.h"
+#include "kit/core/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -42,12 +46,24 @@ QString textAt(const uint8_t* data, size_t size, size_t& i, size_t maxLength)
 
 }  // namespace
 
+namespace {
+bool hostileDefaults = false;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     keyboardencrypt::cancel();
+    if (hostileDefaults) {
+        // Each input starts from the fixed layouts again.
+        keyboardencrypt::creat_LowCharArray();
+        keyboardencrypt::creat_CapCharArray();
+        keyboardencrypt::creat_NumCharArray();
+        keyboardencrypt::creat_PunCharArray();
+        hostileDefaults = false;
+    }
     size_t i = 0;
     while (i < size) {
-        const uint8_t op = data[i++] % 10;
+        const uint8_t op = data[i++] % 11;
         switch (op) {
         case 0:
         case 1:
@@ -101,6 +117,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const int n = holder.Encrypt(password.constData(), static_cast<uint32_t>(password.size()), out.data(), 8192);
             if (n > 0 && out[static_cast<size_t>(n)] != '\0')
                 std::abort();
+            break;
+        }
+        case 10: {
+            // Another writer replaced the defaults file: the layouts are read from it as it is.
+            const size_t n = i < size ? data[i++] : 0;
+            const size_t take = n < size - i ? n : size - i;
+            QFile f(QDir(kit::core::Paths::library()).filePath(QStringLiteral("Preferences/defaults.json")));
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                std::abort();
+            f.write(reinterpret_cast<const char*>(data + i), static_cast<qint64>(take));
+            f.close();
+            i += take;
+            kit::core::UserDefaults::resetStandard();
+            hostileDefaults = true;
             break;
         }
         }

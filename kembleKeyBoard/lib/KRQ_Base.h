@@ -28,6 +28,7 @@ enum {
     KRQ_ERR_NOT_READY = -1013,      /* the context holds no key (its generation failed) */
     KRQ_ERR_LENGTH = -1014,         /* disturb length above 65535 */
     KRQ_ERR_DERIVE = -1016,
+    KRQ_ERR_SETTING = -1017,        /* a setting of the core is missing or out of range */
     KRQ_RSA_ERR_DATA = 1025,        /* padded block not below the modulus */
     KRQ_RSA_ERR_LEN = 1030          /* data longer than the modulus length less 11 */
 };

@@ -2,6 +2,8 @@
 
 #include "kembleKeyBoard/lib/KRQ_Base.h"
 #include "kembleKeyBoard/lib/KRQ_Map.h"
+#include "kembleKeyBoard/lib/KRQ_SecretBuffer.h"
+#include "kembleKeyBoard/lib/KRQ_Settings.h"
 
 #include "kit/core/Settings.h"
 
@@ -22,36 +24,6 @@ constexpr std::string_view kInnerTail = "</AllInPut></PlainData>";
 constexpr std::string_view kOuterHead = "<Data><Version>1.1</Version><CipherData>";
 constexpr std::string_view kOuterMiddle = "</CipherData><CipherSeed>";
 constexpr std::string_view kOuterTail = "</CipherSeed></Data>";
-
-// Bytes that may hold the typed characters or key material; wiped when they go.
-class SecretBuffer {
-public:
-    explicit SecretBuffer(size_t size = 0) : bytes_(size, 0) {}
-    ~SecretBuffer() { KRQ_wipe(bytes_.data(), bytes_.size()); }
-    SecretBuffer(const SecretBuffer&) = delete;
-    SecretBuffer& operator=(const SecretBuffer&) = delete;
-    void append(const void* data, size_t size)
-    {
-        const auto* p = static_cast<const uint8_t*>(data);
-        // Grow by copying into fresh room so no unwiped copy is left behind.
-        if (bytes_.size() + size > bytes_.capacity()) {
-            std::vector<uint8_t> grown;
-            grown.reserve((bytes_.size() + size) * 2);
-            grown.assign(bytes_.begin(), bytes_.end());
-            KRQ_wipe(bytes_.data(), bytes_.size());
-            bytes_.swap(grown);
-        }
-        bytes_.insert(bytes_.end(), p, p + size);
-    }
-    void append(std::string_view text) { append(text.data(), text.size()); }
-    void reserve(size_t size) { bytes_.reserve(size); }
-    uint8_t* data() { return bytes_.data(); }
-    size_t size() const { return bytes_.size(); }
-    void resize(size_t size) { bytes_.resize(size, 0); }
-
-private:
-    std::vector<uint8_t> bytes_;
-};
 
 // The generator's round digest (MD5 or SHA-1 by the pair), on one reused
 // digest context: the 512 rounds of a disturb block are most of a record's cost.
@@ -216,10 +188,12 @@ int getSeed1(uint32_t seed, uint8_t out[256])
 {
     if (!out)
         return KRQ_ERR_ARGUMENT;
-    if (seed == 0)
-        seed = static_cast<uint32_t>(kit::core::Settings::shared().number(QStringLiteral("keyboard.seedDefault"), 1));
-    if (seed == 0)
-        seed = 1;
+    if (seed == 0) {
+        const auto fallback = kit::core::Settings::shared().integer(KRQ_Settings::seedDefault());
+        if (!fallback)
+            return KRQ_ERR_SETTING;
+        seed = *fallback ? static_cast<uint32_t>(*fallback) : 1;
+    }
     uint8_t t[4];
     putLE(t, seed);
     uint32_t filled = 0;
@@ -282,7 +256,7 @@ int generateCore(uint32_t timeStamp, uint32_t mouse, uint32_t reg, uint32_t cpu,
     if (length > 65535)
         return KRQ_ERR_LENGTH;
 
-    SecretBuffer s(256);
+    KRQ_SecretBuffer s(256);
     int rc = getSeed1(timeStamp, s.data());
     if (rc != KRQ_OK)
         return rc;
@@ -411,23 +385,23 @@ int init_enc_ctx(encrypt_ctx* ctx)
     if (rc == KRQ_OK) {
         if (ctx->pinned) {
             std::memcpy(words, ctx->pinned_words, sizeof words);
-            ctx->before_count = ctx->pinned_before;
-            ctx->after_count = ctx->pinned_after;
         } else {
             words[0] = getMouse();
             words[1] = getReg();
             words[2] = getCPU();
-            uint32_t before = 0;
-            uint32_t after = 0;
-            rc = KRQ_random_below(7, &before);
-            if (rc == KRQ_OK)
-                rc = KRQ_random_below(2, &after);
-            ctx->before_count = before + 1;
-            ctx->after_count = after + 1;
         }
+        // The entry pattern is part of the record format, the same for every
+        // record: the reader expects exactly these counts.
+        const auto& settings = kit::core::Settings::shared();
+        const auto before = settings.integer(KRQ_Settings::disturbBefore());
+        const auto after = settings.integer(KRQ_Settings::disturbAfter());
+        if (!before || !after)
+            rc = KRQ_ERR_SETTING;
+        ctx->before_count = before ? static_cast<uint32_t>(*before) : 0;
+        ctx->after_count = after ? static_cast<uint32_t>(*after) : 0;
     }
 
-    SecretBuffer work(KRQ_DISTURB_LENGTH);
+    KRQ_SecretBuffer work(KRQ_DISTURB_LENGTH);
     uint32_t dataLen = 0;
     if (rc == KRQ_OK) {
         rc = generateWithWords(KRQ_DISTURB_LENGTH, KRQ_DISTURB_TYPE, ctx->seed, &ctx->seed_len, work.data(), &dataLen,
@@ -462,17 +436,14 @@ int destroy_encrypt_ctx(encrypt_ctx* ctx)
     return 1;
 }
 
-int KRQ_pin_encrypt_ctx(encrypt_ctx* ctx, uint32_t mouse, uint32_t reg, uint32_t cpu, uint32_t before,
-                        uint32_t after)
+int KRQ_pin_encrypt_ctx(encrypt_ctx* ctx, uint32_t mouse, uint32_t reg, uint32_t cpu)
 {
-    if (!ctx || before < 1 || before > 7 || after < 1 || after > 2)
+    if (!ctx)
         return KRQ_ERR_ARGUMENT;
     ctx->pinned = 1;
     ctx->pinned_words[0] = mouse;
     ctx->pinned_words[1] = reg;
     ctx->pinned_words[2] = cpu;
-    ctx->pinned_before = before;
-    ctx->pinned_after = after;
     return KRQ_OK;
 }
 
@@ -516,7 +487,7 @@ int GenOutPutData(encrypt_ctx* ctx, char* out, uint32_t size, uint32_t* outLen)
     if (rc != KRQ_OK)
         return rc;
 
-    SecretBuffer inner;
+    KRQ_SecretBuffer inner;
     inner.reserve(kInnerHead.size() + marksLen + kInnerMiddle.size() + ctx->input_len + kInnerTail.size());
     inner.append(kInnerHead);
     inner.append(marks.data(), marksLen);

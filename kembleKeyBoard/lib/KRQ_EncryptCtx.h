@@ -34,15 +34,14 @@ typedef struct encrypt_ctx {
     uint32_t marks_len;
     uint32_t seed_len;
     uint32_t key_len;
-    /* Disturb entries before and after each typed character (1-7 and 1-2),
-     * drawn from the CSPRNG at every (re)initialisation. */
+    /* Disturb entries before and after each typed character (1-7 and 1-2):
+     * the settings "keyboard.disturbBefore" and "keyboard.disturbAfter", read
+     * at every (re)initialisation. Fixed by the record format, not drawn. */
     uint32_t before_count;
     uint32_t after_count;
-    /* Test seam: fixed environment words and counts instead of fresh draws. */
+    /* Test seam: fixed environment words instead of fresh draws. */
     int pinned;
     uint32_t pinned_words[3];
-    uint32_t pinned_before;
-    uint32_t pinned_after;
     /* Result of the last generation (0 or a KRQ_ code). */
     int32_t last_error;
 } encrypt_ctx;
@@ -50,9 +49,10 @@ typedef struct encrypt_ctx {
 /* A new context after init_enc_ctx; NULL when memory runs out or its first
  * generation fails. */
 encrypt_ctx* init_encrypt_ctx(void);
-/* Loads the key of customer index 0, clears the entries and generates a fresh
- * disturb block, key and seed: 1, or 0 when generation failed (the context
- * then holds no key and yields no record). */
+/* Loads the key of customer index 0, clears the entries, reads the entry
+ * pattern and generates a fresh disturb block, key and seed: 1, or 0 when
+ * generation failed or a setting is refused (last_error says which; the
+ * context then holds no key and yields no record). */
 int init_enc_ctx(encrypt_ctx* ctx);
 int reset_encrypt_ctx(encrypt_ctx* ctx);
 /* Wipes and frees: 0 for NULL, else 1. */
@@ -81,7 +81,8 @@ uint32_t getMouse(void);
 uint32_t getReg(void);
 uint32_t getCPU(void);
 
-/* 256 nonzero bytes from a 32-bit seed (0: the configured default). */
+/* 256 nonzero bytes from a 32-bit seed (0: the configured default,
+ * "keyboard.seedDefault"; KRQ_ERR_SETTING when that setting is refused). */
 int getSeed1(uint32_t seed, uint8_t out[256]);
 /* outLength bytes: the nonzero bytes of MD5(in), last first, then of MD5 of that, ... */
 int deriveKey(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t outLength);
@@ -97,10 +98,8 @@ int syDecrypt(const uint8_t* key, uint32_t keyLen, const uint8_t* data, uint32_t
               uint32_t* outLen);
 
 /* Tests only: the next (re)initialisations use these words (0 allowed, to
- * reach the generator's checks) and counts (before 1-7, after 1-2) instead of
- * fresh draws. KRQ_ERR_ARGUMENT for counts out of range. */
-int KRQ_pin_encrypt_ctx(encrypt_ctx* ctx, uint32_t mouse, uint32_t reg, uint32_t cpu, uint32_t before,
-                        uint32_t after);
+ * reach the generator's checks) instead of fresh draws. */
+int KRQ_pin_encrypt_ctx(encrypt_ctx* ctx, uint32_t mouse, uint32_t reg, uint32_t cpu);
 
 #ifdef __cplusplus
 }

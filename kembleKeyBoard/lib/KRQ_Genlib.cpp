@@ -3,6 +3,7 @@
 #include "kembleKeyBoard/lib/KRQ_Base.h"
 #include "kembleKeyBoard/lib/KRQ_Digest.h"
 #include "kembleKeyBoard/lib/KRQ_PubKey.h"
+#include "kembleKeyBoard/lib/KRQ_SecretBuffer.h"
 #include "kembleKeyBoard/lib/aes.h"
 
 #include "kit/core/Settings.h"
@@ -14,23 +15,8 @@
 #include <openssl/rsa.h>
 
 #include <memory>
-#include <vector>
 
 namespace {
-
-// Secret scratch bytes, wiped when they go.
-class SecretBytes {
-public:
-    explicit SecretBytes(size_t size) : bytes_(size, 0) {}
-    ~SecretBytes() { KRQ_wipe(bytes_.data(), bytes_.size()); }
-    SecretBytes(const SecretBytes&) = delete;
-    SecretBytes& operator=(const SecretBytes&) = delete;
-    uint8_t* data() { return bytes_.data(); }
-    size_t size() const { return bytes_.size(); }
-
-private:
-    std::vector<uint8_t> bytes_;
-};
 
 // Byte i of the cipher key is key byte (i mod key length).
 void stretchKey(const uint8_t* key, uint32_t keyLength, uint8_t* out, uint32_t size)
@@ -40,7 +26,7 @@ void stretchKey(const uint8_t* key, uint32_t keyLength, uint8_t* out, uint32_t s
 }
 
 // The data rounded up to the block size; only a partial last block is filled, with the byte block - (length mod block).
-void fillBlocks(const uint8_t* data, uint32_t length, uint32_t block, SecretBytes& out)
+void fillBlocks(const uint8_t* data, uint32_t length, uint32_t block, KRQ_SecretBuffer& out)
 {
     const auto fill = static_cast<uint8_t>(block - length % block);
     KRQ_memset(out.data(), fill, static_cast<uint32_t>(out.size()));
@@ -174,7 +160,7 @@ int Encrypt1(const uint8_t* data, uint32_t length, const uint8_t* key, uint32_t 
     uint8_t cipherKey[24];
     stretchKey(key, keyLength, cipherKey, sizeof cipherKey);
     const uint32_t total = roundUp(length, 8);
-    SecretBytes blocks(total);
+    KRQ_SecretBuffer blocks(total);
     fillBlocks(data, length, 8, blocks);
 
     std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());

@@ -1,6 +1,7 @@
 #include "kembleKeyBoard/lib/KRQ_PubKey.h"
 
 #include "kembleKeyBoard/lib/KRQ_Base.h"
+#include "kembleKeyBoard/lib/KRQ_Settings.h"
 
 #include "kit/core/Settings.h"
 
@@ -41,10 +42,10 @@ int fillKey(KRQ_RSA_PUBLIC_KEY* key, int index)
         return KRQ_ERR_ARGUMENT;
     KRQ_memset(key, 0, sizeof *key);
     const QByteArray modulus = hexSetting(QStringLiteral("keyboard.rsa.modulus%1").arg(index));
-    const double e = kit::core::Settings::shared().number(QStringLiteral("keyboard.rsa.publicExponent"), 0);
-    if (modulus.isEmpty() || modulus.size() > KRQ_MAX_RSA_MODULUS_LEN || e < 3 || e > 4294967295.0)
+    const auto e = kit::core::Settings::shared().integer(KRQ_Settings::publicExponent());
+    if (modulus.isEmpty() || modulus.size() > KRQ_MAX_RSA_MODULUS_LEN || !e)
         return KRQ_ERR_KEY_SIZE;
-    const auto exponent = static_cast<uint32_t>(e);
+    const auto exponent = static_cast<uint32_t>(*e);
     KRQ_memcpy(key->modulus + KRQ_MAX_RSA_MODULUS_LEN - modulus.size(), modulus.constData(),
                static_cast<uint32_t>(modulus.size()));
     for (int i = 0; i < 4; ++i)

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
+
+#include <cmath>
 
 namespace kit::core {
 
@@ -100,6 +103,70 @@ double Settings::number(const QString& key, double fallback) const
     bool ok = false;
     double d = v.toDouble(&ok);
     return v.isValid() && ok ? d : fallback;
+}
+
+std::optional<qint64> Settings::integer(const IntegerRange& range, QString* error) const
+{
+    const QVariant v = value(range.key);
+    auto refuse = [&](const QString& why) -> std::optional<qint64> {
+        if (error)
+            *error = QStringLiteral("setting %1 %2; it must be a whole number from %3 to %4")
+                         .arg(range.key, why)
+                         .arg(range.min)
+                         .arg(range.max);
+        return std::nullopt;
+    };
+    if (!v.isValid()) {
+        if (range.fallback)
+            return range.fallback;
+        return refuse(QStringLiteral("is missing"));
+    }
+    qint64 n = 0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        n = v.toLongLong();
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        if (v.toULongLong() > static_cast<qulonglong>(range.max))
+            return refuse(QStringLiteral("is %1").arg(v.toULongLong()));
+        n = static_cast<qint64>(v.toULongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // Checked as a double first: casting one outside qint64 is undefined.
+        const double d = v.toDouble();
+        const QString shown = QString::number(d, 'g', QLocale::FloatingPointShortest);
+        if (!std::isfinite(d) || std::trunc(d) != d)
+            return refuse(QStringLiteral("is %1").arg(shown));
+        if (d < -9223372036854775808.0 || d >= 9223372036854775808.0 || d < static_cast<double>(range.min)
+            || d > static_cast<double>(range.max))
+            return refuse(QStringLiteral("is %1").arg(shown));
+        n = static_cast<qint64>(d);
+        break;
+    }
+    default:
+        return refuse(QStringLiteral("is not a number"));
+    }
+    if (n < range.min || n > range.max)
+        return refuse(QStringLiteral("is %1").arg(n));
+    return n;
+}
+
+QStringList Settings::refusedIntegers(const QList<IntegerRange>& ranges) const
+{
+    QStringList refused;
+    for (const IntegerRange& range : ranges) {
+        QString error;
+        if (!integer(range, &error))
+            refused << error;
+    }
+    return refused;
 }
 
 bool Settings::boolean(const QString& key, bool fallback) const

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <mutex>
+#include <optional>
 
 namespace kit::core {
 
@@ -23,6 +24,23 @@ public:
     // "" when absent or not a text.
     QString string(const QString& key) const;
     double number(const QString& key, double fallback = 0) const;
+
+    // A whole-number setting and the values it may take. Without a fallback
+    // the setting must be present.
+    struct IntegerRange {
+        QString key;
+        qint64 min = 0;
+        qint64 max = 0;
+        std::optional<qint64> fallback;
+    };
+    // The one reader of whole-number settings: the value when it is a number
+    // without fraction inside [min, max], the fallback when absent. Anything
+    // else (a text, a fraction, 1e300, out of range) is refused: none, and
+    // *error (when given) names the setting, its value and the range.
+    std::optional<qint64> integer(const IntegerRange& range, QString* error = nullptr) const;
+    // Start-up check of a program's whole-number settings: one message per
+    // refused setting, none when all of them are good.
+    QStringList refusedIntegers(const QList<IntegerRange>& ranges) const;
     bool boolean(const QString& key, bool fallback = false) const;
     QStringList strings(const QString& key) const;
     // Bytes: "hex:0011..." gives the hex digits' bytes, any other text its Latin-1 bytes.

@@ -74,8 +74,9 @@ QVariant fromJson(const QJsonValue& j)
         QVariant exact = j.toVariant();
         if (exact.typeId() == QMetaType::LongLong)
             return exact;
+        // The range first: casting a double outside qint64 is undefined.
         double d = j.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)) && std::abs(d) < 9.0e15)
+        if (std::abs(d) < 9.0e15 && d == std::trunc(d))
             return static_cast<qint64>(d);
         return d;
     }
@@ -171,7 +172,13 @@ bool UserDefaults::boolValue(const QString& key) const
 
 qint64 UserDefaults::integer(const QString& key) const
 {
-    return object(key).toLongLong();
+    const QVariant v = object(key);
+    if (v.typeId() == QMetaType::Double) {
+        // Qt's conversion casts without a range check; a hostile file may hold 1e300.
+        const double d = v.toDouble();
+        return std::isfinite(d) && std::abs(d) < 9.0e18 ? qRound64(d) : 0;
+    }
+    return v.toLongLong();
 }
 
 double UserDefaults::doubleValue(const QString& key) const

@@ -88,6 +88,35 @@ TEST_F(KembleStateTest, KeysFromTheDeviceKey)
     EXPECT_EQ(Kemble_Encrypt::reallkey("short"), "");
 }
 
+TEST_F(KembleStateTest, StretchStartSettingIsCheckedBeforeAKeyIsFormed)
+{
+    const QString deviceKey = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx";
+    struct Row {
+        QVariant setting;
+        QString unwrapKey;
+    };
+    const Row rows[] = {
+        {0, "0123456789ABCDEFGHIJ0123"},
+        {40, "efghijklmnopqrstuvwxefgh"},
+        {QVariant(), "0123456789ABCDEFGHIJ0123"},  // unset: the start of the key
+        {41, ""},
+        {-1, ""},
+        {1e300, ""},
+        {20.5, ""},
+        {"20", ""},
+    };
+    for (const Row& row : rows) {
+        if (row.setting.isValid())
+            kit::core::Settings::shared().set("kemble.keyStretchStart", row.setting);
+        else
+            kit::core::Settings::shared().remove("kemble.keyStretchStart");
+        EXPECT_EQ(Kemble_Encrypt::unwrapKey(deviceKey), row.unwrapKey) << row.setting.toString().toStdString();
+        EXPECT_EQ(Kemble_Encrypt::keyStretchStart().has_value(), !row.unwrapKey.isEmpty());
+    }
+    kit::core::Settings::shared().set("kemble.keyStretchStart", 41);
+    EXPECT_FALSE(Kemble_Encrypt::get_Dynamicpassword("u", "t", "S1"));
+}
+
 TEST_F(KembleStateTest, DigestsAndCheckText)
 {
     // openssl md5 of the identity, then of code + digest + serial.

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 namespace {
 
 using testbank::OtpServlets;
@@ -118,6 +121,22 @@ TEST_F(KembleExchangeTest, ServerFaultsGiveTheLibrarysFailure)
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->textValue("kemble_error_code"), QString("E900"));
     EXPECT_FALSE(doc->decodedValue("kemble_challenge_data"));
+}
+
+// A stretch that does not fit the 60-character device key is an error reply, never an exception.
+TEST_F(KembleExchangeTest, ServerWithAStretchStartOutOfRangeAnswersAnError)
+{
+    for (int start : {41, 60, -1, std::numeric_limits<int>::max()}) {
+        OtpServlets misconfigured{start};
+        auto message = Kemble_Encrypt::get_Dynamicpassword("u1", "t", "S");
+        ASSERT_TRUE(message);
+        std::string reply;
+        ASSERT_NO_THROW(reply = misconfigured.challenge(message->toStdString())) << start;
+        auto doc = post(reply);
+        ASSERT_TRUE(doc) << start;
+        EXPECT_EQ(doc->textValue("kemble_error_code"), QString("E006")) << start;
+        EXPECT_FALSE(doc->decodedValue("kemble_challenge_data")) << start;
+    }
 }
 
 }  // namespace

@@ -333,7 +333,9 @@ TEST_F(HolderTest, InstanceOperationsReportTheirCodes)
 
 TEST_F(HolderTest, PinnedConfirmsAreReproducible)
 {
-    keyboardencryptTestApi::pin(0x31415926u, 0x27182818u, 0x16180338u, 5, 1);
+    keyboardencryptTestApi::pin(0x31415926u, 0x27182818u, 0x16180338u);
+    kit::core::Settings::shared().set(QStringLiteral("keyboard.disturbBefore"), 5);
+    kit::core::Settings::shared().set(QStringLiteral("keyboard.disturbAfter"), 1);
     auto confirm = [this]() {
         type("Repeat1");
         QString time = QStringLiteral("20261221143005");

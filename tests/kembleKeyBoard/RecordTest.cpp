@@ -1,9 +1,10 @@
 // The keyboard record: the client's context and generator against the bank's
 // independent reader (tools/testbank/keyboard), with pinned environment words
-// and counts where a record must be reproducible.
+// where a record must be reproducible and the entry pattern set in the settings.
 
 #include "kembleKeyBoard/lib/KRQ_Base.h"
 #include "kembleKeyBoard/lib/KRQ_EncryptCtx.h"
+#include "kembleKeyBoard/lib/KRQ_Settings.h"
 #include "tests/kembleKeyBoard/TestKeys.h"
 #include "tools/testbank/keyboard/KeyboardRecordReader.h"
 
@@ -16,6 +17,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -67,12 +69,20 @@ protected:
         ASSERT_TRUE(reader_);
     }
 
-    static Ctx pinnedContext(uint32_t before, uint32_t after)
+    // The record format's entry pattern, for the client and the reader alike.
+    static void usePattern(int before, int after)
     {
+        kit::core::Settings::shared().set(QStringLiteral("keyboard.disturbBefore"), before);
+        kit::core::Settings::shared().set(QStringLiteral("keyboard.disturbAfter"), after);
+    }
+
+    static Ctx pinnedContext(int before, int after, uint32_t mouse = kMouse)
+    {
+        usePattern(before, after);
         Ctx ctx(init_encrypt_ctx());
         EXPECT_TRUE(ctx);
         if (ctx) {
-            EXPECT_EQ(KRQ_pin_encrypt_ctx(ctx.get(), kMouse, kReg, kCpu, before, after), 0);
+            EXPECT_EQ(KRQ_pin_encrypt_ctx(ctx.get(), mouse, kReg, kCpu), 0);
             EXPECT_EQ(reset_encrypt_ctx(ctx.get()), 1);
         }
         return ctx;
@@ -185,24 +195,88 @@ TEST_F(RecordTest, ShortPasswordsFromTheDisturbAlphabetReadBack)
     }
 }
 
-TEST_F(RecordTest, CountsAreDrawnInTheirRanges)
+TEST_F(RecordTest, CountsAreTheSettingsOfTheRecordFormat)
 {
+    const auto& settings = kit::core::Settings::shared();
+    const qint64 before = settings.integer({QStringLiteral("keyboard.disturbBefore"), 1, 7, std::nullopt}).value_or(0);
+    const qint64 after = settings.integer({QStringLiteral("keyboard.disturbAfter"), 1, 2, std::nullopt}).value_or(0);
+    ASSERT_GE(before, 1);
+    ASSERT_LE(before, 7);
+    ASSERT_GE(after, 1);
+    ASSERT_LE(after, 2);
     Ctx ctx(init_encrypt_ctx());
     ASSERT_TRUE(ctx);
-    bool seen[8][3] = {};
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 20; ++i) {
         ASSERT_EQ(reset_encrypt_ctx(ctx.get()), 1);
-        ASSERT_GE(ctx->before_count, 1u);
-        ASSERT_LE(ctx->before_count, 7u);
-        ASSERT_GE(ctx->after_count, 1u);
-        ASSERT_LE(ctx->after_count, 2u);
-        seen[ctx->before_count][ctx->after_count] = true;
+        ASSERT_EQ(ctx->before_count, static_cast<uint32_t>(before));
+        ASSERT_EQ(ctx->after_count, static_cast<uint32_t>(after));
     }
-    int kinds = 0;
-    for (auto& row : seen)
-        for (bool s : row)
-            kinds += s;
-    EXPECT_GE(kinds, 10);  // of 14, in 200 draws
+    // A round trip over the shipped values: the reader finds the same pattern.
+    const auto contents = reader_->read(record(ctx.get(), "shipped pattern"));
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->typed, "shipped pattern");
+    EXPECT_EQ(contents->before, before);
+    EXPECT_EQ(contents->after, after);
+}
+
+// With pattern (1, 1) and a disturb block that starts "644cc", the entries of
+// "4c" are 6 4 4 | 4 c c: as (3, 2) they would also spell "4". Only the
+// format's pattern is read, so the record reads back as typed. (Mouse word
+// 0x4c found by a search over the disturb blocks of the fixture's time stamp.)
+TEST_F(RecordTest, RecordsThatWouldFitTwoPatternsReadBack)
+{
+    Ctx ctx = pinnedContext(1, 1, 0x4cu);
+    const QByteArray r = record(ctx.get(), "4c");
+    ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(ctx->disturb), 5), "644cc");
+    KeyboardReadError error = KeyboardReadError::None;
+    const auto contents = reader_->read(r, &error);
+    ASSERT_TRUE(contents) << testbank::toString(error).toStdString();
+    EXPECT_EQ(contents->typed, "4c");
+    EXPECT_EQ(contents->before, 1);
+    EXPECT_EQ(contents->after, 1);
+}
+
+TEST_F(RecordTest, ReaderRefusesARecordMadeWithAnotherPattern)
+{
+    // Capitals never occur in the disturb block: no pattern but the true one fits them.
+    Ctx ctx = pinnedContext(1, 2);
+    const QByteArray r = record(ctx.get(), "ABC");
+    ASSERT_TRUE(reader_->read(r));
+    for (int before = 1; before <= 7; ++before) {
+        for (int after = 1; after <= 2; ++after) {
+            if (before == 1 && after == 2)
+                continue;
+            usePattern(before, after);
+            KeyboardReadError error = KeyboardReadError::None;
+            EXPECT_FALSE(reader_->read(r, &error)) << before << "/" << after;
+            EXPECT_EQ(error, KeyboardReadError::Pattern) << before << "/" << after;
+        }
+    }
+}
+
+TEST_F(RecordTest, PatternSettingsOutOfRangeMakeNoRecord)
+{
+    struct Row {
+        QVariant before, after;
+    };
+    const Row rows[] = {{0, 1}, {8, 1}, {1, 0}, {1, 3}, {1e300, 1}, {QStringLiteral("3"), 1}, {2.5, 1}, {1, QVariant()}};
+    for (const Row& row : rows) {
+        Ctx ctx = pinnedContext(1, 1);
+        ASSERT_TRUE(ctx);
+        const QByteArray good = record(ctx.get(), "abc");
+        kit::core::Settings::shared().set(QStringLiteral("keyboard.disturbBefore"), row.before);
+        if (row.after.isValid())
+            kit::core::Settings::shared().set(QStringLiteral("keyboard.disturbAfter"), row.after);
+        else
+            kit::core::Settings::shared().remove(QStringLiteral("keyboard.disturbAfter"));
+        EXPECT_EQ(reset_encrypt_ctx(ctx.get()), 0) << row.before.toString().toStdString();
+        EXPECT_EQ(ctx->last_error, KRQ_ERR_SETTING);
+        EXPECT_EQ(ctx->key_len, 0u);
+        EXPECT_EQ(insert_data_to_encrypt_ctx(ctx.get(), 'a'), 0);
+        KeyboardReadError error = KeyboardReadError::None;
+        EXPECT_FALSE(reader_->read(good, &error));
+        EXPECT_EQ(error, KeyboardReadError::Settings);
+    }
 }
 
 TEST_F(RecordTest, LargerKeysCarryALongerSeed)
@@ -316,8 +390,9 @@ TEST_F(RecordTest, SeedBytesAndKeyDerivationUseTheirDefaultsForEmptyInput)
     uint8_t a[256];
     uint8_t b[256];
     ASSERT_EQ(getSeed1(0, a), 0);
-    ASSERT_EQ(getSeed1(static_cast<uint32_t>(kit::core::Settings::shared().number(QStringLiteral("keyboard.seedDefault"))), b),
-              0);
+    const auto seedDefault = kit::core::Settings::shared().integer(KRQ_Settings::seedDefault());
+    ASSERT_TRUE(seedDefault);
+    ASSERT_EQ(getSeed1(static_cast<uint32_t>(*seedDefault), b), 0);
     EXPECT_EQ(std::memcmp(a, b, 256), 0);
     for (uint8_t v : a)
         ASSERT_NE(v, 0);
@@ -330,6 +405,35 @@ TEST_F(RecordTest, SeedBytesAndKeyDerivationUseTheirDefaultsForEmptyInput)
     ASSERT_EQ(deriveKey(nullptr, 0, k1, 40), 0);
     ASSERT_EQ(deriveKey(reinterpret_cast<const uint8_t*>(fallback.constData()), 20, k2, 40), 0);
     EXPECT_EQ(std::memcmp(k1, k2, 40), 0);
+}
+
+TEST_F(RecordTest, RefusedCoreSettingsFailTheirCallers)
+{
+    uint8_t seed[256];
+    KRQ_RSA_PUBLIC_KEY key;
+    struct Row {
+        const char* setting;
+        QVariant value;
+    };
+    const Row rows[] = {
+        {"keyboard.seedDefault", -1},         {"keyboard.seedDefault", 4294967296.0},
+        {"keyboard.seedDefault", 1e300},      {"keyboard.seedDefault", QStringLiteral("7")},
+        {"keyboard.rsa.publicExponent", 2},   {"keyboard.rsa.publicExponent", 65537.5},
+        {"keyboard.rsa.publicExponent", 1e300},
+    };
+    auto& settings = kit::core::Settings::shared();
+    for (const Row& row : rows) {
+        const QString name = QString::fromLatin1(row.setting);
+        const QVariant shipped = settings.value(name);
+        settings.set(name, row.value);
+        if (name == QLatin1String("keyboard.seedDefault")) {
+            EXPECT_EQ(getSeed1(0, seed), KRQ_ERR_SETTING) << row.value.toString().toStdString();
+        } else {
+            EXPECT_EQ(getPubkeyComponentByCustomerID(&key, 0), KRQ_ERR_KEY_SIZE) << row.value.toString().toStdString();
+            EXPECT_EQ(init_encrypt_ctx(), nullptr);
+        }
+        settings.set(name, shipped);
+    }
 }
 
 TEST_F(RecordTest, GenerateChecksItsArgumentsAndAnswersSizes)
@@ -365,16 +469,13 @@ TEST_F(RecordTest, ZeroEnvironmentWordsFailTheGenerationAndNoRecordComesOut)
                            Row{kMouse, kReg, 0, KRQ_ERR_PROCESSOR_WORD}}) {
         Ctx ctx(init_encrypt_ctx());
         ASSERT_TRUE(ctx);
-        ASSERT_EQ(KRQ_pin_encrypt_ctx(ctx.get(), row.mouse, row.reg, row.cpu, 1, 1), 0);
+        ASSERT_EQ(KRQ_pin_encrypt_ctx(ctx.get(), row.mouse, row.reg, row.cpu), 0);
         EXPECT_EQ(reset_encrypt_ctx(ctx.get()), 0);
         EXPECT_EQ(ctx->last_error, row.code);
         EXPECT_EQ(ctx->key_len, 0u);
         EXPECT_EQ(insert_data_to_encrypt_ctx(ctx.get(), 'a'), 0);
     }
-    Ctx ctx(init_encrypt_ctx());
-    ASSERT_TRUE(ctx);
-    EXPECT_EQ(KRQ_pin_encrypt_ctx(ctx.get(), 1, 1, 2, 0, 1), KRQ_ERR_ARGUMENT);
-    EXPECT_EQ(KRQ_pin_encrypt_ctx(ctx.get(), 1, 1, 2, 1, 3), KRQ_ERR_ARGUMENT);
+    EXPECT_EQ(KRQ_pin_encrypt_ctx(nullptr, 1, 1, 2), KRQ_ERR_ARGUMENT);
 }
 
 TEST_F(RecordTest, MissingKeySettingMakesNoContext)

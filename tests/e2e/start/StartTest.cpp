@@ -83,4 +83,16 @@ TEST_F(StartTest, ClientThatDoesNotTrustTheBankMakesNoExchange)
     EXPECT_TRUE(output.contains("not done"));
 }
 
+TEST_F(StartTest, ClientRefusesWholeNumberSettingsOutOfRangeAtStartUp)
+{
+    QString output;
+    QJsonObject settings{{"kemble", QJsonObject{{"keyStretchStart", 41}}},
+                         {"keyboard", QJsonObject{{"disturbAfter", 3}, {"disturbBefore", 1e300}}}};
+    EXPECT_EQ(runClient(settings, &output), 2) << output.toStdString();
+    EXPECT_TRUE(output.contains("setting kemble.keyStretchStart is 41")) << output.toStdString();
+    EXPECT_TRUE(output.contains("setting keyboard.disturbAfter is 3")) << output.toStdString();
+    EXPECT_TRUE(output.contains("setting keyboard.disturbBefore is 1e+300")) << output.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("start.png")));
+}
+
 }  // namespace

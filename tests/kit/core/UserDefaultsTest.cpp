@@ -86,6 +86,33 @@ TEST_F(UserDefaultsTest, RemovingAndSettingInvalidDropTheKey)
     EXPECT_FALSE(d.contains("b"));
 }
 
+// Numbers beyond qint64 stay doubles; reading one as an integer gives 0, never an undefined cast.
+TEST_F(UserDefaultsTest, NumbersOutsideTheIntegerRangeStayDoubles)
+{
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"huge": 1e300, "negative": -1e300, "edge": 9.3e18, "whole": 4.0e15, "rounded": 2.5})");
+    f.close();
+    UserDefaults d(file());
+    struct Row {
+        const char* key;
+        QMetaType::Type kind;
+        qint64 integer;
+    };
+    const Row rows[] = {
+        {"huge", QMetaType::Double, 0},
+        {"negative", QMetaType::Double, 0},
+        {"edge", QMetaType::Double, 0},
+        {"whole", QMetaType::LongLong, 4000000000000000LL},
+        {"rounded", QMetaType::Double, 3},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(d.object(row.key).typeId(), row.kind) << row.key;
+        EXPECT_EQ(d.integer(row.key), row.integer) << row.key;
+    }
+    EXPECT_DOUBLE_EQ(d.doubleValue("huge"), 1e300);
+}
+
 TEST_F(UserDefaultsTest, DamagedFileReadsAsEmpty)
 {
     QFile f(file());

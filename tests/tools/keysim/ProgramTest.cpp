@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -62,6 +63,36 @@ TEST(ProgramTest, AnswersAPcmStreamAndPrintsItsTrace)
     const QByteArray plain = test::rawPublic(QByteArray::fromHex(n.captured(1).toLatin1()),
                                              QByteArray::fromHex(e.captured(1).toLatin1()), data.left(128));
     EXPECT_EQ(plain.left(8), QByteArray::fromHex(k.captured(1).toLatin1()));
+}
+
+TEST(ProgramTest, RefusesWholeNumberSettingsOutOfRange)
+{
+    struct Row {
+        const char* settings;
+        const char* message;
+    };
+    const Row rows[] = {
+        {R"({"keysim": {"partSize": 993}})", "setting keysim.partSize is 993"},
+        {R"({"keysim": {"partSize": 1e300}})", "setting keysim.partSize is 1e+300"},
+        {R"({"keysim": {"keyBits": "1024"}})", "setting keysim.keyBits is not a number"},
+    };
+    for (const Row& row : rows) {
+        QTemporaryDir dir;
+        QFile settings(dir.filePath(QStringLiteral("settings.json")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(row.settings);
+        settings.close();
+        QProcess program;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QMX_SETTINGS"), settings.fileName());
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(KEYSIM_PROGRAM), {QStringLiteral("--pcm-in"), dir.filePath(QStringLiteral("none.raw")),
+                                                       QStringLiteral("--pcm-out"), dir.filePath(QStringLiteral("key.raw"))});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitCode(), 2) << row.settings;
+        const QString error = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_TRUE(error.contains(QString::fromLatin1(row.message))) << error.toStdString();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,25 @@ TEST(TestBankProgram, WritesItsPortsAndEndsWhenItsParentEnds)
     EXPECT_TRUE(QFile::exists(info.value("caFile").toString()));
     // The bank removes its port file as it ends.
     EXPECT_TRUE(eventually([&] { return !QFile::exists(portFile); }, 10)) << "the bank outlived its parent";
+}
+
+TEST(TestBankProgram, RefusesAStretchStartOutOfRangeAtStartUp)
+{
+    QTemporaryDir dir;
+    QFile settings(dir.filePath("settings.json"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(R"({"kemble": {"keyStretchStart": 41}})");
+    settings.close();
+    QProcess bank;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QMX_SETTINGS", settings.fileName());
+    bank.setProcessEnvironment(env);
+    bank.start(TESTBANK_PROGRAM, {"--port-file", dir.filePath("bank.json"), "--state-dir", dir.path()});
+    ASSERT_TRUE(bank.waitForFinished(15000));
+    EXPECT_EQ(bank.exitCode(), 2);
+    const QString error = QString::fromUtf8(bank.readAllStandardError());
+    EXPECT_TRUE(error.contains("setting kemble.keyStretchStart is 41")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("bank.json")));
 }
 
 }  // namespace

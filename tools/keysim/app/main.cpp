@@ -6,6 +6,7 @@
 #include "tools/keysim/KeyDevice.h"
 #include "tools/keysim/KeyFactory.h"
 #include "tools/keysim/KeySim.h"
+#include "tools/keysim/PacketCodec.h"
 #include "tools/keysim/QtAudioPort.h"
 
 #include <QCommandLineParser>
@@ -79,8 +80,17 @@ int main(int argc, char** argv)
     config.card.identity = settings.string(QStringLiteral("keysim.identity")).toLatin1();
     config.card.modelIdentity = settings.bytes(QStringLiteral("keysim.modelIdentity"));
     config.card.pin = (parser.isSet(pin) ? parser.value(pin) : settings.string(QStringLiteral("keysim.pin"))).toUtf8();
-    config.partSize = static_cast<int>(settings.number(QStringLiteral("keysim.partSize"), 512));
-    const int keyBits = parser.isSet(bits) ? parser.value(bits).toInt() : static_cast<int>(settings.number(QStringLiteral("keysim.keyBits"), 1024));
+    // Whole-number settings are refused at start-up, never cast unchecked.
+    auto integerSetting = [&settings](const QString& key, qint64 min, qint64 max, qint64 fallback) {
+        QString error;
+        const auto value = settings.integer({key, min, max, fallback}, &error);
+        if (!value)
+            fail(error);
+        return static_cast<int>(value.value_or(fallback));
+    };
+    config.partSize = integerSetting(QStringLiteral("keysim.partSize"), 1, keysim::PacketCodec::kMaxAnswerData - 28, 512);
+    const int keyBits = parser.isSet(bits) ? parser.value(bits).toInt()
+                                           : integerSetting(QStringLiteral("keysim.keyBits"), 1024, 2048, 1024);
     if (keyBits != 1024 && keyBits != 2048)
         fail(QStringLiteral("--bits must be 1024 or 2048"));
 

@@ -6,7 +6,6 @@
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 
-#include <map>
 #include <utility>
 
 namespace testbank {
@@ -150,6 +149,12 @@ QByteArray seedBlockOf(uint32_t mouse, uint32_t reg, uint32_t cpu, uint32_t time
     return p;
 }
 
+using Range = kit::core::Settings::IntegerRange;
+// The bank's own statement of the settings' ranges.
+const Range kBefore{QStringLiteral("keyboard.disturbBefore"), 1, 7, std::nullopt};
+const Range kAfter{QStringLiteral("keyboard.disturbAfter"), 1, 2, std::nullopt};
+const Range kSeedDefault{QStringLiteral("keyboard.seedDefault"), 0, 4294967295LL, 1};
+
 std::optional<QByteArray> strictBase64(const QByteArray& text)
 {
     auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
@@ -171,7 +176,7 @@ QString toString(KeyboardReadError error)
     case KeyboardReadError::CipherData: return QStringLiteral("cipher data");
     case KeyboardReadError::Inner: return QStringLiteral("inner layer");
     case KeyboardReadError::Pattern: return QStringLiteral("pattern");
-    case KeyboardReadError::Ambiguous: return QStringLiteral("ambiguous");
+    case KeyboardReadError::Settings: return QStringLiteral("settings");
     }
     return QStringLiteral("unknown");
 }
@@ -205,9 +210,10 @@ std::optional<QByteArray> KeyboardRecordReader::disturbBlock(uint32_t mouse, uin
 {
     if (length == 0 || length > 65535)
         return std::nullopt;
-    const auto fallback = static_cast<uint32_t>(
-        kit::core::Settings::shared().number(QStringLiteral("keyboard.seedDefault"), 1));
-    const QByteArray s = seedBytes(timeStamp ? timeStamp : (fallback ? fallback : 1));
+    const auto fallback = kit::core::Settings::shared().integer(kSeedDefault);
+    if (!fallback)
+        return std::nullopt;
+    const QByteArray s = seedBytes(timeStamp ? timeStamp : (*fallback ? static_cast<uint32_t>(*fallback) : 1));
     if (s.size() != 256)
         return std::nullopt;
     const QByteArray p = seedBlockOf(mouse, reg, cpu, timeStamp, type, length);
@@ -322,42 +328,33 @@ std::optional<KeyboardRecordContents> KeyboardRecordReader::read(const QByteArra
         return fail(KeyboardReadError::Inner);
 
     // Entries: before-count disturb characters, the typed one, after-count disturb characters, repeated.
+    const auto& settings = kit::core::Settings::shared();
+    const auto before = settings.integer(kBefore);
+    const auto after = settings.integer(kAfter);
+    if (!before || !after || !settings.integer(kSeedDefault))
+        return fail(KeyboardReadError::Settings);
     const auto disturb = disturbBlock(contents.mouse, contents.reg, contents.cpu, contents.timeStamp,
                                       contents.disturbType, contents.disturbLength);
     if (!disturb)
         return fail(KeyboardReadError::SeedBlock);
-    std::map<QByteArray, std::pair<int, int>> fits;
-    for (int before = 1; before <= 7; ++before) {
-        for (int after = 1; after <= 2; ++after) {
-            const int group = before + 1 + after;
-            if (entries.size() % group)
-                continue;
-            const int count = static_cast<int>(entries.size()) / group;
-            if (static_cast<qint64>(count) * (before + after) > disturb->size())
-                continue;
-            QByteArray typed;
-            int pos = 0;
-            bool ok = true;
-            for (int g = 0; g < count && ok; ++g) {
-                for (int i = 0; i < group && ok; ++i) {
-                    const char e = entries[g * group + i];
-                    if (i == before)
-                        typed.append(e);
-                    else
-                        ok = e == disturb->at(pos++);
-                }
-            }
-            if (ok)
-                fits.emplace(typed, std::make_pair(before, after));
+    const int group = static_cast<int>(*before + 1 + *after);
+    if (entries.size() % group)
+        return fail(KeyboardReadError::Pattern);
+    const int count = static_cast<int>(entries.size()) / group;
+    if (static_cast<qint64>(count) * (*before + *after) > disturb->size())
+        return fail(KeyboardReadError::Pattern);
+    int pos = 0;
+    for (int g = 0; g < count; ++g) {
+        for (int i = 0; i < group; ++i) {
+            const char e = entries[g * group + i];
+            if (i == *before)
+                contents.typed.append(e);
+            else if (e != disturb->at(pos++))
+                return fail(KeyboardReadError::Pattern);
         }
     }
-    if (fits.empty())
-        return fail(KeyboardReadError::Pattern);
-    if (fits.size() > 1)
-        return fail(KeyboardReadError::Ambiguous);
-    contents.typed = fits.begin()->first;
-    contents.before = fits.begin()->second.first;
-    contents.after = fits.begin()->second.second;
+    contents.before = static_cast<int>(*before);
+    contents.after = static_cast<int>(*after);
     return contents;
 }
 

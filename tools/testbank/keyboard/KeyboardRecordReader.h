@@ -17,8 +17,8 @@ enum class KeyboardReadError {
     SeedBlock,      // seed block fields out of range
     CipherData,     // AES layer not whole blocks
     Inner,          // not the inner XML layer
-    Pattern,        // no entry pattern fits the disturb block
-    Ambiguous,      // more than one typed text fits
+    Pattern,        // the entries do not follow the record format's pattern
+    Settings,       // the configured pattern or seed default is refused
 };
 
 QString toString(KeyboardReadError error);
@@ -32,14 +32,17 @@ struct KeyboardRecordContents {
     uint32_t timeStamp = 0;
     int disturbType = 0;
     uint32_t disturbLength = 0;
-    int before = 0;  // disturb entries before each typed character
+    int before = 0;  // disturb entries before each typed character (the pattern read)
     int after = 0;   // and after it
     QByteArray aesKey;
 };
 
 // The bank side of the keyboard record: RSA-decrypts CipherSeed with the
 // private key, derives the AES key and the disturb block from the seed block,
-// deciphers CipherData and takes the typed characters out of AllInPut.
+// deciphers CipherData and takes the typed characters out of AllInPut. The
+// entry pattern is the one of the record format, the same settings the client
+// reads ("keyboard.disturbBefore", "keyboard.disturbAfter"); a record made
+// with any other pattern is refused.
 class KeyboardRecordReader {
 public:
     // A PEM private key (PKCS #1 or #8); none when it does not parse as RSA.

@@ -222,6 +222,8 @@ std::string OtpServlets::challenge(const std::string& kembleData)
         return errorReply(*user, "E900", "service closed");
 
     const std::string base = baseForm(*deviceKey);
+    if (base.size() != 24)
+        return errorReply(*user, "E006", "key stretch start out of range");
     const std::string identityKey = base.substr(12) + base.substr(0, 12);
     auto identityIt = m->find("kemble_identity");
     if (identityIt != m->end()) {

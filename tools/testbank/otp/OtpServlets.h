@@ -27,7 +27,9 @@ public:
         std::string code;
     };
 
-    // keyStretchStart: where the 20-character stretch of the device key starts.
+    // keyStretchStart: where the 20-character stretch of the device key starts
+    // (0 to 40 for the 60-character key; any other value makes every challenge
+    // an error reply "E006").
     explicit OtpServlets(int keyStretchStart);
 
     std::string challenge(const std::string& kembleData);

@@ -68,8 +68,16 @@ int main(int argc, char** argv)
 
     testbank::TestBank bank(options);
     testbank::FoundationServices::install(bank);
-    // The stretch start must be the client's: the same settings file.
-    testbank::OtpServlets otp(static_cast<int>(kit::core::Settings::shared().number("kemble.keyStretchStart", 0)));
+    // The stretch start must be the client's: the same settings file. A value
+    // the 60-character device key cannot hold is refused here, at start-up.
+    QString settingError;
+    const auto stretchStart = kit::core::Settings::shared().integer(
+        {QStringLiteral("kemble.keyStretchStart"), 0, 40, 0}, &settingError);
+    if (!stretchStart) {
+        std::fprintf(stderr, "testbank: %s\n", qPrintable(settingError));
+        return 2;
+    }
+    testbank::OtpServlets otp(static_cast<int>(*stretchStart));
     testbank::OtpServices::install(bank, otp);
     if (!bank.start()) {
         std::fprintf(stderr, "testbank: could not start\n");
