@@ -480,6 +480,29 @@ TEST_F(DatePickerTest, WheelsShowTheLocalDate)
     EXPECT_EQ(p->numberOfRows(2), 28);
 }
 
+// The wheels' texts come from the device's locale, not from the picker.
+TEST_F(ControlsTest, DatePickerWheelTextsFollowTheDeviceLocale)
+{
+    struct Row {
+        const char* locale;
+        QStringList titles;  // 2015, June, 7th
+    };
+    const Row rows[] = {
+        {"zh_CN", {"2015年", "6月", "7日"}},
+        {"ja_JP", {"2015年", "6月", "7日"}},
+        {"en_US", {"2015", "6", "7"}},
+    };
+    for (const Row& row : rows) {
+        kit::core::DeviceProfile profile;
+        profile.locale = QString::fromLatin1(row.locale);
+        kit::core::DeviceProfileScope scope(profile);
+        DatePicker picker;
+        const PickerView* p = picker.picker();
+        EXPECT_EQ((QStringList{p->titleForRow(2015 - 1900, 0), p->titleForRow(5, 1), p->titleForRow(6, 2)}), row.titles)
+            << row.locale;
+    }
+}
+
 TEST_F(DatePickerTest, TurningAWheelSetsTheDateKeepsTheTimeAndClampsTheDay)
 {
     picker_->setDate(utc(2015, 1, 30, 16, 30));  // 2015-01-31 00:30 local
