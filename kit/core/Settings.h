@@ -45,13 +45,4 @@ private:
     QVariantMap values_;
 };
 
-// Test fixture member: restores the settings when it goes away.
-class SettingsScope {
-public:
-    SettingsScope() = default;
-    ~SettingsScope() { Settings::shared().reset(); }
-    SettingsScope(const SettingsScope&) = delete;
-    SettingsScope& operator=(const SettingsScope&) = delete;
-};
-
 }  // namespace kit::core

@@ -1,10 +1,11 @@
 #include "tests/ZozurEvoLib/baseAPI/ScriptedKey.h"
 
 #include "tests/tools/keysim/TestKeys.h"
+#include "kit/test/ManualClockScope.h"
 
 #include <cstring>
 
-ScriptedKey::ScriptedKey(kit::core::ManualClockScope& clock)
+ScriptedKey::ScriptedKey(kit::test::ManualClockScope& clock)
     : identification(keysim::SecureChannel::identificationAnswer(keysim::test::kModelIdentity)), clock_(clock)
 {
 }

@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 
 #include "kit/core/Paths.h"
+#include "kit/test/TouchDriver.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/DatePicker.h"
 #include "kit/ui/FixedTextMetrics.h"
@@ -12,7 +13,6 @@
 #include "kit/ui/Switch.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
-#include "kit/ui/TouchDriver.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 
@@ -22,6 +22,7 @@
 #include <vector>
 
 using namespace kit::ui;
+using kit::test::TouchDriver;
 
 namespace {
 
@@ -495,7 +496,7 @@ TEST_F(ControlsTest, DatePickerWheelTextsFollowTheDeviceLocale)
     for (const Row& row : rows) {
         kit::core::DeviceProfile profile;
         profile.locale = QString::fromLatin1(row.locale);
-        kit::core::DeviceProfileScope scope(profile);
+        kit::test::DeviceProfileScope scope(profile);
         DatePicker picker;
         const PickerView* p = picker.picker();
         EXPECT_EQ((QStringList{p->titleForRow(2015 - 1900, 0), p->titleForRow(5, 1), p->titleForRow(6, 2)}), row.titles)
