@@ -3,6 +3,7 @@
 #include "kit/core/RunLoop.h"
 #include "kit/ui/WebView.h"
 
+#include <deque>
 #include <utility>
 
 namespace kit::test {

@@ -7,7 +7,6 @@
 #include <QUrl>
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
