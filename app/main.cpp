@@ -2,6 +2,7 @@
 // library's log switched off, the server choice seeded, the window shown;
 // then the deposit-rate prefetch, the first exchange with the bank.
 #include "app/ClientOptions.h"
+#include "app/KitNaming.h"
 #include "app/StartScreen.h"
 
 #include "Kemble_encrypt/Kemble_Encrypt.h"
@@ -39,6 +40,7 @@ public:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    kit::core::Paths::setNaming(kitNaming());
     QString error;
     auto options = ClientOptions::parse(app.arguments(), &error);
     if (!options) {

@@ -3,6 +3,7 @@
 #include "kit/core/RunLoop.h"
 #include "kit/host/QtTextMetrics.h"
 #include "kit/host/Snapshot.h"
+#include "kit/test/ManualClockScope.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
@@ -50,7 +51,7 @@ std::unique_ptr<Window> bigTree()
 
 void BM_HitTest2000(benchmark::State& state)
 {
-    kit::core::ManualClockScope clock;
+    kit::test::ManualClockScope clock;
     auto w = bigTree();
     int i = 0;
     for (auto _ : state) {
@@ -63,7 +64,7 @@ BENCHMARK(BM_HitTest2000);
 
 void BM_LayoutPass2000(benchmark::State& state)
 {
-    kit::core::ManualClockScope clock;
+    kit::test::ManualClockScope clock;
     auto w = bigTree();
     std::vector<View*> all;
     std::function<void(View*)> collect = [&](View* v) {
@@ -103,7 +104,7 @@ std::unique_ptr<Window> screen200()
 
 void BM_Paint200(benchmark::State& state)
 {
-    kit::core::ManualClockScope clock;
+    kit::test::ManualClockScope clock;
     kit::host::QtTextMetrics::install();
     auto w = screen200();
     const double scale = static_cast<double>(state.range(0));

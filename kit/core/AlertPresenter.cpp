@@ -32,9 +32,19 @@ int AlertSpec::indexOf(const QString& buttonTitle) const
 }
 
 namespace {
+// Headless runs: alerts are taken and never answered.
+class UnansweredAlertPresenter final : public AlertPresenter {
+public:
+    int present(const AlertSpec&, TapHandler) override { return nextId_++; }
+    void dismiss(int) override {}
+
+private:
+    int nextId_ = 1;
+};
+
 std::unique_ptr<AlertPresenter>& slot()
 {
-    static std::unique_ptr<AlertPresenter> presenter = std::make_unique<RecordingAlertPresenter>();
+    static std::unique_ptr<AlertPresenter> presenter = std::make_unique<UnansweredAlertPresenter>();
     return presenter;
 }
 }  // namespace
@@ -46,74 +56,7 @@ AlertPresenter& AlertPresenter::shared()
 
 void AlertPresenter::setShared(std::unique_ptr<AlertPresenter> presenter)
 {
-    slot() = presenter ? std::move(presenter) : std::make_unique<RecordingAlertPresenter>();
-}
-
-int RecordingAlertPresenter::present(const AlertSpec& alert, TapHandler onTap)
-{
-    Shown s;
-    s.id = nextId_++;
-    s.alert = alert;
-    s.onTap = std::move(onTap);
-    shown_.push_back(std::move(s));
-    return shown_.back().id;
-}
-
-void RecordingAlertPresenter::dismiss(int id)
-{
-    for (auto& s : shown_)
-        if (s.id == id)
-            s.open = false;
-}
-
-const RecordingAlertPresenter::Shown* RecordingAlertPresenter::top() const
-{
-    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it)
-        if (it->open)
-            return &*it;
-    return nullptr;
-}
-
-std::size_t RecordingAlertPresenter::openCount() const
-{
-    std::size_t n = 0;
-    for (const auto& s : shown_)
-        n += s.open ? 1 : 0;
-    return n;
-}
-
-bool RecordingAlertPresenter::tap(int buttonIndex)
-{
-    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
-        if (!it->open)
-            continue;
-        if (buttonIndex < 0 || buttonIndex >= it->alert.buttonTitles().size())
-            return false;
-        it->open = false;
-        auto handler = it->onTap;  // the handler may present further alerts
-        if (handler)
-            handler(buttonIndex);
-        return true;
-    }
-    return false;
-}
-
-bool RecordingAlertPresenter::tap(const QString& buttonTitle)
-{
-    const Shown* t = top();
-    return t && tap(t->alert.indexOf(buttonTitle));
-}
-
-RecordingAlertScope::RecordingAlertScope()
-{
-    auto presenter = std::make_unique<RecordingAlertPresenter>();
-    presenter_ = presenter.get();
-    AlertPresenter::setShared(std::move(presenter));
-}
-
-RecordingAlertScope::~RecordingAlertScope()
-{
-    AlertPresenter::setShared(nullptr);
+    slot() = presenter ? std::move(presenter) : std::make_unique<UnansweredAlertPresenter>();
 }
 
 }  // namespace kit::core

@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace kit::core {
 
@@ -36,50 +35,10 @@ public:
     virtual int present(const AlertSpec& alert, TapHandler onTap) = 0;
     virtual void dismiss(int id) = 0;
 
-    // The window installs its presenter; the default records (headless runs).
+    // The window installs its presenter; without one (headless runs) alerts are
+    // taken and never answered. nullptr restores that default.
     static AlertPresenter& shared();
     static void setShared(std::unique_ptr<AlertPresenter> presenter);
-};
-
-// Keeps what was presented so tests can read it and tap a button.
-class RecordingAlertPresenter final : public AlertPresenter {
-public:
-    struct Shown {
-        int id = 0;
-        AlertSpec alert;
-        TapHandler onTap;
-        bool open = true;
-    };
-
-    int present(const AlertSpec& alert, TapHandler onTap) override;
-    void dismiss(int id) override;
-
-    const std::vector<Shown>& shown() const { return shown_; }
-    // The most recent alert still open, or nullptr.
-    const Shown* top() const;
-    std::size_t openCount() const;
-    // Taps a button of the topmost open alert; false when none or out of range.
-    bool tap(int buttonIndex);
-    bool tap(const QString& buttonTitle);
-    void clear() { shown_.clear(); }
-
-private:
-    std::vector<Shown> shown_;
-    int nextId_ = 1;
-};
-
-// The shared presenter as a RecordingAlertPresenter, installing a fresh one
-// for the scope's lifetime (test fixtures).
-class RecordingAlertScope {
-public:
-    RecordingAlertScope();
-    ~RecordingAlertScope();
-    RecordingAlertScope(const RecordingAlertScope&) = delete;
-    RecordingAlertScope& operator=(const RecordingAlertScope&) = delete;
-    RecordingAlertPresenter& alerts() { return *presenter_; }
-
-private:
-    RecordingAlertPresenter* presenter_;
 };
 
 }  // namespace kit::core

@@ -3,6 +3,7 @@
 #include "kit/core/Device.h"
 
 #include <unicode/calendar.h>
+#include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -90,6 +91,23 @@ QString DateFormat::format(const QDateTime& date, const QString& pattern, const 
     icu::UnicodeString out;
     f->format(toUDate(date), out);
     return fromIcu(out);
+}
+
+QString DateFormat::bestPattern(const QString& skeleton)
+{
+    return bestPattern(skeleton, Device::profile().locale);
+}
+
+QString DateFormat::bestPattern(const QString& skeleton, const QString& locale)
+{
+    const QByteArray loc = locale.toLatin1();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(icu::Locale(loc.constData()), status));
+    if (U_FAILURE(status) || !generator)
+        return skeleton;
+    icu::UnicodeString pattern = generator->getBestPattern(toIcu(skeleton), status);
+    return U_FAILURE(status) || pattern.isEmpty() ? skeleton : fromIcu(pattern);
 }
 
 std::optional<QDateTime> DateFormat::parse(const QString& text, const QString& pattern, const QString& locale,

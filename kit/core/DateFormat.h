@@ -17,6 +17,11 @@ public:
 
     static QString format(const QDateTime& date, const QString& pattern, const QString& locale,
                           const QString& timeZone);
+
+    // The locale's own pattern for a skeleton of fields ("y" gives "y年" in
+    // zh_CN and "y" in en_US); the skeleton itself when ICU has none.
+    static QString bestPattern(const QString& skeleton);
+    static QString bestPattern(const QString& skeleton, const QString& locale);
     static std::optional<QDateTime> parse(const QString& text, const QString& pattern, const QString& locale,
                                           const QString& timeZone);
 };

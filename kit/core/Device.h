@@ -33,13 +33,4 @@ public:
     static QString identifierForVendor();
 };
 
-// Test fixture member: restores the default profile when it goes away.
-class DeviceProfileScope {
-public:
-    explicit DeviceProfileScope(const DeviceProfile& p = DeviceProfile()) { Device::setProfile(p); }
-    ~DeviceProfileScope() { Device::setProfile(DeviceProfile()); }
-    DeviceProfileScope(const DeviceProfileScope&) = delete;
-    DeviceProfileScope& operator=(const DeviceProfileScope&) = delete;
-};
-
 }  // namespace kit::core

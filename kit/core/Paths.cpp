@@ -2,6 +2,7 @@
 
 #include "kit/core/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -15,6 +16,18 @@ std::mutex mutex;
 QString homeDir;
 QString resourcesDir;
 
+// A function's static: programs may name themselves while they load.
+Paths::Naming& names()
+{
+    static Paths::Naming naming;
+    return naming;
+}
+
+QString variable(const QString& name)
+{
+    return name.isEmpty() ? QString() : qEnvironmentVariable(name.toLocal8Bit().constData());
+}
+
 QString sub(const QString& name)
 {
     QString dir = QDir(Paths::home()).filePath(name);
@@ -23,12 +36,34 @@ QString sub(const QString& name)
 }
 }  // namespace
 
+void Paths::setNaming(const Naming& naming)
+{
+    {
+        std::lock_guard lock(mutex);
+        names() = naming;
+        homeDir.clear();
+        resourcesDir.clear();
+    }
+    UserDefaults::resetStandard();
+}
+
+Paths::Naming Paths::naming()
+{
+    std::lock_guard lock(mutex);
+    return names();
+}
+
 QString Paths::home()
 {
     std::lock_guard lock(mutex);
     if (homeDir.isEmpty()) {
-        QString env = qEnvironmentVariable("QMX_HOME");
-        homeDir = !env.isEmpty() ? env : QDir::homePath() + "/.local/share/QMXMobileBank";
+        QString env = variable(names().homeVariable);
+        QString folder = names().folder;
+        if (folder.isEmpty())
+            folder = QCoreApplication::applicationName();
+        if (folder.isEmpty())
+            folder = QStringLiteral("kit");
+        homeDir = !env.isEmpty() ? env : QDir::homePath() + "/.local/share/" + folder;
         QDir().mkpath(homeDir);
     }
     return homeDir;
@@ -53,12 +88,8 @@ QString Paths::resources()
 {
     std::lock_guard lock(mutex);
     if (resourcesDir.isEmpty()) {
-        QString env = qEnvironmentVariable("QMX_RESOURCES");
-#ifdef QMX_RESOURCES_DIR
-        resourcesDir = !env.isEmpty() ? env : QStringLiteral(QMX_RESOURCES_DIR);
-#else
-        resourcesDir = env;
-#endif
+        QString env = variable(names().resourcesVariable);
+        resourcesDir = !env.isEmpty() ? env : names().resources;
     }
     return resourcesDir;
 }

@@ -307,16 +307,4 @@ bool Timer::isValid() const
     return state_ && state_->valid;
 }
 
-// --- ManualClockScope ----------------------------------------------------
-
-ManualClockScope::ManualClockScope(double start) : clock_(start)
-{
-    RunLoop::main().setClock(&clock_);
-}
-
-ManualClockScope::~ManualClockScope()
-{
-    RunLoop::main().setClock(nullptr);
-}
-
 }  // namespace kit::core

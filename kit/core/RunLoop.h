@@ -73,17 +73,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// Test fixture member: installs a manual clock on the main run loop for its
-// lifetime (declare it first so it is destroyed last).
-class ManualClockScope {
-public:
-    explicit ManualClockScope(double start = 1735689600.0);
-    ~ManualClockScope();
-    ManualClock& clock() { return clock_; }
-    void advance(double seconds) { clock_.advance(seconds); }
-
-private:
-    ManualClock clock_;
-};
-
 }  // namespace kit::core

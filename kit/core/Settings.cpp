@@ -43,7 +43,8 @@ void Settings::reset()
     std::lock_guard lock(mutex_);
     values_.clear();
     loadDefaults(QDir(Paths::resources()).filePath("settings"));
-    QString overrides = qEnvironmentVariable("QMX_SETTINGS");
+    const QString variable = Paths::naming().settingsVariable;
+    QString overrides = variable.isEmpty() ? QString() : qEnvironmentVariable(variable.toLocal8Bit().constData());
     if (!overrides.isEmpty())
         loadOverrides(overrides);
 }

@@ -13,8 +13,9 @@ namespace kit::core {
 
 // The implementation's settings: server bases, keys, IVs, certificate paths,
 // texts. Defaults come from every *.json file in resources/settings (merged in
-// name order); a file named by $QMX_SETTINGS, or given to loadOverrides(),
-// overrides them. Keys are dotted names ("server.productionBase").
+// name order); a file named by the application's settings variable (see
+// Paths::Naming), or given to loadOverrides(), overrides them. Keys are dotted
+// names ("server.productionBase").
 class Settings {
 public:
     static Settings& shared();
@@ -60,15 +61,6 @@ private:
     bool mergeFile(const QString& file);
     mutable std::recursive_mutex mutex_;
     QVariantMap values_;
-};
-
-// Test fixture member: restores the settings when it goes away.
-class SettingsScope {
-public:
-    SettingsScope() = default;
-    ~SettingsScope() { Settings::shared().reset(); }
-    SettingsScope(const SettingsScope&) = delete;
-    SettingsScope& operator=(const SettingsScope&) = delete;
 };
 
 }  // namespace kit::core

@@ -3,9 +3,14 @@
 namespace kit::core {
 
 namespace {
+class RefusingUrlOpener final : public UrlOpener {
+public:
+    bool open(const QString&) override { return false; }
+};
+
 std::unique_ptr<UrlOpener>& slot()
 {
-    static std::unique_ptr<UrlOpener> opener = std::make_unique<RecordingUrlOpener>();
+    static std::unique_ptr<UrlOpener> opener = std::make_unique<RefusingUrlOpener>();
     return opener;
 }
 }  // namespace
@@ -17,7 +22,7 @@ UrlOpener& UrlOpener::shared()
 
 void UrlOpener::setShared(std::unique_ptr<UrlOpener> opener)
 {
-    slot() = opener ? std::move(opener) : std::make_unique<RecordingUrlOpener>();
+    slot() = opener ? std::move(opener) : std::make_unique<RefusingUrlOpener>();
 }
 
 }  // namespace kit::core

@@ -1,5 +1,6 @@
 #include "kit/ui/DatePicker.h"
 
+#include "kit/core/DateFormat.h"
 #include "kit/core/Device.h"
 #include "kit/core/RunLoop.h"
 #include "kit/ui/PickerView.h"
@@ -10,7 +11,15 @@ namespace kit::ui {
 
 class DatePicker::Wheels : public PickerViewDataSource {
 public:
-    explicit Wheels(DatePicker& owner) : owner_(owner) {}
+    // Wheel texts follow the device's locale ("2015年" in zh_CN, "2015" in en_US).
+    explicit Wheels(DatePicker& owner)
+        : owner_(owner),
+          locale_(kit::core::Device::profile().locale),
+          year_(kit::core::DateFormat::bestPattern(QStringLiteral("y"), locale_)),
+          month_(kit::core::DateFormat::bestPattern(QStringLiteral("M"), locale_)),
+          day_(kit::core::DateFormat::bestPattern(QStringLiteral("d"), locale_))
+    {
+    }
     int numberOfComponents(PickerView&) override { return owner_.mode_ == Mode::Date ? 3 : 2; }
     int numberOfRows(PickerView&, int c) override
     {
@@ -27,16 +36,26 @@ public:
         if (owner_.mode_ == Mode::Time)
             return QString::asprintf("%02d", c == 0 ? r : r * owner_.interval_);
         if (c == 0)
-            return QStringLiteral("%1年").arg(owner_.firstYear() + r);
+            return title(owner_.firstYear() + r, 1, 1, year_);
         if (c == 1)
-            return QStringLiteral("%1月").arg(r + 1);
-        return QStringLiteral("%1日").arg(r + 1);
+            return title(2000, r + 1, 1, month_);
+        return title(2000, 1, r + 1, day_);
     }
     void didSelectRow(PickerView&, int, int) override { owner_.userPicked(); }
     QDateTime local() const { return owner_.date_.toTimeZone(owner_.zone_); }
 
 private:
+    QString title(int year, int month, int day, const QString& pattern) const
+    {
+        const QDateTime noon(QDate(year, month, day), QTime(12, 0), QTimeZone::utc());
+        return kit::core::DateFormat::format(noon, pattern, locale_, QStringLiteral("UTC"));
+    }
+
     DatePicker& owner_;
+    QString locale_;
+    QString year_;
+    QString month_;
+    QString day_;
 };
 
 DatePicker::DatePicker(const QRectF& frame) : Control(frame)

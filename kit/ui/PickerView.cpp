@@ -54,6 +54,14 @@ int PickerView::numberOfRows(int c) const
     return c >= 0 && c < numberOfComponents() ? wheels_[static_cast<std::size_t>(c)].rows : 0;
 }
 
+QString PickerView::titleForRow(int row, int c) const
+{
+    PickerViewDataSource* ds = dataSource_.get();
+    if (!ds || row < 0 || row >= numberOfRows(c))
+        return {};
+    return ds->titleForRow(*const_cast<PickerView*>(this), row, c);
+}
+
 int PickerView::selectedRowInComponent(int c) const
 {
     if (c < 0 || c >= numberOfComponents() || wheels_[static_cast<std::size_t>(c)].rows == 0)

@@ -24,6 +24,8 @@ public:
     int numberOfComponents() const { return static_cast<int>(wheels_.size()); }
     int numberOfRows(int component) const;
     int selectedRowInComponent(int component) const;
+    // The data source's text for a row; "" when there is none.
+    QString titleForRow(int row, int component) const;
     void selectRow(int row, int component, bool animated = false);
     // The wheel's turn in points (row * kRowHeight at rest).
     double wheelOffset(int component) const;

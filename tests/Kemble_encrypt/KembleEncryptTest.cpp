@@ -2,6 +2,7 @@
 #include "Kemble_encrypt/Kemble_Encrypt.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
+#include "kit/test/SettingsScope.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -62,7 +63,7 @@ TEST(TripleDesTest, KnownAnswersAndKeyLength)
 class KembleStateTest : public ::testing::Test {
 protected:
     QTemporaryDir home;
-    kit::core::SettingsScope settings;
+    kit::test::SettingsScope settings;
     void SetUp() override
     {
         kit::core::Paths::setHome(home.path());

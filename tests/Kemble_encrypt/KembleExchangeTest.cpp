@@ -4,6 +4,7 @@
 #include "Kemble_encrypt/Kemble_Encrypt.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
+#include "kit/test/SettingsScope.h"
 #include "tools/testbank/otp/OtpServlets.h"
 
 #include <QTemporaryDir>
@@ -20,7 +21,7 @@ using testbank::OtpServlets;
 class KembleExchangeTest : public ::testing::Test {
 protected:
     QTemporaryDir home;
-    kit::core::SettingsScope settings;
+    kit::test::SettingsScope settings;
     OtpServlets server{20};
 
     void SetUp() override

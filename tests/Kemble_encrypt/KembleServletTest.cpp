@@ -7,6 +7,8 @@
 #include "kit/core/AlertPresenter.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
+#include "kit/test/RecordingAlertScope.h"
+#include "kit/test/SettingsScope.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tools/testbank/otp/OtpServices.h"
 #include "tools/testbank/otp/OtpServlets.h"
@@ -32,8 +34,8 @@ testbank::OtpServlets& servlets()
 class KembleServletTest : public ::testing::Test {
 protected:
     QTemporaryDir home;
-    kit::core::SettingsScope settings;
-    kit::core::RecordingAlertScope alerts;
+    kit::test::SettingsScope settings;
+    kit::test::RecordingAlertScope alerts;
 
     void SetUp() override
     {

@@ -13,6 +13,8 @@
 #include "kit/core/RunLoop.h"
 #include "kit/core/Settings.h"
 #include "kit/core/UserDefaults.h"
+#include "kit/test/ManualClockScope.h"
+#include "kit/test/SettingsScope.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +55,8 @@ std::pair<int, int> keyOf(char c)
 
 class HolderTest : public ::testing::Test {
 protected:
-    kit::core::ManualClockScope clock_;
-    kit::core::SettingsScope settings_;
+    kit::test::ManualClockScope clock_;
+    kit::test::SettingsScope settings_;
     QTemporaryDir home_;
     std::unique_ptr<testbank::KeyboardRecordReader> reader_;
 

@@ -11,6 +11,7 @@
 #include "tests/kembleKeyBoard/TestKeys.h"
 
 #include "kit/core/Settings.h"
+#include "kit/test/SettingsScope.h"
 
 #include <gtest/gtest.h>
 
@@ -234,7 +235,7 @@ TEST(AesBlock, RefusesUnpreparedDirectionsAndBadKeys)
 
 class CipherTest : public ::testing::Test {
 protected:
-    kit::core::SettingsScope settings_;
+    kit::test::SettingsScope settings_;
 };
 
 // openssl enc -des-ede3-cbc -K 616263...(24 bytes "abc" repeated) -iv 0e1c846482c8a2c3 -nopad
@@ -340,7 +341,7 @@ TEST_F(CipherTest, Encrypt1WithoutAnIvSettingFails)
 
 class PkiTest : public ::testing::Test {
 protected:
-    kit::core::SettingsScope settings_;
+    kit::test::SettingsScope settings_;
 
     static Bytes decrypt(const QByteArray& pem, const uint8_t* data, uint32_t n)
     {

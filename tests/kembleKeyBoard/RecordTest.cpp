@@ -10,6 +10,8 @@
 
 #include "kit/core/RunLoop.h"
 #include "kit/core/Settings.h"
+#include "kit/test/ManualClockScope.h"
+#include "kit/test/SettingsScope.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +53,8 @@ Parts partsOf(const QByteArray& record)
 
 class RecordTest : public ::testing::Test {
 protected:
-    kit::core::ManualClockScope clock_;
-    kit::core::SettingsScope settings_;
+    kit::test::ManualClockScope clock_;
+    kit::test::SettingsScope settings_;
     std::unique_ptr<KeyboardRecordReader> reader_;
 
     void SetUp() override

@@ -1,3 +1,5 @@
+#include "app/KitNaming.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -7,6 +9,10 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    kit::core::Paths::setNaming(kitNaming());
+#if QMX_TEST_APP == 0
+    return RUN_ALL_TESTS();
+#else
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
 #if QMX_TEST_APP == 1
     QCoreApplication app(argc, argv);
@@ -16,4 +22,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 #endif
     return RUN_ALL_TESTS();
+#endif
 }

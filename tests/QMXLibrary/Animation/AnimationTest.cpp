@@ -3,14 +3,15 @@
 #include "QMXLibrary/Animation/CircleButton.h"
 #include "QMXLibrary/Animation/QMXAnimation.h"
 #include "QMXLibrary/Animation/QMX_YRTAnimation.h"
+#include "kit/test/TouchDriver.h"
 #include "kit/ui/GradientLayer.h"
 #include "kit/ui/ShapeLayer.h"
-#include "kit/ui/TouchDriver.h"
 #include "kit/ui/Window.h"
 
 #include <cmath>
 
 using namespace kit::ui;
+using kit::test::TouchDriver;
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
 #include "kit/core/UserDefaults.h"
+#include "kit/test/SettingsScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,7 @@ namespace {
 class RememberedLoginTest : public ::testing::Test {
 protected:
     QTemporaryDir home;
-    kit::core::SettingsScope settings;
+    kit::test::SettingsScope settings;
     void SetUp() override { kit::core::Paths::setHome(home.path()); }
     static QByteArray storedFile()
     {

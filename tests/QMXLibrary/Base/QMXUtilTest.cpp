@@ -5,6 +5,9 @@
 #include "kit/core/Device.h"
 #include "kit/core/LogSink.h"
 #include "kit/core/UrlOpener.h"
+#include "kit/test/DeviceProfileScope.h"
+#include "kit/test/RecordingAlertScope.h"
+#include "kit/test/RecordingUrlOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +47,7 @@ TEST(QMXUtilLogTest, RequestLogIgnoresTheSwitch)
 
 TEST(QMXUtilTest, ShowAlertHasOneConfirmButton)
 {
-    kit::core::RecordingAlertScope scope;
+    kit::test::RecordingAlertScope scope;
     QMXUtil::showAlert("温馨提示", "消息");
     ASSERT_NE(scope.alerts().top(), nullptr);
     EXPECT_EQ(scope.alerts().top()->alert.title, "温馨提示");
@@ -120,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, QMXUtilFormatKindTest,
 
 class QMXUtilDateTest : public ::testing::Test {
 protected:
-    kit::core::DeviceProfileScope profile;
+    kit::test::DeviceProfileScope profile;
 };
 
 TEST_F(QMXUtilDateTest, SeveralDaysLaterFromLateOnNewYearsEve)
@@ -155,14 +158,14 @@ TEST(QMXUtilDeviceTest, ScreenCodesAndSystemVersion)
     for (const auto& c : {Case{kit::core::DeviceProfile::iPhone5(), 10002},
                           Case{kit::core::DeviceProfile::iPhone4(), 10003},
                           Case{kit::core::DeviceProfile::iPhone6(), 10001}}) {
-        kit::core::DeviceProfileScope scope(c.profile);
+        kit::test::DeviceProfileScope scope(c.profile);
         EXPECT_EQ(QMXUtil::deviceScreenInch(), c.inch);
     }
     for (auto [version, is7] : std::initializer_list<std::pair<const char*, bool>>{
              {"6.1.3", false}, {"7.0", true}, {"7", true}, {"10.0", true}, {"17.2", true}}) {
         kit::core::DeviceProfile p;
         p.systemVersion = version;
-        kit::core::DeviceProfileScope scope(p);
+        kit::test::DeviceProfileScope scope(p);
         EXPECT_EQ(QMXUtil::isIOS_7(), is7) << version;
         EXPECT_EQ(QMXUtil::getDeviceOSType(), version);
     }
@@ -170,7 +173,7 @@ TEST(QMXUtilDeviceTest, ScreenCodesAndSystemVersion)
 
 TEST(QMXUtilUrlTest, OpenURLEscapesWhatCannotStandInAUrl)
 {
-    auto opener = std::make_unique<kit::core::RecordingUrlOpener>(true);
+    auto opener = std::make_unique<kit::test::RecordingUrlOpener>(true);
     auto* rec = opener.get();
     kit::core::UrlOpener::setShared(std::move(opener));
     EXPECT_TRUE(QMXUtil::openURL("https://bank.example/a b?x=中&y=1#top"));
@@ -189,7 +192,7 @@ TEST(QMXUtilTest, WebCacheIsClearedFromSystemSixOn)
     for (auto [version, expected] : std::initializer_list<std::pair<const char*, int>>{{"5.1", 0}, {"6.0", 1}, {"7.1", 2}}) {
         kit::core::DeviceProfile p;
         p.systemVersion = version;
-        kit::core::DeviceProfileScope scope(p);
+        kit::test::DeviceProfileScope scope(p);
         QMXUtil::clearWebCache();
         EXPECT_EQ(cleared, expected) << version;
     }

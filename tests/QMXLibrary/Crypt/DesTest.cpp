@@ -2,6 +2,7 @@
 #include "QMXLibrary/EXT/Crypt/Des.h"
 
 #include "kit/core/Settings.h"
+#include "kit/test/SettingsScope.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 class DesTest : public ::testing::Test {
 protected:
-    kit::core::SettingsScope settings;
+    kit::test::SettingsScope settings;
 };
 
 struct Vector {

@@ -1,6 +1,7 @@
 #include "QMXLibrary/EXT/Crypt/QMXCryptHttpCodec.h"
 
 #include "kit/core/Settings.h"
+#include "kit/test/SettingsScope.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ namespace {
 
 class QMXCryptHttpCodecTest : public ::testing::Test {
 protected:
-    kit::core::SettingsScope settings;
+    kit::test::SettingsScope settings;
 };
 
 TEST_F(QMXCryptHttpCodecTest, ProtectedReplyReadsBack)

@@ -2,6 +2,7 @@
 
 #include "QMXLibrary/Additions/NSStringHex.h"
 #include "kit/core/Settings.h"
+#include "kit/test/SettingsScope.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 class QMXProcessStringModelTest : public ::testing::Test {
 protected:
-    kit::core::SettingsScope settings;
+    kit::test::SettingsScope settings;
 
     static std::optional<QString> roundTrip(const QString& text)
     {

@@ -7,6 +7,7 @@
 
 #include "kit/core/AlertPresenter.h"
 #include "kit/core/Settings.h"
+#include "kit/test/RecordingAlertScope.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tests/tools/testbank/protect/ServerCertificate.h"
 #include "tools/testbank/protect/EnvelopeDecoder.h"
@@ -25,7 +26,7 @@ const ProtectedFormat kBankFormat{"8642097531864209", "QPQPQPMRWLNU47Kh"};
 class CryptLoopbackTest : public ::testing::Test {
 protected:
     ServerCertificate server;  // its settings scope restores the client's settings
-    kit::core::RecordingAlertScope alerts;
+    kit::test::RecordingAlertScope alerts;
 
     void SetUp() override
     {

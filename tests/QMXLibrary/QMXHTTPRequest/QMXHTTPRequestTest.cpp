@@ -8,6 +8,9 @@
 #include "kit/core/RunLoop.h"
 #include "kit/core/Settings.h"
 #include "kit/net/NetworkSession.h"
+#include "kit/test/ManualClockScope.h"
+#include "kit/test/RecordingAlertScope.h"
+#include "kit/test/SettingsScope.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tools/testbank/protect/ProtectedFormat.h"
 
@@ -44,8 +47,8 @@ public:
 
 class HTTPRequestTest : public ::testing::Test {
 protected:
-    kit::core::SettingsScope settings;
-    kit::core::RecordingAlertScope alerts;
+    kit::test::SettingsScope settings;
+    kit::test::RecordingAlertScope alerts;
     int waitViewHides = 0;
 
     void SetUp() override
@@ -520,9 +523,9 @@ TEST_F(HTTPRequestTest, ABodyThatCannotBeProtectedIsNeverSent)
 
 TEST(HTTPRequestTimeOutTest, TheDefaultTimeOutIsTwentySecondsOnTheLoopClock)
 {
-    kit::core::ManualClockScope time;
-    kit::core::SettingsScope settings;
-    kit::core::RecordingAlertScope alerts;
+    kit::test::ManualClockScope time;
+    kit::test::SettingsScope settings;
+    kit::test::RecordingAlertScope alerts;
     LocalBank::configureClient();
     LocalBank::reset();
     LocalBank::shared().script("slow.do", Script::hang());

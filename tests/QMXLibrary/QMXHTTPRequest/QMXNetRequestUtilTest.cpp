@@ -7,6 +7,9 @@
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
 #include "kit/core/UrlOpener.h"
+#include "kit/test/RecordingAlertScope.h"
+#include "kit/test/RecordingUrlOpener.h"
+#include "kit/test/SettingsScope.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tools/testbank/server/FoundationServices.h"
 
@@ -28,20 +31,20 @@ namespace {
 class NetRequestUtilTest : public ::testing::Test {
 protected:
     QTemporaryDir home;
-    kit::core::SettingsScope settings;
-    kit::core::RecordingAlertScope alerts;
-    kit::core::RecordingUrlOpener* opener = nullptr;
+    kit::test::SettingsScope settings;
+    kit::test::RecordingAlertScope alerts;
+    kit::test::RecordingUrlOpener* opener = nullptr;
 
     void SetUp() override
     {
         kit::core::Paths::setHome(home.path());
         LocalBank::configureClient();
         LocalBank::reset();
-        auto o = std::make_unique<kit::core::RecordingUrlOpener>();
+        auto o = std::make_unique<kit::test::RecordingUrlOpener>();
         opener = o.get();
         kit::core::UrlOpener::setShared(std::move(o));
     }
-    void TearDown() override { kit::core::UrlOpener::setShared(std::make_unique<kit::core::RecordingUrlOpener>()); }
+    void TearDown() override { kit::core::UrlOpener::setShared(std::make_unique<kit::test::RecordingUrlOpener>()); }
 
     testbank::TestBank& bank() { return LocalBank::shared(); }
     static QString versionUrl() { return LocalBank::urlFor("common/public.do?action=act043"); }

@@ -6,14 +6,15 @@
 #include "QMXLibrary/View/QMXView.h"
 #include "QMXLibrary/Window/QMXWindow.h"
 #include "kit/core/NotificationCenter.h"
+#include "kit/test/TouchDriver.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
-#include "kit/ui/TouchDriver.h"
 
 #include <cmath>
 #include <numbers>
 
 using namespace kit::ui;
+using kit::test::TouchDriver;
 using F = UIViewQMXLibrary;
 
 namespace {

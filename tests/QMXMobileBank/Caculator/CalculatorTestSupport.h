@@ -4,6 +4,9 @@
 #include "kit/core/DateFormat.h"
 #include "kit/core/Device.h"
 #include "kit/core/RunLoop.h"
+#include "kit/test/DeviceProfileScope.h"
+#include "kit/test/ManualClockScope.h"
+#include "kit/test/RecordingAlertScope.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -18,11 +21,11 @@
 // alerts recorded.
 class CalculatorTest : public ::testing::Test {
 protected:
-    kit::core::ManualClockScope time;
-    kit::core::DeviceProfileScope profile;
-    kit::core::RecordingAlertScope alertScope;
+    kit::test::ManualClockScope time;
+    kit::test::DeviceProfileScope profile;
+    kit::test::RecordingAlertScope alertScope;
 
-    kit::core::RecordingAlertPresenter& alerts() { return alertScope.alerts(); }
+    kit::test::RecordingAlertPresenter& alerts() { return alertScope.alerts(); }
 
     // Messages of every alert shown so far, in order.
     QStringList messages()

@@ -4,6 +4,7 @@
 
 #include "CalculatorTestSupport.h"
 #include "kit/core/Numbers.h"
+#include "kit/test/DeviceProfileScope.h"
 
 using kit::core::Numbers;
 
@@ -124,7 +125,7 @@ TEST_F(CalculatorUtilTest, TotalDayKeepsTheDayLostToDaylightSaving)
 {
     kit::core::DeviceProfile berlin;
     berlin.timeZone = QStringLiteral("Europe/Berlin");
-    kit::core::DeviceProfileScope scope(berlin);
+    kit::test::DeviceProfileScope scope(berlin);
     // 29 March 2015 has 23 hours in Berlin: 47 hours make two calendar days.
     EXPECT_EQ(CalculatorUtil::totalDay(day(2015, 3, 28), day(2015, 3, 30)), 2);
     EXPECT_EQ(CalculatorUtil::totalDay(day(2015, 10, 24), day(2015, 10, 26)), 2);

@@ -4,6 +4,7 @@
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
 #include "kit/core/UserDefaults.h"
+#include "kit/test/SettingsScope.h"
 
 #include <QTemporaryDir>
 
@@ -14,7 +15,7 @@ namespace {
 class GlobalStateTest : public ::testing::Test {
 protected:
     QTemporaryDir home;
-    kit::core::SettingsScope settings;
+    kit::test::SettingsScope settings;
     void SetUp() override
     {
         kit::core::Paths::setHome(home.path());

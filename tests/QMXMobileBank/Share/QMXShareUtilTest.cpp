@@ -2,6 +2,8 @@
 #include "kit/core/DateFormat.h"
 #include "kit/core/Device.h"
 #include "kit/core/Settings.h"
+#include "kit/test/DeviceProfileScope.h"
+#include "kit/test/SettingsScope.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,7 @@ namespace {
 
 class ServerUrlTest : public ::testing::Test {
 protected:
-    kit::core::SettingsScope settings;
+    kit::test::SettingsScope settings;
     void SetUp() override { kit::core::Settings::shared().set("server.productionBase", "https://bank.test/ent_bank"); }
 };
 
@@ -101,7 +103,7 @@ TEST(MaskTest, Masks)
 
 TEST(LunarDateTest, NamesOfLunarMonthAndDay)
 {
-    kit::core::DeviceProfileScope profile;
+    kit::test::DeviceProfileScope profile;
     struct Case {
         int y, m, d;
         const char* text;

@@ -5,6 +5,8 @@
 #include "ZozurEvoLib/baseAPI/QWVSignUi.h"
 #include "kit/core/RunLoop.h"
 #include "kit/core/Settings.h"
+#include "kit/test/ManualClockScope.h"
+#include "kit/test/SettingsScope.h"
 #include "tests/ZozurEvoLib/baseAPI/KeySimTransport.h"
 #include "tests/ZozurEvoLib/baseAPI/ScriptedKey.h"
 #include "tests/tools/keysim/TestKeys.h"
@@ -16,8 +18,8 @@
 // The card commands against a simulated key in memory (or a scripted one).
 class KeyFixture : public ::testing::Test {
 protected:
-    kit::core::ManualClockScope clock_;
-    kit::core::SettingsScope settings_;
+    kit::test::ManualClockScope clock_;
+    kit::test::SettingsScope settings_;
     std::unique_ptr<keysim::KeySim> sim_;
     std::unique_ptr<KeySimTransport> transport_;
     std::unique_ptr<ScriptedKey> scripted_;

@@ -7,6 +7,7 @@
 
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransport.h"
 #include "kit/core/RunLoop.h"
+#include "kit/test/ManualClockScope.h"
 #include "tools/keysim/KeySim.h"
 
 #include <QByteArray>
@@ -14,7 +15,7 @@
 
 class KeySimTransport final : public QWVTransport {
 public:
-    KeySimTransport(keysim::KeySim& sim, kit::core::ManualClockScope& clock) : sim_(sim), clock_(clock) {}
+    KeySimTransport(keysim::KeySim& sim, kit::test::ManualClockScope& clock) : sim_(sim), clock_(clock) {}
 
     std::uint32_t es_transmit(const std::uint8_t* send, std::uint32_t sendLen, std::uint8_t* recv,
                               std::uint32_t* recvLen, int timeoutMs, bool isHandshake, bool isMulApdu,
@@ -35,7 +36,7 @@ public:
 
 private:
     keysim::KeySim& sim_;
-    kit::core::ManualClockScope& clock_;
+    kit::test::ManualClockScope& clock_;
     bool needKey_ = true;
     bool removed_ = false;
     quint8 counter_ = 0;

@@ -2,10 +2,11 @@
 
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransportCode.h"
 #include "tests/tools/keysim/TestKeys.h"
+#include "kit/test/ManualClockScope.h"
 
 #include <cstring>
 
-ScriptedKey::ScriptedKey(kit::core::ManualClockScope& clock)
+ScriptedKey::ScriptedKey(kit::test::ManualClockScope& clock)
     : identification(keysim::SecureChannel::identificationAnswer(keysim::test::kModelIdentity)), clock_(clock)
 {
 }

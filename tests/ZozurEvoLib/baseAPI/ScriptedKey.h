@@ -7,6 +7,7 @@
 
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransport.h"
 #include "kit/core/RunLoop.h"
+#include "kit/test/ManualClockScope.h"
 #include "tools/keysim/SecureChannel.h"
 
 #include <QByteArray>
@@ -17,7 +18,7 @@
 
 class ScriptedKey final : public QWVTransport {
 public:
-    explicit ScriptedKey(kit::core::ManualClockScope& clock);
+    explicit ScriptedKey(kit::test::ManualClockScope& clock);
 
     std::uint32_t es_transmit(const std::uint8_t* send, std::uint32_t sendLen, std::uint8_t* recv,
                               std::uint32_t* recvLen, int timeoutMs, bool isHandshake, bool isMulApdu,
@@ -45,6 +46,6 @@ public:
     keysim::SecureChannel& channel() { return channel_; }
 
 private:
-    kit::core::ManualClockScope& clock_;
+    kit::test::ManualClockScope& clock_;
     keysim::SecureChannel channel_;
 };

@@ -1,9 +1,10 @@
 #include "kit/core/AlertPresenter.h"
+#include "kit/test/RecordingAlertScope.h"
 
 #include <gtest/gtest.h>
 
 using kit::core::AlertSpec;
-using kit::core::RecordingAlertScope;
+using kit::test::RecordingAlertScope;
 
 namespace {
 

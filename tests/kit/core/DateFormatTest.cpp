@@ -1,5 +1,6 @@
 #include "kit/core/DateFormat.h"
 #include "kit/core/Device.h"
+#include "kit/test/DeviceProfileScope.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ QDateTime utc(const char* iso)
 
 class DateFormatTest : public ::testing::Test {
 protected:
-    kit::core::DeviceProfileScope profile;  // zh_CN, Asia/Shanghai
+    kit::test::DeviceProfileScope profile;  // zh_CN, Asia/Shanghai
 };
 
 TEST_F(DateFormatTest, FormatsInTheProfileTimeZone)

@@ -1,11 +1,12 @@
 #include "kit/core/RunLoop.h"
+#include "kit/test/ManualClockScope.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-using kit::core::ManualClockScope;
+using kit::test::ManualClockScope;
 using kit::core::RunLoop;
 using kit::core::Timer;
 

@@ -1,5 +1,6 @@
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
+#include "kit/test/SettingsScope.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,7 +11,7 @@
 #include <optional>
 
 using kit::core::Settings;
-using kit::core::SettingsScope;
+using kit::test::SettingsScope;
 
 namespace {
 

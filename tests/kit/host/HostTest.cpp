@@ -3,6 +3,8 @@
 #include "kit/host/HostWindow.h"
 #include "kit/host/NativeTextInput.h"
 #include "kit/host/Snapshot.h"
+#include "kit/test/DeviceProfileScope.h"
+#include "kit/test/ManualClockScope.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -96,8 +98,8 @@ protected:
         QCoreApplication::sendEvent(host_.get(), &e);
     }
 
-    kit::core::ManualClockScope clock_;
-    kit::core::DeviceProfileScope profile_;
+    kit::test::ManualClockScope clock_;
+    kit::test::DeviceProfileScope profile_;
     Rows rows_;
     Window window_;
     TextField* field_ = nullptr;

@@ -1,5 +1,6 @@
 #include "kit/core/RunLoop.h"
 #include "kit/host/Snapshot.h"
+#include "kit/test/ManualClockScope.h"
 #include "kit/ui/Animator.h"
 #include "kit/ui/ShapeLayer.h"
 #include "kit/ui/View.h"
@@ -24,7 +25,7 @@ struct RenderRow {
 // A white 100x100 root with a red child at (20, 20, 40, 40).
 class RenderTest : public ::testing::TestWithParam<RenderRow> {
 protected:
-    kit::core::ManualClockScope clock_;
+    kit::test::ManualClockScope clock_;
 };
 
 TEST_P(RenderTest, PaintsWhatTheTreeShows)

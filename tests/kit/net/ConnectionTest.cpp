@@ -4,6 +4,7 @@
 
 #include "kit/core/RunLoop.h"
 #include "kit/net/NetworkSession.h"
+#include "kit/test/ManualClockScope.h"
 #include "tests/tools/testbank/LocalBank.h"
 
 #include <QNetworkCookie>
@@ -339,7 +340,7 @@ TEST_F(ConnectionTest, RequestsShareOneCookieJarAndOneKeptAliveConnection)
 
 TEST(ConnectionManualClockTest, TheTimeOutRunsOnTheLoopClock)
 {
-    kit::core::ManualClockScope time;
+    kit::test::ManualClockScope time;
     LocalBank::configureClient();
     LocalBank::reset();
     LocalBank::shared().script("slow.do", Script::hang());

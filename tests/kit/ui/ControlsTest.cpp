@@ -1,6 +1,8 @@
 #include "UiFixture.h"
 
 #include "kit/core/Paths.h"
+#include "kit/test/FakeWebEngine.h"
+#include "kit/test/TouchDriver.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/DatePicker.h"
 #include "kit/ui/FixedTextMetrics.h"
@@ -12,7 +14,6 @@
 #include "kit/ui/Switch.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
-#include "kit/ui/TouchDriver.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 
@@ -22,6 +23,8 @@
 #include <vector>
 
 using namespace kit::ui;
+using kit::test::FakeWebEngine;
+using kit::test::TouchDriver;
 
 namespace {
 
@@ -480,6 +483,29 @@ TEST_F(DatePickerTest, WheelsShowTheLocalDate)
     EXPECT_EQ(p->numberOfRows(2), 28);
 }
 
+// The wheels' texts come from the device's locale, not from the picker.
+TEST_F(ControlsTest, DatePickerWheelTextsFollowTheDeviceLocale)
+{
+    struct Row {
+        const char* locale;
+        QStringList titles;  // 2015, June, 7th
+    };
+    const Row rows[] = {
+        {"zh_CN", {"2015年", "6月", "7日"}},
+        {"ja_JP", {"2015年", "6月", "7日"}},
+        {"en_US", {"2015", "6", "7"}},
+    };
+    for (const Row& row : rows) {
+        kit::core::DeviceProfile profile;
+        profile.locale = QString::fromLatin1(row.locale);
+        kit::test::DeviceProfileScope scope(profile);
+        DatePicker picker;
+        const PickerView* p = picker.picker();
+        EXPECT_EQ((QStringList{p->titleForRow(2015 - 1900, 0), p->titleForRow(5, 1), p->titleForRow(6, 2)}), row.titles)
+            << row.locale;
+    }
+}
+
 TEST_F(DatePickerTest, TurningAWheelSetsTheDateKeepsTheTimeAndClampsTheDay)
 {
     picker_->setDate(utc(2015, 1, 30, 16, 30));  // 2015-01-31 00:30 local
@@ -518,29 +544,6 @@ TEST_F(DatePickerTest, TimeModeStepsMinutesByTheInterval)
 
 // --- web view node ---
 
-class ScriptedEngine : public WebEngine {
-public:
-    WebEngineClient* client = nullptr;
-    QUrl current;
-    void setClient(WebEngineClient* c) override { client = c; }
-    void load(const QUrl& url) override
-    {
-        if (client && !client->engineShouldStartLoad(url, 5))
-            return;
-        current = url;
-        client->engineDidStartLoad();
-        client->engineDidFinishLoad();
-    }
-    void loadHtml(const QString&, const QUrl& base) override { load(base); }
-    void evaluateScript(const QString& s, std::function<void(const QString&)> done) override { done(s.toUpper()); }
-    void stopLoading() override {}
-    void reload() override {}
-    bool canGoBack() const override { return false; }
-    void goBack() override {}
-    QUrl url() const override { return current; }
-    bool isLoading() const override { return false; }
-};
-
 TEST_F(ControlsTest, WebViewForwardsToItsEngineAndFailsWithoutOne)
 {
     WebView bare;
@@ -552,17 +555,47 @@ TEST_F(ControlsTest, WebViewForwardsToItsEngineAndFailsWithoutOne)
     EXPECT_FALSE(error.isEmpty());
 
     WebView v;
-    v.setEngine(std::make_unique<ScriptedEngine>());
+    auto engine = std::make_unique<FakeWebEngine>();
+    FakeWebEngine* page = engine.get();
+    page->setScriptAnswerer([](const QString& s) { return s.toUpper(); });
+    v.setEngine(std::move(engine));
     std::vector<std::string> events;
     v.shouldStartLoad = [&](WebView&, const QUrl& u, int) { return u.host() != QStringLiteral("blocked.test"); };
     v.didFinishLoad = [&](WebView&) { events.push_back("finish"); };
     v.loadRequest(QUrl(QStringLiteral("https://blocked.test/")));
     v.loadRequest(QUrl(QStringLiteral("https://ok.test/")));
+    EXPECT_TRUE(events.empty());  // a page reports on a later turn
+    advance(0);
     EXPECT_EQ(events, std::vector<std::string>{"finish"});
     EXPECT_EQ(v.url().host(), QStringLiteral("ok.test"));
     QString answer;
     v.evaluateScript(QStringLiteral("abc"), [&](const QString& s) { answer = s; });
+    EXPECT_TRUE(answer.isEmpty());
+    advance(0);
     EXPECT_EQ(answer, QStringLiteral("ABC"));
+    EXPECT_EQ(page->evaluatedScripts(), std::vector<QString>{QStringLiteral("abc")});
+}
+
+TEST_F(ControlsTest, WebViewScriptAnswersArriveOnLaterTurnsInTheOrderAsked)
+{
+    WebView v;
+    auto engine = std::make_unique<FakeWebEngine>();
+    engine->answer(QStringLiteral("first"), QStringLiteral("1"));
+    engine->answer(QStringLiteral("second"), QStringLiteral("2"));
+    engine->answer(QStringLiteral("then"), QStringLiteral("3"));
+    v.setEngine(std::move(engine));
+    std::vector<QString> answers;
+    // A continuation asks again from inside an answer: its own answer still
+    // waits for a later turn, behind the one already asked.
+    v.evaluateScript(QStringLiteral("first"), [&](const QString& s) {
+        answers.push_back(s);
+        v.evaluateScript(QStringLiteral("then"), [&](const QString& t) { answers.push_back(t); });
+        EXPECT_EQ(answers.size(), 1u);
+    });
+    v.evaluateScript(QStringLiteral("second"), [&](const QString& s) { answers.push_back(s); });
+    EXPECT_TRUE(answers.empty());
+    advance(0);
+    EXPECT_EQ(answers, (std::vector<QString>{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
 }  // namespace

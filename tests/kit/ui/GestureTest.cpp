@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 
+#include "kit/test/TouchDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/LongPressGestureRecognizer.h"
@@ -7,13 +8,13 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/SwipeGestureRecognizer.h"
 #include "kit/ui/TapGestureRecognizer.h"
-#include "kit/ui/TouchDriver.h"
 #include "kit/ui/Window.h"
 
 #include <string>
 #include <vector>
 
 using namespace kit::ui;
+using kit::test::TouchDriver;
 using State = GestureRecognizer::State;
 
 namespace {

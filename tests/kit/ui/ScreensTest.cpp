@@ -1,9 +1,9 @@
 #include "UiFixture.h"
 
+#include "kit/test/TouchDriver.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/TouchDriver.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "kit/ui/WindowAlertPresenter.h"
@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace kit::ui;
+using kit::test::TouchDriver;
 using kit::core::AlertPresenter;
 using kit::core::AlertSpec;
 

@@ -3,6 +3,8 @@
 #include "kit/core/AlertPresenter.h"
 #include "kit/core/Device.h"
 #include "kit/core/RunLoop.h"
+#include "kit/test/DeviceProfileScope.h"
+#include "kit/test/ManualClockScope.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/TextMetrics.h"
 
@@ -37,8 +39,8 @@ protected:
     }
     void advance(double s) { clock_.advance(s); }
 
-    kit::core::ManualClockScope clock_;
-    kit::core::DeviceProfileScope profile_;
+    kit::test::ManualClockScope clock_;
+    kit::test::DeviceProfileScope profile_;
 };
 
 inline ::testing::AssertionResult Near(const QPointF& a, const QPointF& b, double eps = 1e-6)

@@ -1,4 +1,5 @@
 #include "kit/core/RunLoop.h"
+#include "kit/test/ManualClockScope.h"
 #include "tests/tools/keysim/Phone.h"
 #include "tests/tools/keysim/TestKeys.h"
 #include "tools/keysim/PcmPipe.h"
@@ -50,7 +51,7 @@ protected:
         return answers_;
     }
 
-    kit::core::ManualClockScope clock_;
+    kit::test::ManualClockScope clock_;
     KeySim sim_;
     KeyDevice device_;
     PcmPipe pipe_;

@@ -2,6 +2,7 @@
 // certificate at start, prints the maker key's public half (the phone's
 // setting), then listens on a PCM stream or the sound card and prints its trace.
 
+#include "app/KitNaming.h"
 #include "kit/core/Settings.h"
 #include "tools/keysim/KeyDevice.h"
 #include "tools/keysim/KeyFactory.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("keysim"));
+    kit::core::Paths::setNaming(kitNaming());
     auto& settings = kit::core::Settings::shared();
 
     QCommandLineParser parser;

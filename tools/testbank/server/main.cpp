@@ -7,6 +7,7 @@
 //
 // Each area of the client has its services in a class of its own with an
 // install(TestBank&) like FoundationServices; add its call below.
+#include "app/KitNaming.h"
 #include "kit/core/Settings.h"
 #include "tools/testbank/otp/OtpServices.h"
 #include "tools/testbank/otp/OtpServlets.h"
@@ -39,6 +40,7 @@ void onSignal(int)
 
 int main(int argc, char** argv)
 {
+    kit::core::Paths::setNaming(kitNaming());
     std::string portFile;
     testbank::TestBank::Options options;
     double maxSeconds = 3600;

@@ -3,6 +3,8 @@
 
 #include "kit/core/AlertPresenter.h"
 #include "kit/core/Settings.h"
+#include "kit/test/RecordingAlertScope.h"
+#include "kit/test/SettingsScope.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tools/testbank/server/FoundationServices.h"
 
@@ -19,8 +21,8 @@ namespace {
 
 class DepositRatePrefetchTest : public ::testing::Test {
 protected:
-    kit::core::SettingsScope settings;
-    kit::core::RecordingAlertScope alerts;
+    kit::test::SettingsScope settings;
+    kit::test::RecordingAlertScope alerts;
     std::vector<std::string> waitView;
 
     void SetUp() override

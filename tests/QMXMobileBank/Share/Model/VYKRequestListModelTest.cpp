@@ -5,6 +5,7 @@
 #include "QMXLibrary/Additions/QMXXMLAdditions.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
+#include "kit/test/SettingsScope.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tools/testbank/server/FoundationServices.h"
 
@@ -69,7 +70,7 @@ struct Listener : VYKRequestListModelDelegate {
 
 class RequestListModelTest : public ::testing::Test {
 protected:
-    kit::core::SettingsScope settings;
+    kit::test::SettingsScope settings;
     std::unique_ptr<VYKRequestListModel> model = std::make_unique<VYKRequestListModel>();
     Listener listener;
 

@@ -4,6 +4,7 @@
 #include "QMXLibrary/EXT/Crypt/QMXCryptHttpCodec.h"
 #include "QMXLibrary/Obj/QMXProcessStringModel.h"
 #include "kit/core/Settings.h"
+#include "kit/test/SettingsScope.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 class ProtectedFormatRoundTripTest : public ::testing::Test {
 protected:
-    kit::core::SettingsScope settings;
+    kit::test::SettingsScope settings;
     ProtectedFormat server{"8642097531864209", "QPQPQPMRWLNU47Kh"};
 
     static std::optional<QString> clientReads(const std::string& text)

@@ -3,6 +3,7 @@
 #include "tools/testbank/protect/KeyPair.h"
 
 #include "kit/core/Settings.h"
+#include "kit/test/SettingsScope.h"
 
 #include <QTemporaryDir>
 
@@ -38,7 +39,7 @@ public:
     }
 
 private:
-    kit::core::SettingsScope settings_;
+    kit::test::SettingsScope settings_;
     QTemporaryDir dir_;
     testbank::protect::KeyPair& keys_;
     QString path_;

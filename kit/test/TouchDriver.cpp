@@ -1,8 +1,13 @@
-#include "kit/ui/TouchDriver.h"
+#include "kit/test/TouchDriver.h"
 
 #include "kit/core/RunLoop.h"
 
-namespace kit::ui {
+namespace kit::test {
+
+using kit::ui::MotionPhase;
+using kit::ui::MotionType;
+using kit::ui::TouchPhase;
+using kit::ui::View;
 
 void TouchDriver::wait(double seconds)
 {
@@ -67,4 +72,4 @@ void TouchDriver::shake()
     window_.sendMotion(MotionType::Shake, MotionPhase::Ended);
 }
 
-}  // namespace kit::ui
+}  // namespace kit::test

@@ -5,14 +5,14 @@
 
 #include <QPointF>
 
-namespace kit::ui {
+namespace kit::test {
 
 // Synthetic input for tests: touches at window points (or at a view's
 // centre), moved in steps, with time advanced on the manual clock between
 // steps (no clock advance when the run loop's clock is not manual).
 class TouchDriver {
 public:
-    explicit TouchDriver(Window& window) : window_(window) {}
+    explicit TouchDriver(kit::ui::Window& window) : window_(window) {}
 
     void down(const QPointF& p, int id = 1);
     void move(const QPointF& p, int id = 1);
@@ -20,18 +20,18 @@ public:
     void cancel(int id = 1);
     // Down and up at the point, `hold` seconds apart.
     void tap(const QPointF& p, double hold = 0.05);
-    void tap(const View& v, double hold = 0.05);
+    void tap(const kit::ui::View& v, double hold = 0.05);
     void longPress(const QPointF& p, double hold);
     // Down at `from`, `steps` moves to `to` over `duration`, then up.
     void drag(const QPointF& from, const QPointF& to, double duration = 0.3, int steps = 10, bool lift = true);
     void shake();
     // Advances the manual clock.
     static void wait(double seconds);
-    static QPointF centreOf(const View& v);
+    static QPointF centreOf(const kit::ui::View& v);
 
 private:
-    Window& window_;
+    kit::ui::Window& window_;
     QPointF last_;
 };
 
-}  // namespace kit::ui
+}  // namespace kit::test
