@@ -2,7 +2,7 @@
 // certificate at start, prints the maker key's public half (the phone's
 // setting), then listens on a PCM stream or the sound card and prints its trace.
 
-#include "app/KitNaming.h"
+#include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
 #include "tools/keysim/KeyDevice.h"
 #include "tools/keysim/KeyFactory.h"
@@ -62,7 +62,15 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("keysim"));
-    kit::core::Paths::setNaming(kitNaming());
+    // The peer reads the project's settings and resources under the same
+    // environment names as the client, but shares none of its code.
+    kit::core::Paths::Naming naming;
+    naming.folder = QStringLiteral("keysim");
+    naming.homeVariable = QStringLiteral("QMX_HOME");
+    naming.resourcesVariable = QStringLiteral("QMX_RESOURCES");
+    naming.settingsVariable = QStringLiteral("QMX_SETTINGS");
+    naming.resources = QStringLiteral(QMX_RESOURCES_DIR);
+    kit::core::Paths::setNaming(naming);
     auto& settings = kit::core::Settings::shared();
 
     QCommandLineParser parser;

@@ -7,7 +7,7 @@
 //
 // Each area of the client has its services in a class of its own with an
 // install(TestBank&) like FoundationServices; add its call below.
-#include "app/KitNaming.h"
+#include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
 #include "tools/testbank/otp/OtpServices.h"
 #include "tools/testbank/otp/OtpServlets.h"
@@ -40,7 +40,15 @@ void onSignal(int)
 
 int main(int argc, char** argv)
 {
-    kit::core::Paths::setNaming(kitNaming());
+    // The peer reads the project's settings and resources under the same
+    // environment names as the client, but shares none of its code.
+    kit::core::Paths::Naming naming;
+    naming.folder = QStringLiteral("testbank");
+    naming.homeVariable = QStringLiteral("QMX_HOME");
+    naming.resourcesVariable = QStringLiteral("QMX_RESOURCES");
+    naming.settingsVariable = QStringLiteral("QMX_SETTINGS");
+    naming.resources = QStringLiteral(QMX_RESOURCES_DIR);
+    kit::core::Paths::setNaming(naming);
     std::string portFile;
     testbank::TestBank::Options options;
     double maxSeconds = 3600;
