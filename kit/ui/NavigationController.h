@@ -37,6 +37,7 @@ public:
     std::vector<ViewController*> viewControllers() const;
     ViewController* topViewController() const;
     ViewController* visibleViewController() const;
+    ViewController* frontChildViewController() const override { return topViewController(); }
     bool isTransitioning() const { return static_cast<bool>(finishTransition_); }
 
     // The platform bar (a plain bar with the top screen's title).

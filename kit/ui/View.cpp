@@ -2,7 +2,6 @@
 
 #include "kit/ui/Animator.h"
 #include "kit/ui/GestureRecognizer.h"
-#include "kit/ui/TextField.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
@@ -395,11 +394,14 @@ bool View::endEditing(bool force)
         return true;
     if (!force)
         return false;
-    if (auto* field = dynamic_cast<TextField*>(fr))
-        field->forceResignFirstResponder();
-    else
-        w->setFirstResponder(nullptr);
+    fr->forceResignFirstResponder();
     return true;
+}
+
+void View::forceResignFirstResponder()
+{
+    if (Window* w = window(); w && w->firstResponder() == this)
+        w->setFirstResponder(nullptr);
 }
 
 Responder* View::nextResponder() const

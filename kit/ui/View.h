@@ -121,6 +121,9 @@ public:
     // --- hit testing (point in this view's bounds coordinates) ---
     virtual View* hitTest(const QPointF& p);
     virtual bool pointInside(const QPointF& p) const;
+    // Whether a recogniser of a view above this one may take touches that
+    // start here or below (a control keeps its own single tap).
+    virtual bool letsSuperviewsRecognize(const GestureRecognizer& /*g*/) const { return true; }
 
     // --- gestures ---
     GestureRecognizer* addGestureRecognizer(std::unique_ptr<GestureRecognizer> g);
@@ -134,6 +137,8 @@ public:
     // Ends editing in this view or below it (the focused field resigns);
     // false when the field refused and `force` was not set.
     bool endEditing(bool force);
+    // Gives up the window's focus without asking anyone (endEditing's force).
+    virtual void forceResignFirstResponder();
 
     // --- responder chain ---
     Responder* nextResponder() const override;

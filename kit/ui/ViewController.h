@@ -50,6 +50,9 @@ public:
     // --- containment ---
     ViewController* parentViewController() const { return parent_.get(); }
     NavigationController* navigationController() const;
+    // The child that shows on top of this controller's content (a stack's
+    // top screen), for motion events; nullptr: none.
+    virtual ViewController* frontChildViewController() const { return nullptr; }
     std::vector<ViewController*> childViewControllers() const;
     ViewController* addChildViewController(std::unique_ptr<ViewController> child);
     std::unique_ptr<ViewController> removeFromParentViewController();
