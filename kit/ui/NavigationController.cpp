@@ -106,6 +106,12 @@ void NavigationController::viewDidDisappear(bool)
         top->endAppearanceTransition();
 }
 
+void NavigationController::childTitleDidChange(ViewController& child)
+{
+    if (&child == topViewController())
+        updateBar();
+}
+
 void NavigationController::completeTransition()
 {
     if (auto f = std::move(finishTransition_)) {

@@ -51,6 +51,9 @@ public:
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
+protected:
+    void childTitleDidChange(ViewController& child) override;
+
 private:
     enum class Direction { Push, Pop };
     void transition(ViewController* from, ViewController* to, Direction dir, bool animated,

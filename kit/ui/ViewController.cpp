@@ -66,6 +66,15 @@ void ViewController::setView(std::unique_ptr<View> v)
         ownedView_->controller_ = weak();
 }
 
+void ViewController::setTitle(const QString& t)
+{
+    if (title_ == t)
+        return;
+    title_ = t;
+    if (ViewController* p = parent_.get())
+        p->childTitleDidChange(*this);
+}
+
 NavigationController* ViewController::navigationController() const
 {
     for (ViewController* p = parent_.get(); p; p = p->parent_.get())

@@ -35,7 +35,7 @@ public:
     void setView(std::unique_ptr<View> v);
 
     QString title() const { return title_; }
-    void setTitle(const QString& t) { title_ = t; }
+    void setTitle(const QString& t);
 
     // --- life cycle hooks ---
     virtual void loadView();
@@ -79,6 +79,8 @@ public:
 
 protected:
     static constexpr double kPresentDuration = 0.3;
+    // A child's title changed (a container that shows titles shows the new one).
+    virtual void childTitleDidChange(ViewController& /*child*/) {}
 
 private:
     friend class NavigationController;

@@ -2,6 +2,7 @@
 
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TouchDriver.h"
 #include "kit/ui/ViewController.h"
@@ -48,6 +49,18 @@ protected:
         auto out = std::move(log_);
         log_.clear();
         return out;
+    }
+    // A stack of the named screens as the window's root, its log taken.
+    NavigationController* showStack(std::initializer_list<const char*> names)
+    {
+        auto it = names.begin();
+        auto nav = std::make_unique<NavigationController>(screen(*it));
+        NavigationController* n = nav.get();
+        window_.setRootViewController(std::move(nav));
+        while (++it != names.end())
+            n->pushViewController(screen(*it), false);
+        take();
+        return n;
     }
     std::vector<std::string> log_;
     Window window_;
@@ -142,6 +155,18 @@ TEST_F(ScreensTest, SetStackKeepsControllersThatStay)
     EXPECT_NE(std::find(log.begin(), log.end(), "b.dealloc"), log.end());
     EXPECT_EQ(std::find(log.begin(), log.end(), "a.dealloc"), log.end());
     ASSERT_EQ(n->viewControllers().size(), 2u);
+}
+
+TEST_F(ScreensTest, TheBarFollowsTheTopScreensTitle)
+{
+    NavigationController* n = showStack({"a", "b"});
+    auto* title = static_cast<Label*>(n->navigationBar()->subviewAt(0));
+    n->topViewController()->setTitle(QStringLiteral("转账"));
+    EXPECT_EQ(title->text(), QStringLiteral("转账"));
+    n->viewControllers()[0]->setTitle(QStringLiteral("首页"));  // below the top: not shown yet
+    EXPECT_EQ(title->text(), QStringLiteral("转账"));
+    n->popViewController(false);
+    EXPECT_EQ(title->text(), QStringLiteral("首页"));
 }
 
 TEST_F(ScreensTest, ModalPresentationCoversAndDismissalUncovers)
