@@ -73,6 +73,9 @@ public:
     View* subviewAt(std::size_t i) const { return i < subviews_.size() ? subviews_[i].get() : nullptr; }
     std::vector<View*> subviews() const;
     int indexOfSubview(const View* v) const;
+    // Adding a null view, the view itself or one of its ancestors, or a view
+    // that another superview or a controller owns is a bug in the caller: it
+    // stops the program with a message, in every build.
     View* addSubview(std::unique_ptr<View> v);
     View* insertSubview(std::unique_ptr<View> v, std::size_t index);
     View* insertSubviewBelow(std::unique_ptr<View> v, View* sibling);

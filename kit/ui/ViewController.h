@@ -84,6 +84,7 @@ protected:
 
 private:
     friend class NavigationController;
+    friend class View;  // tells a view that its controller owns it from one that a tree owns
     Lifetime life_;
     std::unique_ptr<View> ownedView_;
     WeakRef<View> view_;
