@@ -93,8 +93,10 @@ std::vector<ViewController*> ViewController::childViewControllers() const
 
 ViewController* ViewController::addChildViewController(std::unique_ptr<ViewController> child)
 {
-    if (!child || child->parent_.get())
+    if (!child)
         return nullptr;
+    if (child->parent_.get())
+        qFatal("ViewController::addChildViewController: the controller already has a parent");
     child->parent_ = weak();
     children_.push_back(std::move(child));
     return children_.back().get();

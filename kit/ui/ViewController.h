@@ -54,6 +54,7 @@ public:
     // top screen), for motion events; nullptr: none.
     virtual ViewController* frontChildViewController() const { return nullptr; }
     std::vector<ViewController*> childViewControllers() const;
+    // A child that already has a parent stops the program with a message.
     ViewController* addChildViewController(std::unique_ptr<ViewController> child);
     std::unique_ptr<ViewController> removeFromParentViewController();
 

@@ -45,8 +45,11 @@ Window::~Window()
 
 void Window::setRootViewController(std::unique_ptr<ViewController> vc)
 {
-    if (root_ == vc)
+    if (root_ == vc) {
+        // Handed back the root it holds: it stays, owned here once.
+        (void)vc.release();
         return;
+    }
     if (root_) {
         root_->removeViewFromHierarchy();
         root_.reset();
