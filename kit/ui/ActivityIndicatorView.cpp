@@ -27,6 +27,14 @@ void ActivityIndicatorView::setStyle(Style s)
     setNeedsDisplay();
 }
 
+void ActivityIndicatorView::setColor(const QColor& v)
+{
+    if (color_ == v)
+        return;
+    color_ = v;
+    setNeedsDisplay();
+}
+
 void ActivityIndicatorView::startAnimating()
 {
     if (timer_)

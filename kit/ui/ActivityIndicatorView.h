@@ -17,7 +17,7 @@ public:
     Style style() const { return style_; }
     void setStyle(Style s);
     QColor color() const { return color_; }
-    void setColor(const QColor& c) { color_ = c; setNeedsDisplay(); }
+    void setColor(const QColor& c);
     void startAnimating();
     void stopAnimating();
     bool isAnimating() const { return static_cast<bool>(timer_); }

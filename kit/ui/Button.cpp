@@ -24,13 +24,22 @@ Button::~Button() = default;
 
 namespace {
 
-// A null image removes the state's own image, so the state falls back again.
-void storeImage(std::map<unsigned, Image>& images, const Image& img, unsigned state)
+// Keeps a state's own value, or drops it (the state falls back again);
+// answers whether anything changed.
+template <class T>
+bool store(std::map<unsigned, T>& values, unsigned state, const T& value, bool drop = false)
 {
-    if (img.isNull())
-        images.erase(state);
-    else
-        images[state] = img;
+    const auto it = values.find(state);
+    if (drop) {
+        if (it == values.end())
+            return false;
+        values.erase(it);
+        return true;
+    }
+    if (it != values.end() && it->second == value)
+        return false;
+    values[state] = value;
+    return true;
 }
 
 }  // namespace
@@ -56,26 +65,27 @@ T Button::pick(const std::map<unsigned, T>& m, unsigned state)
 
 void Button::setTitle(const QString& t, unsigned s)
 {
-    titles_[s] = t;
-    refresh();
+    if (store(titles_, s, t))
+        refresh();
 }
 QString Button::titleForState(unsigned s) const { return pick(titles_, s); }
 void Button::setTitleColor(const QColor& c, unsigned s)
 {
-    titleColors_[s] = c;
-    refresh();
+    if (store(titleColors_, s, c))
+        refresh();
 }
 QColor Button::titleColorForState(unsigned s) const { return pick(titleColors_, s); }
 void Button::setImage(const Image& img, unsigned s)
 {
-    storeImage(images_, img, s);
-    refresh();
+    // A null image removes the state's own image.
+    if (store(images_, s, img, img.isNull()))
+        refresh();
 }
 Image Button::imageForState(unsigned s) const { return pick(images_, s); }
 void Button::setBackgroundImage(const Image& img, unsigned s)
 {
-    storeImage(backgrounds_, img, s);
-    refresh();
+    if (store(backgrounds_, s, img, img.isNull()))
+        refresh();
 }
 Image Button::backgroundImageForState(unsigned s) const { return pick(backgrounds_, s); }
 
@@ -99,6 +109,14 @@ void Button::setImageEdgeInsets(const EdgeInsets& i)
         return;
     imageInsets_ = i;
     setNeedsLayout();
+}
+
+void Button::setAdjustsImageWhenHighlighted(bool v)
+{
+    if (dimOnHighlight_ == v)
+        return;
+    dimOnHighlight_ = v;
+    setNeedsDisplay();
 }
 
 void Button::stateDidChange()

@@ -39,7 +39,7 @@ public:
     EdgeInsets imageEdgeInsets() const { return imageInsets_; }
     void setImageEdgeInsets(const EdgeInsets& i);
     bool adjustsImageWhenHighlighted() const { return dimOnHighlight_; }
-    void setAdjustsImageWhenHighlighted(bool a) { dimOnHighlight_ = a; }
+    void setAdjustsImageWhenHighlighted(bool a);
 
     Label* titleLabel() const { return title_; }
     ImageView* imageView() const { return image_; }

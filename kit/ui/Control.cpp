@@ -1,5 +1,7 @@
 #include "kit/ui/Control.h"
 
+#include "kit/ui/GestureRecognizer.h"
+
 namespace kit::ui {
 
 Control::Control(const QRectF& frame) : View(frame) {}
@@ -131,5 +133,7 @@ void Control::touchesCancelled(const Touches&)
     setHighlighted(false);
     sendActionsForControlEvents(TouchCancel);
 }
+
+bool Control::letsSuperviewsRecognize(const GestureRecognizer& g) const { return !g.recognizesSingleTap(); }
 
 }  // namespace kit::ui

@@ -58,6 +58,8 @@ public:
     void touchesMoved(const Touches& t) override;
     void touchesEnded(const Touches& t) override;
     void touchesCancelled(const Touches& t) override;
+    // Its own single tap wins over the single-tap recognisers around it.
+    bool letsSuperviewsRecognize(const GestureRecognizer& g) const override;
 
 protected:
     virtual void stateDidChange() { setNeedsDisplay(); }

@@ -103,20 +103,29 @@ void DatePicker::setDate(const QDateTime& d, bool)
 {
     if (!d.isValid())
         return;
-    date_ = clamp(d.toUTC());
+    const QDateTime clamped = clamp(d.toUTC());
+    if (clamped == date_)
+        return;
+    date_ = clamped;
     sync();
 }
 
 void DatePicker::setMinimumDate(const QDateTime& d)
 {
-    min_ = d.isValid() ? d.toUTC() : QDateTime();
+    const QDateTime min = d.isValid() ? d.toUTC() : QDateTime();
+    if (min == min_)
+        return;
+    min_ = min;
     date_ = clamp(date_);
     sync();
 }
 
 void DatePicker::setMaximumDate(const QDateTime& d)
 {
-    max_ = d.isValid() ? d.toUTC() : QDateTime();
+    const QDateTime max = d.isValid() ? d.toUTC() : QDateTime();
+    if (max == max_)
+        return;
+    max_ = max;
     date_ = clamp(date_);
     sync();
 }
@@ -131,7 +140,7 @@ void DatePicker::setMinuteInterval(int m)
 
 void DatePicker::setTimeZone(const QTimeZone& z)
 {
-    if (!z.isValid())
+    if (!z.isValid() || z == zone_)
         return;
     zone_ = z;
     sync();

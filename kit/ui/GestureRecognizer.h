@@ -55,6 +55,8 @@ public:
     bool isRecognised() const { return state_ == State::Began || state_ == State::Changed || state_ == State::Ended; }
     bool isFinished() const { return state_ == State::Ended || state_ == State::Cancelled || state_ == State::Failed; }
     virtual void reset();
+    // A lone tap: the gesture a control's own action already answers.
+    virtual bool recognizesSingleTap() const { return false; }
     static const char* stateName(State s);
 
 protected:

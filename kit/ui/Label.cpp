@@ -43,9 +43,10 @@ void Label::setTextAlignment(TextAlignment a)
 }
 void Label::setNumberOfLines(int n)
 {
+    n = std::max(0, n);
     if (lines_ == n)
         return;
-    lines_ = std::max(0, n);
+    lines_ = n;
     setNeedsDisplay();
 }
 void Label::setLineBreakMode(LineBreakMode m)
@@ -64,9 +65,10 @@ void Label::setAdjustsFontSizeToFitWidth(bool s)
 }
 void Label::setMinimumScaleFactor(double s)
 {
+    s = std::clamp(s, 0.0, 1.0);
     if (minScale_ == s)
         return;
-    minScale_ = std::clamp(s, 0.0, 1.0);
+    minScale_ = s;
     setNeedsDisplay();
 }
 

@@ -7,6 +7,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
 
+#include <algorithm>
+
 namespace kit::ui {
 
 NavigationController::NavigationController(std::unique_ptr<ViewController> root)
@@ -106,6 +108,12 @@ void NavigationController::viewDidDisappear(bool)
         top->endAppearanceTransition();
 }
 
+void NavigationController::childTitleDidChange(ViewController& child)
+{
+    if (&child == topViewController())
+        updateBar();
+}
+
 void NavigationController::completeTransition()
 {
     if (auto f = std::move(finishTransition_)) {
@@ -116,8 +124,10 @@ void NavigationController::completeTransition()
 
 void NavigationController::pushViewController(std::unique_ptr<ViewController> vc, bool animated)
 {
-    if (!vc || vc->parent_.get())
+    if (!vc)
         return;
+    if (vc->parent_.get())
+        qFatal("NavigationController::pushViewController: the controller already has a parent");
     completeTransition();
     ViewController* from = topViewController();
     vc->parent_ = weak();
@@ -171,36 +181,46 @@ std::vector<ViewController*> NavigationController::popToRootViewController(bool 
     return popToViewController(stack_.front().get(), animated);
 }
 
-void NavigationController::setViewControllers(std::vector<std::unique_ptr<ViewController>> stack, bool animated)
+void NavigationController::setViewControllers(std::vector<StackEntry> stack, bool animated)
 {
     completeTransition();
     ViewController* from = topViewController();
-    // Controllers that stay are matched by identity; the rest leave.
-    std::vector<std::unique_ptr<ViewController>> leaving;
-    for (auto& old : stack_) {
-        bool kept = false;
-        for (auto& n : stack)
-            kept |= n.get() == old.get();
-        if (!kept)
-            leaving.push_back(std::move(old));
-        else
-            old.release();  // the same object comes back through `stack`
+    // Check the whole list before anything moves: a refused list leaves
+    // nothing half done.
+    std::vector<const ViewController*> named;
+    for (const auto& e : stack) {
+        const ViewController* c = e.added_ ? e.added_.get() : e.kept_;
+        if (!c)
+            continue;
+        if (std::find(named.begin(), named.end(), c) != named.end())
+            qFatal("NavigationController::setViewControllers: a controller is named twice");
+        named.push_back(c);
+        if (e.added_ && e.added_->parent_.get())
+            qFatal("NavigationController::setViewControllers: a new controller already has a parent");
+        if (!e.added_ && std::none_of(stack_.begin(), stack_.end(), [c](const auto& o) { return o.get() == c; }))
+            qFatal("NavigationController::setViewControllers: a kept controller is not on this stack");
     }
+    std::vector<std::unique_ptr<ViewController>> old = std::move(stack_);
     stack_.clear();
-    for (auto& n : stack)
-        if (n) {
-            n->parent_ = weak();
-            stack_.push_back(std::move(n));
+    for (auto& e : stack) {
+        if (e.added_) {
+            e.added_->parent_ = weak();
+            stack_.push_back(std::move(e.added_));
+        } else if (e.kept_) {
+            auto it = std::find_if(old.begin(), old.end(), [&e](const auto& o) { return o.get() == e.kept_; });
+            stack_.push_back(std::move(*it));
+            old.erase(it);
         }
+    }
+    // What is left in `old` leaves.
     ViewController* to = topViewController();
     if (from == to) {
+        // The top stays; the others that leave were not on screen.
         updateBar();
         return;
     }
-    bool fromLeaves = false;
-    for (auto& l : leaving)
-        fromLeaves |= l.get() == from;
-    transition(from, to, fromLeaves ? Direction::Pop : Direction::Push, animated, std::move(leaving));
+    const bool fromLeaves = std::any_of(old.begin(), old.end(), [from](const auto& o) { return o.get() == from; });
+    transition(from, to, fromLeaves ? Direction::Pop : Direction::Push, animated, std::move(old));
 }
 
 void NavigationController::transition(ViewController* from, ViewController* to, Direction dir, bool animated,

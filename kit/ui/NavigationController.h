@@ -2,7 +2,10 @@
 
 #include "kit/ui/ViewController.h"
 
+#include <concepts>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace kit::ui {
 
@@ -24,19 +27,41 @@ public:
     static constexpr double kTransitionDuration = 0.35;
     static constexpr double kBarHeight = 64;
 
+    // A controller that already has a parent stops the program with a message.
     virtual void pushViewController(std::unique_ptr<ViewController> vc, bool animated);
     // The popped screen, alive until the transition ends; nullptr at the root.
     virtual ViewController* popViewController(bool animated);
     virtual std::vector<ViewController*> popToViewController(ViewController* vc, bool animated);
     virtual std::vector<ViewController*> popToRootViewController(bool animated);
-    // Controllers already on the stack that stay are handed back inside
-    // `stack` (re-wrapped from viewControllers()); they are matched by
-    // identity and not destroyed. The others on the old stack leave.
-    void setViewControllers(std::vector<std::unique_ptr<ViewController>> stack, bool animated);
+    // One place of a new stack: a controller this stack holds now, named by
+    // pointer (it stays), or a new one, handed over. Null entries are skipped.
+    // Implicit, so that building the list reads as the stack it makes.
+    class StackEntry {
+    public:
+        StackEntry(ViewController* kept) : kept_(kept) {}
+        template <class T>
+            requires std::derived_from<T, ViewController>
+        StackEntry(std::unique_ptr<T> added) : added_(std::move(added))
+        {
+        }
+
+    private:
+        friend class NavigationController;
+        ViewController* kept_ = nullptr;
+        std::unique_ptr<ViewController> added_;
+    };
+    // Replaces the stack with `stack`, bottom first. The controllers of the
+    // old stack that `stack` leaves out are destroyed like popped ones: after
+    // their disappearance calls, when the transition ends. A kept pointer
+    // that this stack does not hold, a controller named twice, or a new one
+    // that already has a parent is a bug in the caller and stops the program
+    // with a message.
+    void setViewControllers(std::vector<StackEntry> stack, bool animated);
 
     std::vector<ViewController*> viewControllers() const;
     ViewController* topViewController() const;
     ViewController* visibleViewController() const;
+    ViewController* frontChildViewController() const override { return topViewController(); }
     bool isTransitioning() const { return static_cast<bool>(finishTransition_); }
 
     // The platform bar (a plain bar with the top screen's title).
@@ -49,6 +74,9 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+
+protected:
+    void childTitleDidChange(ViewController& child) override;
 
 private:
     enum class Direction { Push, Pop };

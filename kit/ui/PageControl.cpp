@@ -27,6 +27,30 @@ void PageControl::setCurrentPage(int p)
     setNeedsDisplay();
 }
 
+void PageControl::setHidesForSinglePage(bool v)
+{
+    if (hidesSingle_ == v)
+        return;
+    hidesSingle_ = v;
+    setNeedsDisplay();
+}
+
+void PageControl::setPageIndicatorTintColor(const QColor& v)
+{
+    if (tint_ == v)
+        return;
+    tint_ = v;
+    setNeedsDisplay();
+}
+
+void PageControl::setCurrentPageIndicatorTintColor(const QColor& v)
+{
+    if (currentTint_ == v)
+        return;
+    currentTint_ = v;
+    setNeedsDisplay();
+}
+
 void PageControl::touchesEnded(const Touches& t)
 {
     const bool tracking = isTracking();

@@ -15,11 +15,11 @@ public:
     int currentPage() const { return current_; }
     void setCurrentPage(int p);
     bool hidesForSinglePage() const { return hidesSingle_; }
-    void setHidesForSinglePage(bool h) { hidesSingle_ = h; setNeedsDisplay(); }
+    void setHidesForSinglePage(bool h);
     QColor pageIndicatorTintColor() const { return tint_; }
-    void setPageIndicatorTintColor(const QColor& c) { tint_ = c; setNeedsDisplay(); }
+    void setPageIndicatorTintColor(const QColor& c);
     QColor currentPageIndicatorTintColor() const { return currentTint_; }
-    void setCurrentPageIndicatorTintColor(const QColor& c) { currentTint_ = c; setNeedsDisplay(); }
+    void setCurrentPageIndicatorTintColor(const QColor& c);
     void touchesEnded(const Touches& t) override;
     void draw(QPainter& painter, const QRectF& bounds) const override;
 

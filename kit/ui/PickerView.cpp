@@ -81,8 +81,11 @@ void PickerView::selectRow(int row, int c, bool)
     Wheel& w = wheels_[static_cast<std::size_t>(c)];
     if (w.rows == 0)
         return;
-    w.selected = std::clamp(row, 0, w.rows - 1);
-    w.offset = w.selected * rowHeight_;
+    row = std::clamp(row, 0, w.rows - 1);
+    if (w.selected == row && w.offset == row * rowHeight_)
+        return;
+    w.selected = row;
+    w.offset = row * rowHeight_;
     setNeedsDisplay();
 }
 

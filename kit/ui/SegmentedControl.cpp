@@ -8,6 +8,14 @@ namespace kit::ui {
 
 SegmentedControl::SegmentedControl(const QStringList& items, const QRectF& frame) : Control(frame), items_(items) {}
 
+void SegmentedControl::setTintColor(const QColor& v)
+{
+    if (tint_ == v)
+        return;
+    tint_ = v;
+    setNeedsDisplay();
+}
+
 void SegmentedControl::setTitle(const QString& t, int i)
 {
     if (i < 0 || i >= numberOfSegments() || items_[i] == t)

@@ -20,7 +20,7 @@ public:
     int selectedSegmentIndex() const { return selected_; }
     void setSelectedSegmentIndex(int i);
     QColor tintColor() const { return tint_; }
-    void setTintColor(const QColor& c) { tint_ = c; setNeedsDisplay(); }
+    void setTintColor(const QColor& c);
     int segmentAt(const QPointF& p) const;
     void touchesEnded(const Touches& t) override;
     void draw(QPainter& painter, const QRectF& bounds) const override;

@@ -15,6 +15,14 @@ void Switch::setOn(bool on, bool)
     setNeedsDisplay();
 }
 
+void Switch::setOnTintColor(const QColor& v)
+{
+    if (tint_ == v)
+        return;
+    tint_ = v;
+    setNeedsDisplay();
+}
+
 void Switch::touchesEnded(const Touches& t)
 {
     const bool tracking = isTracking();

@@ -12,7 +12,7 @@ public:
     bool isOn() const { return on_; }
     void setOn(bool on, bool animated = false);
     QColor onTintColor() const { return tint_; }
-    void setOnTintColor(const QColor& c) { tint_ = c; setNeedsDisplay(); }
+    void setOnTintColor(const QColor& c);
     void touchesEnded(const Touches& t) override;
     void draw(QPainter& painter, const QRectF& bounds) const override;
 

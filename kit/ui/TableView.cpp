@@ -37,13 +37,57 @@ void TableView::setTableDelegate(TableViewDelegate* d)
     setNeedsLayout();
 }
 
+void TableView::invalidateGeometry()
+{
+    loaded_ = false;
+    setNeedsLayout();
+}
+
 void TableView::setRowHeight(double h)
 {
     if (rowHeight_ == h)
         return;
     rowHeight_ = h;
-    loaded_ = false;
-    setNeedsLayout();
+    invalidateGeometry();
+}
+
+void TableView::setSectionHeaderHeight(double h)
+{
+    if (headerHeight_ == h)
+        return;
+    headerHeight_ = h;
+    invalidateGeometry();
+}
+
+void TableView::setSectionFooterHeight(double h)
+{
+    if (footerHeight_ == h)
+        return;
+    footerHeight_ = h;
+    invalidateGeometry();
+}
+
+void TableView::setSeparatorColor(const QColor& c)
+{
+    if (separatorColor_ == c)
+        return;
+    separatorColor_ = c;
+    updateSeparators();
+}
+
+void TableView::setShowsSeparators(bool s)
+{
+    if (separators_ == s)
+        return;
+    separators_ = s;
+    updateSeparators();
+}
+
+// The cells draw the line: those in sight repaint, the others get it when shown.
+void TableView::updateSeparators()
+{
+    for (auto& [ip, cell] : visible_)
+        cell->setSeparator(separators_, separatorColor_);
 }
 
 void TableView::setTableHeaderView(std::unique_ptr<View> v)
@@ -61,8 +105,7 @@ void TableView::replaceEdgeView(View*& slot, std::unique_ptr<View> v)
     if (slot)
         slot->removeFromSuperview();
     slot = v ? addSubview(std::move(v)) : nullptr;
-    loaded_ = false;
-    setNeedsLayout();
+    invalidateGeometry();
 }
 
 int TableView::numberOfRows(int section) const

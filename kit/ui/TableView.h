@@ -32,13 +32,13 @@ public:
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double h);
     double sectionHeaderHeight() const { return headerHeight_; }
-    void setSectionHeaderHeight(double h) { headerHeight_ = h; }
+    void setSectionHeaderHeight(double h);
     double sectionFooterHeight() const { return footerHeight_; }
-    void setSectionFooterHeight(double h) { footerHeight_ = h; }
+    void setSectionFooterHeight(double h);
     QColor separatorColor() const { return separatorColor_; }
-    void setSeparatorColor(const QColor& c) { separatorColor_ = c; }
+    void setSeparatorColor(const QColor& c);
     bool showsSeparators() const { return separators_; }
-    void setShowsSeparators(bool s) { separators_ = s; }
+    void setShowsSeparators(bool s);
     bool allowsSelection() const { return allowsSelection_; }
     void setAllowsSelection(bool a) { allowsSelection_ = a; }
 
@@ -86,6 +86,9 @@ private:
     // Swaps the header or footer view and lays the table out again.
     void replaceEdgeView(View*& slot, std::unique_ptr<View> v);
     void computeGeometry();
+    // The geometry changed: rows are placed again on the next layout.
+    void invalidateGeometry();
+    void updateSeparators();
     void recycleAll();
     void layoutRows();
     bool validIndexPath(IndexPath ip) const;

@@ -62,6 +62,14 @@ void TableViewCell::setHighlighted(bool h)
     setNeedsDisplay();
 }
 
+void TableViewCell::setSelectionStyle(SelectionStyle v)
+{
+    if (selectionStyle_ == v)
+        return;
+    selectionStyle_ = v;
+    setNeedsDisplay();
+}
+
 void TableViewCell::setAccessoryType(Accessory a)
 {
     if (accessory_ == a)

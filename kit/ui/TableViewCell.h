@@ -27,7 +27,7 @@ public:
     bool isHighlighted() const { return highlighted_; }
     virtual void setHighlighted(bool h);
     SelectionStyle selectionStyle() const { return selectionStyle_; }
-    void setSelectionStyle(SelectionStyle s) { selectionStyle_ = s; }
+    void setSelectionStyle(SelectionStyle s);
     Accessory accessoryType() const { return accessory_; }
     void setAccessoryType(Accessory a);
     // Called before the table hands the cell out again.

@@ -12,9 +12,10 @@ public:
     ~TapGestureRecognizer() override;
     int numberOfTapsRequired() const { return taps_; }
     void setNumberOfTapsRequired(int n) { taps_ = n < 1 ? 1 : n; }
-    static constexpr double kMaxMovement = 10;
-    static constexpr double kMaxGap = 0.35;
+    static constexpr double kMaxMovement = Touch::kMultiTapDistance;
+    static constexpr double kMaxGap = Touch::kMultiTapInterval;
     void reset() override;
+    bool recognizesSingleTap() const override { return taps_ == 1; }
 
 protected:
     void touchesBegan(const Touches& t) override;

@@ -59,7 +59,7 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     // Ends editing without asking shouldEndEditing.
-    void forceResignFirstResponder();
+    void forceResignFirstResponder() override;
     bool isFirstResponder() const override { return editing_; }
 
     // User edits; answers whether the edit was applied as asked.

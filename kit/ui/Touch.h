@@ -15,6 +15,11 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 
 // One finger on the screen. Locations are kept in window coordinates.
 struct Touch {
+    // Taps count up while each starts this soon after the last one ended,
+    // this near to where it ended (tap recognisers keep the same limits).
+    static constexpr double kMultiTapInterval = 0.35;
+    static constexpr double kMultiTapDistance = 10;
+
     int id = 0;
     TouchPhase phase = TouchPhase::Began;
     QPointF windowLocation;

@@ -2,7 +2,6 @@
 
 #include "kit/ui/Animator.h"
 #include "kit/ui/GestureRecognizer.h"
-#include "kit/ui/TextField.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
@@ -22,6 +21,8 @@ View::View(const QRectF& frame) : layer_(std::make_shared<Layer>())
 
 View::~View()
 {
+    if (superview_)
+        qFatal("View: destroyed while its superview owns it; take it back with removeFromSuperview first");
     // Subviews go first, deepest first; the layer may outlive us in a
     // superlayer that still holds it, so it forgets us.
     while (!subviews_.empty()) {
@@ -85,13 +86,17 @@ int View::indexOfSubview(const View* v) const
 
 View* View::insertAt(std::unique_ptr<View> v, std::size_t index)
 {
-    Q_ASSERT_X(v, "View::addSubview", "null view");
+    // Refusing quietly would destroy the view, or leave it with two owners.
     if (!v)
-        return nullptr;
-    Q_ASSERT_X(!v->superview_, "View::addSubview", "the view already has a superview; remove it first");
-    Q_ASSERT_X(!isDescendantOf(v.get()), "View::addSubview", "a view cannot contain its ancestor");
-    if (v->superview_ || isDescendantOf(v.get()))
-        return nullptr;
+        qFatal("View::addSubview: a null view");
+    if (v.get() == this)
+        qFatal("View::addSubview: a view cannot be its own subview");
+    if (isDescendantOf(v.get()))
+        qFatal("View::addSubview: a view cannot contain its ancestor");
+    if (v->superview_)
+        qFatal("View::addSubview: the view already has a superview; remove it first");
+    if (const ViewController* vc = v->controller_.get(); vc && vc->ownedView_.get() == v.get())
+        qFatal("View::addSubview: the view belongs to its controller; place it with placeViewIn");
     View* raw = v.get();
     Window* oldWindow = raw->window();
     raw->willMoveToSuperview(this);
@@ -395,11 +400,14 @@ bool View::endEditing(bool force)
         return true;
     if (!force)
         return false;
-    if (auto* field = dynamic_cast<TextField*>(fr))
-        field->forceResignFirstResponder();
-    else
-        w->setFirstResponder(nullptr);
+    fr->forceResignFirstResponder();
     return true;
+}
+
+void View::forceResignFirstResponder()
+{
+    if (Window* w = window(); w && w->firstResponder() == this)
+        w->setFirstResponder(nullptr);
 }
 
 Responder* View::nextResponder() const

@@ -73,6 +73,9 @@ public:
     View* subviewAt(std::size_t i) const { return i < subviews_.size() ? subviews_[i].get() : nullptr; }
     std::vector<View*> subviews() const;
     int indexOfSubview(const View* v) const;
+    // Adding a null view, the view itself or one of its ancestors, or a view
+    // that another superview or a controller owns is a bug in the caller: it
+    // stops the program with a message, in every build.
     View* addSubview(std::unique_ptr<View> v);
     View* insertSubview(std::unique_ptr<View> v, std::size_t index);
     View* insertSubviewBelow(std::unique_ptr<View> v, View* sibling);
@@ -121,6 +124,9 @@ public:
     // --- hit testing (point in this view's bounds coordinates) ---
     virtual View* hitTest(const QPointF& p);
     virtual bool pointInside(const QPointF& p) const;
+    // Whether a recogniser of a view above this one may take touches that
+    // start here or below (a control keeps its own single tap).
+    virtual bool letsSuperviewsRecognize(const GestureRecognizer& /*g*/) const { return true; }
 
     // --- gestures ---
     GestureRecognizer* addGestureRecognizer(std::unique_ptr<GestureRecognizer> g);
@@ -134,6 +140,8 @@ public:
     // Ends editing in this view or below it (the focused field resigns);
     // false when the field refused and `force` was not set.
     bool endEditing(bool force);
+    // Gives up the window's focus without asking anyone (endEditing's force).
+    virtual void forceResignFirstResponder();
 
     // --- responder chain ---
     Responder* nextResponder() const override;

@@ -66,6 +66,15 @@ void ViewController::setView(std::unique_ptr<View> v)
         ownedView_->controller_ = weak();
 }
 
+void ViewController::setTitle(const QString& t)
+{
+    if (title_ == t)
+        return;
+    title_ = t;
+    if (ViewController* p = parent_.get())
+        p->childTitleDidChange(*this);
+}
+
 NavigationController* ViewController::navigationController() const
 {
     for (ViewController* p = parent_.get(); p; p = p->parent_.get())
@@ -84,8 +93,10 @@ std::vector<ViewController*> ViewController::childViewControllers() const
 
 ViewController* ViewController::addChildViewController(std::unique_ptr<ViewController> child)
 {
-    if (!child || child->parent_.get())
+    if (!child)
         return nullptr;
+    if (child->parent_.get())
+        qFatal("ViewController::addChildViewController: the controller already has a parent");
     child->parent_ = weak();
     children_.push_back(std::move(child));
     return children_.back().get();

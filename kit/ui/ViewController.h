@@ -35,7 +35,7 @@ public:
     void setView(std::unique_ptr<View> v);
 
     QString title() const { return title_; }
-    void setTitle(const QString& t) { title_ = t; }
+    void setTitle(const QString& t);
 
     // --- life cycle hooks ---
     virtual void loadView();
@@ -50,7 +50,11 @@ public:
     // --- containment ---
     ViewController* parentViewController() const { return parent_.get(); }
     NavigationController* navigationController() const;
+    // The child that shows on top of this controller's content (a stack's
+    // top screen), for motion events; nullptr: none.
+    virtual ViewController* frontChildViewController() const { return nullptr; }
     std::vector<ViewController*> childViewControllers() const;
+    // A child that already has a parent stops the program with a message.
     ViewController* addChildViewController(std::unique_ptr<ViewController> child);
     std::unique_ptr<ViewController> removeFromParentViewController();
 
@@ -76,9 +80,12 @@ public:
 
 protected:
     static constexpr double kPresentDuration = 0.3;
+    // A child's title changed (a container that shows titles shows the new one).
+    virtual void childTitleDidChange(ViewController& /*child*/) {}
 
 private:
     friend class NavigationController;
+    friend class View;  // tells a view that its controller owns it from one that a tree owns
     Lifetime life_;
     std::unique_ptr<View> ownedView_;
     WeakRef<View> view_;

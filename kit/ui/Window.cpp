@@ -3,10 +3,7 @@
 #include "kit/core/Device.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
-#include "kit/ui/Control.h"
 #include "kit/ui/GestureRecognizer.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/WindowAlertPresenter.h"
 
@@ -48,8 +45,11 @@ Window::~Window()
 
 void Window::setRootViewController(std::unique_ptr<ViewController> vc)
 {
-    if (root_ == vc)
+    if (root_ == vc) {
+        // Handed back the root it holds: it stays, owned here once.
+        (void)vc.release();
         return;
+    }
     if (root_) {
         root_->removeViewFromHierarchy();
         root_.reset();
@@ -97,11 +97,9 @@ ViewController* Window::topViewController() const
             vc = p;
             continue;
         }
-        if (auto* nav = dynamic_cast<NavigationController*>(vc)) {
-            if (ViewController* top = nav->topViewController()) {
-                vc = top;
-                continue;
-            }
+        if (ViewController* front = vc->frontChildViewController()) {
+            vc = front;
+            continue;
         }
         break;
     }
@@ -124,28 +122,27 @@ void Window::sendTouch(int id, TouchPhase phase, const QPointF& p)
         t.timestamp = clockNow();
         t.window = this;
         // Taps in quick succession at nearly the same place count up.
-        if (lastTapTime_ >= 0 && t.timestamp - lastTapTime_ <= 0.35 && QLineF(p, lastTapPoint_).length() <= 10)
+        if (lastTapTime_ >= 0 && t.timestamp - lastTapTime_ <= Touch::kMultiTapInterval
+            && QLineF(p, lastTapPoint_).length() <= Touch::kMultiTapDistance)
             t.tapCount = lastTapCount_ + 1;
         View* hit = hitTest(p);
         if (!hit)
             return;
         t.view = hit->weak();
-        // As on the phone, a control's own single tap wins over single-tap
-        // recognisers of the views around it.
-        const Control* control = nullptr;
-        for (View* v = hit; v && !control; v = v->superview())
-            control = dynamic_cast<const Control*>(v);
-        bool aboveControl = false;
+        // Each view on the way up may keep some gestures from the recognisers
+        // above it (as on the phone, a control's own single tap wins over the
+        // single-tap recognisers of the views around it).
+        std::vector<const View*> below;
         for (View* v = hit; v; v = v->superview()) {
             for (GestureRecognizer* g : v->gestureRecognizers()) {
                 if (!g->isEnabled())
                     continue;
-                auto* tap = dynamic_cast<TapGestureRecognizer*>(g);
-                if (aboveControl && tap && tap->numberOfTapsRequired() == 1)
+                if (std::any_of(below.begin(), below.end(),
+                                [g](const View* b) { return !b->letsSuperviewsRecognize(*g); }))
                     continue;
                 rec->recognizers.push_back(g->weak());
             }
-            aboveControl = aboveControl || v == control;
+            below.push_back(v);
         }
         auto& slot = touches_[id];
         slot = std::move(rec);

@@ -26,6 +26,7 @@ public:
 
     ViewController* rootViewController() const { return root_.get(); }
     // The old root's view leaves the window; the old root is destroyed.
+    // Handed the root it holds, it keeps it and changes nothing.
     void setRootViewController(std::unique_ptr<ViewController> vc);
     // Becomes the key window and installs the window alert presenter, so
     // AlertPresenter::shared() shows alerts over the key window.

@@ -17,6 +17,8 @@
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <string>
@@ -194,6 +196,20 @@ TEST_F(ControlsTest, EndEditingResignsTheFocusedFieldBelow)
     EXPECT_TRUE(f->isEditing());
     EXPECT_TRUE(form->endEditing(true));
     EXPECT_FALSE(f->isEditing());
+    EXPECT_EQ(window_.firstResponder(), nullptr);
+}
+
+TEST_F(ControlsTest, ForcedEndEditingClearsAFocusedViewThatRefuses)
+{
+    class Stubborn : public View {
+    public:
+        bool resignFirstResponder() override { return false; }
+    };
+    View* v = window_.addSubview(std::make_unique<Stubborn>());
+    window_.setFirstResponder(v);
+    EXPECT_FALSE(window_.endEditing(false));
+    EXPECT_EQ(window_.firstResponder(), v);
+    EXPECT_TRUE(window_.endEditing(true));
     EXPECT_EQ(window_.firstResponder(), nullptr);
 }
 
@@ -418,6 +434,53 @@ TEST_F(TableTest, ADataSourceThatDiesLeavesAnEmptyTable)
     table_->reloadData();
     EXPECT_EQ(table_->numberOfSections(), 0);
     EXPECT_TRUE(table_->visibleCells().empty());
+}
+
+TEST_F(TableTest, SectionHeightsTakeEffectAtTheNextLayout)
+{
+    rows_.counts = {2, 3};
+    table_->setTableDelegate(nullptr);  // the table's own section heights apply
+    table_->layoutIfNeeded();
+    table_->setSectionHeaderHeight(10);
+    table_->setSectionFooterHeight(5);
+    EXPECT_TRUE(table_->needsLayout());
+    table_->layoutIfNeeded();
+    EXPECT_EQ(table_->rectForHeader(1), QRectF(0, 10 + 2 * 44 + 5, 320, 10));
+    EXPECT_EQ(table_->rectForRow(IndexPath{1, 0}), QRectF(0, 10 + 2 * 44 + 5 + 10, 320, 44));
+    EXPECT_EQ(table_->contentSize().height(), 2 * (10 + 5) + 5 * 44);
+    table_->layoutIfNeeded();  // the new content size settles
+    ASSERT_FALSE(table_->needsLayout());
+    table_->setSectionHeaderHeight(10);  // the same again: nothing to lay out
+    table_->setSectionFooterHeight(5);
+    EXPECT_FALSE(table_->needsLayout());
+}
+
+// The colour of the line along a cell's bottom edge as the cell draws now
+// ("": no line).
+QString bottomLine(const TableViewCell& cell)
+{
+    QImage img(cell.bounds().size().toSize(), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    cell.draw(p, cell.bounds());
+    p.end();
+    for (int y = img.height() - 1; y >= img.height() - 2; --y)
+        if (img.pixelColor(100, y).alpha() > 0)
+            return img.pixelColor(100, y).name();  // the colour without its coverage
+    return QString();
+}
+
+TEST_F(TableTest, SeparatorChangesReachTheCellsInSight)
+{
+    TableViewCell* cell = table_->cellForRow(IndexPath{0, 0});
+    ASSERT_NE(cell, nullptr);
+    ASSERT_FALSE(bottomLine(*cell).isEmpty());
+    table_->setSeparatorColor(Qt::red);
+    EXPECT_EQ(bottomLine(*cell), QStringLiteral("#ff0000"));
+    table_->setShowsSeparators(false);
+    EXPECT_EQ(bottomLine(*cell), QString());
+    table_->setShowsSeparators(true);
+    EXPECT_EQ(bottomLine(*cell), QStringLiteral("#ff0000"));
 }
 
 // --- picker ---

@@ -2,6 +2,7 @@
 
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/View.h"
+#include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
 #include <cmath>
@@ -168,6 +169,54 @@ TEST_F(GeometryTest, WindowLinkFollowsTheTree)
     EXPECT_EQ(child->window(), &w);
     EXPECT_EQ(w.window(), &w);
 }
+
+// Misuse of the tree stops the program with a message in every build (a
+// quiet refusal used to destroy the view, or leave it with two owners).
+// Each row breaks ownership the only way the signatures allow: by wrapping a
+// view that something else owns.
+class TreeMisuseDeathTest : public MisuseDeathTest {};
+
+TEST_P(TreeMisuseDeathTest, StopsWithAMessage) { expectDeath(); }
+
+const MisuseRow kMisuses[] = {
+    {"NullView", [] { View().addSubview(nullptr); }, "a null view"},
+    {"ItselfAsSubview",
+     [] {
+         auto v = std::make_unique<View>();
+         v->addSubview(std::unique_ptr<View>(v.get()));
+     },
+     "cannot be its own subview"},
+    {"AnAncestorIntoItsSubtree",
+     [] {
+         auto root = std::make_unique<View>();
+         View* leaf = root->addSubview(std::make_unique<View>())->addSubview(std::make_unique<View>());
+         leaf->addSubview(std::unique_ptr<View>(root.get()));
+     },
+     "cannot contain its ancestor"},
+    {"AViewAnotherSuperviewOwns",
+     [] {
+         View a, b;
+         View* child = a.addSubview(std::make_unique<View>());
+         b.addSubview(std::unique_ptr<View>(child));
+     },
+     "already has a superview"},
+    {"AViewItsControllerOwns",
+     [] {
+         View parent;
+         ViewController vc;
+         parent.addSubview(std::unique_ptr<View>(vc.view()));
+     },
+     "belongs to its controller"},
+    {"DestroyingAViewItsSuperviewOwns",
+     [] {
+         View parent;
+         delete parent.addSubview(std::make_unique<View>());
+     },
+     "destroyed while its superview owns it"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, TreeMisuseDeathTest, ::testing::ValuesIn(kMisuses),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- layout ---
 

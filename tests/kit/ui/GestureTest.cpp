@@ -258,6 +258,20 @@ TEST_F(GestureTest, AButtonsTapWinsOverASingleTapAroundItButNotOverOtherGestures
     EXPECT_EQ(taps, 1);  // the pan cancelled the button's touches
 }
 
+TEST_F(GestureTest, QuickTapsAtOnePlaceCountUp)
+{
+    auto* b = static_cast<Button*>(target_->addSubview(std::make_unique<Button>(QRectF(20, 20, 200, 44))));
+    int repeats = 0;
+    b->addTarget(TouchDownRepeat, [&](Control&) { ++repeats; });
+    touch_.tap(QPointF(50, 40));
+    touch_.tap(QPointF(55, 40));  // soon and near: a second tap
+    EXPECT_EQ(repeats, 1);
+    TouchDriver::wait(Touch::kMultiTapInterval + 0.01);
+    touch_.tap(QPointF(55, 40));  // too late: a first tap again
+    touch_.tap(QPointF(55 + Touch::kMultiTapDistance + 1, 40));  // too far
+    EXPECT_EQ(repeats, 1);
+}
+
 TEST_F(GestureTest, DraggingAScrollViewCancelsTheButtonUnderTheFinger)
 {
     auto* scroll = static_cast<ScrollView*>(window_.addSubview(std::make_unique<ScrollView>(QRectF(0, 300, 320, 268))));

@@ -3,6 +3,7 @@
 #include "kit/test/TouchDriver.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
@@ -49,6 +50,18 @@ protected:
         auto out = std::move(log_);
         log_.clear();
         return out;
+    }
+    // A stack of the named screens as the window's root, its log taken.
+    NavigationController* showStack(std::initializer_list<const char*> names)
+    {
+        auto it = names.begin();
+        auto nav = std::make_unique<NavigationController>(screen(*it));
+        NavigationController* n = nav.get();
+        window_.setRootViewController(std::move(nav));
+        while (++it != names.end())
+            n->pushViewController(screen(*it), false);
+        take();
+        return n;
     }
     std::vector<std::string> log_;
     Window window_;
@@ -129,20 +142,120 @@ TEST_F(ScreensTest, ANewChangeDuringATransitionFinishesItFirst)
 
 TEST_F(ScreensTest, SetStackKeepsControllersThatStay)
 {
-    auto nav = std::make_unique<NavigationController>(screen("a"));
-    NavigationController* n = nav.get();
-    window_.setRootViewController(std::move(nav));
-    n->pushViewController(screen("b"), false);
-    take();
-    std::vector<std::unique_ptr<ViewController>> stack;
-    stack.push_back(std::unique_ptr<ViewController>(n->viewControllers()[0]));  // "a" stays
-    stack.push_back(screen("c"));
-    // Hand over "a": the navigation controller matches it by identity.
+    NavigationController* n = showStack({"a", "b"});
+    std::vector<NavigationController::StackEntry> stack;
+    stack.emplace_back(n->viewControllers()[0]);  // "a" stays, named by pointer
+    stack.emplace_back(screen("c"));
     n->setViewControllers(std::move(stack), false);
     const auto log = take();
     EXPECT_NE(std::find(log.begin(), log.end(), "b.dealloc"), log.end());
     EXPECT_EQ(std::find(log.begin(), log.end(), "a.dealloc"), log.end());
     ASSERT_EQ(n->viewControllers().size(), 2u);
+}
+
+TEST_F(ScreensTest, SetStackLetsTheLeftOutDisappearBeforeTheyDie)
+{
+    NavigationController* n = showStack({"a", "b"});
+    std::vector<NavigationController::StackEntry> stack;
+    stack.emplace_back(n->viewControllers()[0]);
+    stack.emplace_back(screen("c"));
+    n->setViewControllers(std::move(stack), true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"c.load", "b.willDisappear", "c.willAppear(top=c)"}));
+    advance(NavigationController::kTransitionDuration);
+    EXPECT_EQ(take(), (std::vector<std::string>{"b.didDisappear", "c.didAppear", "b.dealloc"}));
+}
+
+TEST_F(ScreensTest, SetStackMayReorderTheControllersItHolds)
+{
+    NavigationController* n = showStack({"a", "b"});
+    ViewController* a = n->viewControllers()[0];
+    ViewController* b = n->viewControllers()[1];
+    std::vector<NavigationController::StackEntry> stack;
+    stack.emplace_back(b);
+    stack.emplace_back(a);
+    n->setViewControllers(std::move(stack), false);
+    EXPECT_EQ(n->viewControllers(), (std::vector<ViewController*>{b, a}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"b.willDisappear", "a.willAppear(top=a)", "b.didDisappear", "a.didAppear"}));
+    EXPECT_EQ(a->view()->superview(), n->view());
+    EXPECT_EQ(b->view()->superview(), nullptr);
+    EXPECT_EQ(b->parentViewController(), n);
+}
+
+// Ownership a container cannot take: each row hands over a controller that
+// something else owns or names one the stack does not hold.
+class ControllerMisuseDeathTest : public MisuseDeathTest {};
+
+TEST_P(ControllerMisuseDeathTest, StopsWithAMessage) { expectDeath(); }
+
+const MisuseRow kControllerMisuses[] = {
+    {"KeepsAStranger",
+     [] {
+         NavigationController n(std::make_unique<ViewController>());
+         ViewController stranger;
+         std::vector<NavigationController::StackEntry> stack;
+         stack.emplace_back(&stranger);
+         n.setViewControllers(std::move(stack), false);
+     },
+     "not on this stack"},
+    {"NamesAControllerTwice",
+     [] {
+         NavigationController n(std::make_unique<ViewController>());
+         std::vector<NavigationController::StackEntry> stack;
+         stack.emplace_back(n.topViewController());
+         stack.emplace_back(n.topViewController());
+         n.setViewControllers(std::move(stack), false);
+     },
+     "named twice"},
+    {"AddsAControllerOfAnotherStack",
+     [] {
+         NavigationController n(std::make_unique<ViewController>());
+         NavigationController other(std::make_unique<ViewController>());
+         std::vector<NavigationController::StackEntry> stack;
+         stack.emplace_back(std::unique_ptr<ViewController>(other.topViewController()));
+         n.setViewControllers(std::move(stack), false);
+     },
+     "already has a parent"},
+    {"PushesAControllerOfAnotherStack",
+     [] {
+         NavigationController n(std::make_unique<ViewController>());
+         NavigationController other(std::make_unique<ViewController>());
+         n.pushViewController(std::unique_ptr<ViewController>(other.topViewController()), false);
+     },
+     "already has a parent"},
+    {"AddsAChildOfAnotherParent",
+     [] {
+         ViewController parent;
+         NavigationController other(std::make_unique<ViewController>());
+         parent.addChildViewController(std::unique_ptr<ViewController>(other.topViewController()));
+     },
+     "already has a parent"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ControllerMisuseDeathTest, ::testing::ValuesIn(kControllerMisuses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreensTest, TheBarFollowsTheTopScreensTitle)
+{
+    NavigationController* n = showStack({"a", "b"});
+    auto* title = static_cast<Label*>(n->navigationBar()->subviewAt(0));
+    n->topViewController()->setTitle(QStringLiteral("转账"));
+    EXPECT_EQ(title->text(), QStringLiteral("转账"));
+    n->viewControllers()[0]->setTitle(QStringLiteral("首页"));  // below the top: not shown yet
+    EXPECT_EQ(title->text(), QStringLiteral("转账"));
+    n->popViewController(false);
+    EXPECT_EQ(title->text(), QStringLiteral("首页"));
+}
+
+TEST_F(ScreensTest, HandingTheWindowItsOwnRootAgainKeepsIt)
+{
+    window_.setRootViewController(screen("root"));
+    ViewController* root = window_.rootViewController();
+    take();
+    // Only a wrapped pointer can do this; the window must not destroy what it holds.
+    window_.setRootViewController(std::unique_ptr<ViewController>(root));
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(window_.rootViewController(), root);
+    EXPECT_EQ(root->view()->window(), &window_);
 }
 
 TEST_F(ScreensTest, ModalPresentationCoversAndDismissalUncovers)

@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <functional>
 #include <ostream>
 
 QT_BEGIN_NAMESPACE
@@ -58,3 +59,20 @@ inline ::testing::AssertionResult Near(const QRectF& a, const QRectF& b, double 
     return ::testing::AssertionFailure() << "(" << a.x() << ", " << a.y() << ", " << a.width() << ", " << a.height()
                                          << ") vs (" << b.x() << ", " << b.y() << ", " << b.width() << ", " << b.height() << ")";
 }
+
+// A misuse that must stop the program with a message, as a row of a death
+// test table. Run in a fresh process of the test program: the suite runs
+// under a Qt application whose threads make a plain fork unsafe.
+struct MisuseRow {
+    const char* name;
+    std::function<void()> misuse;
+    const char* message;
+};
+
+inline void PrintTo(const MisuseRow& row, std::ostream* os) { *os << row.name; }
+
+class MisuseDeathTest : public UiTest, public ::testing::WithParamInterface<MisuseRow> {
+protected:
+    MisuseDeathTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void expectDeath() { EXPECT_DEATH(GetParam().misuse(), GetParam().message); }
+};
