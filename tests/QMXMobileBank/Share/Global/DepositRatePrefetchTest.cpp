@@ -1,9 +1,11 @@
-// The deposit-rate prefetch against the local bank (real clock, bounded waits).
+// The deposit-rate prefetch against the local bank, reached through the
+// scripted connection on the manual clock.
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 
 #include "kit/core/AlertPresenter.h"
 #include "kit/core/Settings.h"
-#include "tests/tools/testbank/LocalBank.h"
+#include "kit/core/RunLoop.h"
+#include "tests/tools/testbank/ScriptedBank.h"
 #include "tools/testbank/server/FoundationServices.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using qmxtest::LocalBank;
+using qmxtest::ScriptedBank;
 using testbank::Reply;
 using testbank::Script;
 
@@ -19,14 +21,16 @@ namespace {
 
 class DepositRatePrefetchTest : public ::testing::Test {
 protected:
+    kit::core::ManualClockScope time;
     kit::core::SettingsScope settings;
     kit::core::RecordingAlertScope alerts;
+    ScriptedBank scripted;
     std::vector<std::string> waitView;
 
     void SetUp() override
     {
-        LocalBank::configureClient();
-        LocalBank::reset();
+        scripted.configureClient();
+        scripted.reset();
         QMXMBankGlobal::sharedData().reset();
         QMXHTTPRequest::setRootWaitViewHooks([this] { waitView.push_back("show"); }, [this] { waitView.push_back("hide"); });
     }
@@ -35,14 +39,17 @@ protected:
         QMXHTTPRequest::setRootWaitViewHooks(nullptr, nullptr);
         QMXMBankGlobal::sharedData().reset();
     }
-    testbank::TestBank& bank() { return LocalBank::shared(); }
+    testbank::TestBank& bank() { return scripted.bank(); }
 
+    // Turns the loop (moving the manual clock) until the prefetch has ended.
     bool waitForReply()
     {
-        return LocalBank::runUntil([] {
-            auto* r = QMXMBankGlobal::sharedData().DepositRequest();
-            return r && !r->isLoading();
-        });
+        return kit::core::RunLoop::main().runUntil(
+            [] {
+                auto* r = QMXMBankGlobal::sharedData().DepositRequest();
+                return r && !r->isLoading();
+            },
+            120);
     }
 };
 
