@@ -2,6 +2,7 @@
 // library's log switched off, the server choice seeded, the window shown;
 // then the deposit-rate prefetch, the first exchange with the bank.
 #include "app/ClientOptions.h"
+#include "app/ReachabilityFeed.h"
 #include "app/StartScreen.h"
 
 #include "QMXLibrary/Global/QMXGlobal.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
         return 2;
     }
     kit::core::UrlOpener::setShared(std::make_unique<DesktopUrlOpener>());
+    ReachabilityFeed reachability;
 
     QMXGlobal::sharedInstance().setGlobalShowLog(false);
     VYKSettingViewController::initConfig();

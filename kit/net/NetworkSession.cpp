@@ -2,6 +2,7 @@
 
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
+#include "kit/net/Reachability.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,7 +97,20 @@ void NetworkSession::reset()
         manager_->deleteLater();
         manager_ = nullptr;
     }
-    online_.reset();
+    Reachability::shared().setState(std::nullopt);
+}
+
+bool NetworkSession::isOnline() const
+{
+    return Reachability::shared().isReachable();
+}
+
+void NetworkSession::setOnline(std::optional<bool> online)
+{
+    if (!online)
+        Reachability::shared().setState(std::nullopt);
+    else
+        Reachability::shared().setState(*online ? Reachability::State::ViaWiFi : Reachability::State::NotReachable);
 }
 
 }  // namespace kit::net

@@ -34,10 +34,11 @@ public:
     // Re-reads the anchor files from the settings (start-up, tests).
     void reloadTrustAnchors();
 
-    // Whether the device has a network. Unknown is treated as online; the
-    // platform (or a test) tells the session otherwise.
-    bool isOnline() const { return online_.value_or(true); }
-    void setOnline(std::optional<bool> online) { online_ = online; }
+    // Whether the device reaches the internet: Reachability's answer (unknown
+    // counts as online). setOnline is the short form for tests: false is not
+    // reachable, true reachable over Wi-Fi, none unknown.
+    bool isOnline() const;
+    void setOnline(std::optional<bool> online);
 
     // Drops kept-alive connections (tests before stopping a server).
     void closeConnections();
@@ -56,7 +57,6 @@ private:
     std::unique_ptr<TrustPolicy> policy_;
     QList<QSslCertificate> extraAnchors_;
     std::optional<QSslConfiguration> sslConfig_;
-    std::optional<bool> online_;
 };
 
 }  // namespace kit::net
