@@ -23,7 +23,8 @@ class NetworkSession {
 public:
     static NetworkSession& shared();
 
-    // Created on first use (a QCoreApplication must exist).
+    // Created on first use. The session owns it and ends it in a defined
+    // order before the application goes (see tearDown).
     QNetworkAccessManager& manager();
     QNetworkCookieJar& cookieJar();
 
@@ -42,7 +43,8 @@ public:
 
     // Drops kept-alive connections (tests before stopping a server).
     void closeConnections();
-    // A fresh manager and cookie jar (tests).
+    // A fresh manager and cookie jar (tests): the old one ends at once, its
+    // running exchanges failing.
     void reset();
 
     NetworkSession(const NetworkSession&) = delete;
@@ -52,11 +54,19 @@ private:
     NetworkSession();
     ~NetworkSession();
     void loadAnchors();
+    // Ends the manager, synchronously: its replies (aborted, so their
+    // exchanges fail), its kept-alive connections and worker thread, then
+    // the manager. Run first thing as the application shuts down, while
+    // Qt's services are still whole; left to the application's own child
+    // deletion, the worker thread's objects could outlive it and leak.
+    void tearDown();
+    static void tearDownAtExit();
 
     QPointer<QNetworkAccessManager> manager_;
     std::unique_ptr<TrustPolicy> policy_;
     QList<QSslCertificate> extraAnchors_;
     std::optional<QSslConfiguration> sslConfig_;
+    bool exitRoutineAdded_ = false;
 };
 
 }  // namespace kit::net

@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QNetworkCookie>
+#include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -299,6 +301,24 @@ TEST_F(ConnectionTest, DestroyingARunningConnectionGivesNoCallback)
     bank().releaseHangs();
     runAFollowingExchange();
     EXPECT_FALSE(called);
+}
+
+TEST_F(ConnectionTest, ResettingTheSessionEndsItsManagerAndExchangesAtOnce)
+{
+    bank().script("slow.do", Script::hang());
+    Recorder rec;
+    Connection c(post(LocalBank::urlFor("slow.do")), rec.callbacks());
+    c.start();
+    ASSERT_TRUE(LocalBank::runUntil([&] { return bank().requestCount() == 1; }));
+    QPointer<QNetworkAccessManager> old = &NetworkSession::shared().manager();
+    NetworkSession::shared().reset();
+    EXPECT_TRUE(old.isNull()) << "the manager outlived the reset";
+    ASSERT_TRUE(rec.failure) << "the running exchange never ended";
+    EXPECT_EQ(rec.failure->kind, FailureKind::Other);
+    EXPECT_FALSE(c.isRunning());
+    bank().releaseHangs();
+    LocalBank::configureClient();
+    runAFollowingExchange();
 }
 
 TEST_F(ConnectionTest, AReplyOverTheLimitFails)
