@@ -50,8 +50,7 @@ protected:
     void TearDown() override { kit::core::UrlOpener::setShared(std::make_unique<kit::core::RecordingUrlOpener>()); }
 
     testbank::TestBank& bank() { return scripted.bank(); }
-    // Turns the loop, moving the manual clock to each due task.
-    static bool runUntil(const std::function<bool()>& pred) { return kit::core::RunLoop::main().runUntil(pred, 120); }
+    static bool runUntil(const std::function<bool()>& pred) { return ScriptedBank::runUntil(pred); }
     static QString versionUrl() { return ScriptedBank::urlFor("common/public.do?action=act043"); }
 
     void scriptVersion(const std::string& status, const std::string& remark, const std::string& address)

@@ -5,6 +5,7 @@
 
 #include "kit/core/RunLoop.h"
 #include "kit/net/NetworkSession.h"
+#include "kit/test/ExchangeRecorder.h"
 #include "tests/tools/testbank/LocalBank.h"
 
 #include <QCoreApplication>
@@ -32,48 +33,9 @@ using qmxtest::LocalBank;
 using testbank::Reply;
 using testbank::Script;
 
-namespace kit::net {
-void PrintTo(FailureKind kind, std::ostream* os)
-{
-    *os << toString(kind);
-}
-}  // namespace kit::net
-
 namespace {
 
-struct Recorder {
-    std::vector<std::string> events;
-    Connection::Head head;
-    QByteArray body;
-    int status = -1;
-    std::optional<Failure> failure;
-    bool done = false;
-
-    Connection::Callbacks callbacks()
-    {
-        return {
-            [this](const Connection::Head& h) {
-                events.push_back("headers");
-                head = h;
-            },
-            [this](const QByteArray& piece) {
-                if (events.empty() || events.back() != "data")
-                    events.push_back("data");
-                body += piece;
-            },
-            [this](int s) {
-                events.push_back("complete");
-                status = s;
-                done = true;
-            },
-            [this](const Failure& f) {
-                events.push_back("failure");
-                failure = f;
-                done = true;
-            },
-        };
-    }
-};
+using Recorder = kit::test::ExchangeRecorder;
 
 class ConnectionTest : public ::testing::Test {
 protected:

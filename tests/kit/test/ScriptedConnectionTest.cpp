@@ -4,6 +4,7 @@
 
 #include "kit/core/RunLoop.h"
 #include "kit/net/NetworkSession.h"
+#include "kit/test/ExchangeRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,34 +19,9 @@ using kit::net::FailureKind;
 using kit::test::ScriptedConnection;
 using Answer = ScriptedConnection::Answer;
 
-namespace kit::net {
-void PrintTo(FailureKind kind, std::ostream* os)
-{
-    *os << toString(kind);
-}
-}  // namespace kit::net
-
 namespace {
 
-struct Events {
-    std::vector<std::string> seen;
-    QByteArray body;
-    std::optional<Failure> failure;
-
-    Exchange::Callbacks callbacks()
-    {
-        return {[this](const Exchange::Head& h) { seen.push_back("headers " + std::to_string(h.status)); },
-                [this](const QByteArray& piece) {
-                    seen.push_back("data");
-                    body += piece;
-                },
-                [this](int status) { seen.push_back("complete " + std::to_string(status)); },
-                [this](const Failure& f) {
-                    seen.push_back("failure");
-                    failure = f;
-                }};
-    }
-};
+using Events = kit::test::ExchangeRecorder;
 
 class ScriptedConnectionTest : public ::testing::Test {
 protected:
@@ -83,12 +59,14 @@ TEST_F(ScriptedConnectionTest, AReplyArrivesInOrderAfterItsDelayNeverInsideStart
     Events e;
     auto c = ConnectionFactory::makeExchange(to("https://bank.test/ent_bank/x.do"), e.callbacks());
     c->start();
-    EXPECT_TRUE(e.seen.empty());
+    EXPECT_TRUE(e.events.empty());
     EXPECT_TRUE(c->isRunning());
     time.advance(1.9);
-    EXPECT_TRUE(e.seen.empty());
+    EXPECT_TRUE(e.events.empty());
     time.advance(0.2);
-    EXPECT_EQ(e.seen, (std::vector<std::string>{"headers 201", "data", "data", "complete 201"}));
+    EXPECT_EQ(e.events, (std::vector<std::string>{"headers", "data", "complete"}));
+    EXPECT_EQ(e.status, 201);
+    EXPECT_EQ(e.head.status, 201);
     EXPECT_EQ(e.body, "abcd");
     EXPECT_EQ(c->head().value("content-type"), "text/plain");
     EXPECT_EQ(c->receivedBytes(), 4);
@@ -135,7 +113,7 @@ TEST_F(ScriptedConnectionTest, FailuresHangsAndTimeOutsRunOnTheClock)
         auto x = ConnectionFactory::makeExchange(to("https://bank.test/ent_bank/x.do", 10), e.callbacks());
         x->start();
         time.advance(c.advance);
-        EXPECT_EQ(e.seen, c.expected) << c.name;
+        EXPECT_EQ(e.events, c.expected) << c.name;
         if (c.kind) {
             ASSERT_TRUE(e.failure) << c.name;
             EXPECT_EQ(e.failure->kind, *c.kind) << c.name;
@@ -161,7 +139,7 @@ TEST_F(ScriptedConnectionTest, RefusesWhatAConnectionRefusesBeforeSending)
         Events e;
         auto x = ConnectionFactory::makeExchange(to(c.url), e.callbacks());
         x->start();
-        EXPECT_TRUE(e.seen.empty()) << c.name;
+        EXPECT_TRUE(e.events.empty()) << c.name;
         time.advance(0);
         ASSERT_TRUE(e.failure) << c.name;
         EXPECT_EQ(e.failure->kind, c.kind) << c.name;
@@ -178,19 +156,20 @@ TEST_F(ScriptedConnectionTest, CancelRestartAndDestructionEndDeliveries)
     c->cancel();
     c->cancel();
     time.advance(5);
-    EXPECT_TRUE(e.seen.empty());
+    EXPECT_TRUE(e.events.empty());
     EXPECT_EQ(net.records()[0].end, ScriptedConnection::End::Cancelled);
 
     c->start();
     time.advance(0.5);
     c->start();  // the first attempt never answers
     time.advance(1);
-    EXPECT_EQ(e.seen, (std::vector<std::string>{"headers 200", "data", "complete 200"}));
+    EXPECT_EQ(e.events, (std::vector<std::string>{"headers", "data", "complete"}));
+    EXPECT_EQ(e.body, "body") << "the first attempt never answers";
 
     c->start();
     c.reset();
     time.advance(5);
-    EXPECT_EQ(e.seen.size(), 3u);
+    EXPECT_EQ(e.events.size(), 3u);
     EXPECT_EQ(net.openCount(), 0u);
     EXPECT_EQ(kit::core::RunLoop::main().pendingCount(), 0u) << "no task outlives its exchange";
 }

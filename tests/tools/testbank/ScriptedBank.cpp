@@ -1,5 +1,6 @@
 #include "tests/tools/testbank/ScriptedBank.h"
 
+#include "kit/core/RunLoop.h"
 #include "kit/core/Settings.h"
 #include "kit/net/NetworkSession.h"
 #include "tools/testbank/server/FoundationServices.h"
@@ -71,6 +72,16 @@ void ScriptedBank::reset()
     connection_.clearScripts();
     connection_.clearRecords();
     testbank::FoundationServices::install(bank_);
+}
+
+bool ScriptedBank::runUntil(const std::function<bool()>& pred, double seconds)
+{
+    return kit::core::RunLoop::main().runUntil(pred, seconds);
+}
+
+bool ScriptedBank::settle()
+{
+    return runUntil([this] { return kit::core::RunLoop::main().pendingCount() == 0 && connection_.openCount() == 0; }, 3600);
 }
 
 QString ScriptedBank::baseUrl()

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace qmxtest {
 
 // The local bank's services, scripts and record without a socket: a bank
@@ -26,6 +28,13 @@ public:
     void configureClient();
     // Scripts and record cleared, foundation services back to their defaults.
     void reset();
+
+    // Turns the main run loop until pred() holds; with the manual clock the
+    // clock moves to each due task, so `seconds` are clock seconds.
+    static bool runUntil(const std::function<bool()>& pred, double seconds = 120);
+    // Runs until nothing is left to deliver: no work on the run loop, every
+    // exchange ended.
+    bool settle();
 
     static QString baseUrl();
     static QString urlFor(const QString& service);

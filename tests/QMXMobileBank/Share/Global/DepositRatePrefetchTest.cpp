@@ -44,12 +44,10 @@ protected:
     // Turns the loop (moving the manual clock) until the prefetch has ended.
     bool waitForReply()
     {
-        return kit::core::RunLoop::main().runUntil(
-            [] {
-                auto* r = QMXMBankGlobal::sharedData().DepositRequest();
-                return r && !r->isLoading();
-            },
-            120);
+        return ScriptedBank::runUntil([] {
+            auto* r = QMXMBankGlobal::sharedData().DepositRequest();
+            return r && !r->isLoading();
+        });
     }
 };
 

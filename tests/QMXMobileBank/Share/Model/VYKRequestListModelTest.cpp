@@ -89,17 +89,11 @@ protected:
     }
     testbank::TestBank& bank() { return scripted.bank(); }
 
-    // Turns the loop, moving the manual clock to each due task.
     static bool runUntil(const std::function<bool()>& pred, double seconds = 120)
     {
-        return kit::core::RunLoop::main().runUntil(pred, seconds);
+        return ScriptedBank::runUntil(pred, seconds);
     }
-    // Runs until nothing is left to deliver: every exchange has ended.
-    bool settle()
-    {
-        return runUntil([this] { return kit::core::RunLoop::main().pendingCount() == 0 && scripted.connection().openCount() == 0; },
-                        3600);
-    }
+    bool settle() { return scripted.settle(); }
 
     // Runs one page request to its listener call.
     void run(void (VYKRequestListModel::*op)())
