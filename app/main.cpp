@@ -3,6 +3,7 @@
 // then the deposit-rate prefetch, the first exchange with the bank.
 #include "app/ClientOptions.h"
 #include "app/KitNaming.h"
+#include "app/ReachabilityFeed.h"
 #include "app/StartScreen.h"
 
 #include "Kemble_encrypt/Kemble_Encrypt.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
     if (!refused.isEmpty())
         return 2;
     kit::core::UrlOpener::setShared(std::make_unique<DesktopUrlOpener>());
+    ReachabilityFeed reachability;
 
     QMXGlobal::sharedInstance().setGlobalShowLog(false);
     VYKSettingViewController::initConfig();

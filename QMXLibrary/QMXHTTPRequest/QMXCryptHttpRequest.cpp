@@ -2,9 +2,9 @@
 
 #include "QMXLibrary/EXT/Crypt/QMXCryptHttpCodec.h"
 
-kit::net::Connection::Request QMXCryptHttpRequest::urlRequest() const
+kit::net::Exchange::Request QMXCryptHttpRequest::urlRequest() const
 {
-    kit::net::Connection::Request r = QMXHTTPRequest::urlRequest();
+    kit::net::Exchange::Request r = QMXHTTPRequest::urlRequest();
     if (!crypt_)
         return r;
     std::optional<QByteArray> body = QMXCryptHttpCodec::protectedBody(postData().value_or(QByteArray()));

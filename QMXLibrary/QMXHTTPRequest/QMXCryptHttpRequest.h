@@ -15,7 +15,7 @@ public:
     bool crypt() const { return crypt_; }
     void setCrypt(bool v) { crypt_ = v; }
 
-    kit::net::Connection::Request urlRequest() const override;
+    kit::net::Exchange::Request urlRequest() const override;
     std::optional<QString> responseString() const override;
 
 private:

@@ -3,6 +3,7 @@
 #include "QMXLibrary/QMXUtil/QMXUtil.h"
 #include "kit/core/Numbers.h"
 #include "kit/core/Settings.h"
+#include "kit/net/ConnectionFactory.h"
 
 #include <QStringDecoder>
 #include <QUrl>
@@ -65,9 +66,9 @@ void QMXHTTPRequest::appendPostData(const QByteArray& data)
     postData_->append(data);
 }
 
-kit::net::Connection::Request QMXHTTPRequest::urlRequest() const
+kit::net::Exchange::Request QMXHTTPRequest::urlRequest() const
 {
-    kit::net::Connection::Request r;
+    kit::net::Exchange::Request r;
     r.url = QUrl(urlString_);
     r.method = requestMethod_.isEmpty() ? QByteArray("GET") : requestMethod_.toUtf8();
     r.headers.append({QByteArray("Content-Type"), (contentType_ + ";" + charType_).toUtf8()});
@@ -87,13 +88,13 @@ void QMXHTTPRequest::start()
     error_.reset();
     totalLength_ = 0;
     setNetworkActivity(true);
-    kit::net::Connection::Callbacks callbacks{
-        [this](const kit::net::Connection::Head& head) { onHeaders(head); },
+    kit::net::Exchange::Callbacks callbacks{
+        [this](const kit::net::Exchange::Head& head) { onHeaders(head); },
         [this](const QByteArray& piece) { onData(piece); },
         [this](int) { onComplete(); },
         [this](const kit::net::Failure& failure) { onFailure(failure); },
     };
-    connection_ = std::make_unique<kit::net::Connection>(urlRequest(), std::move(callbacks));
+    connection_ = kit::net::ConnectionFactory::makeExchange(urlRequest(), std::move(callbacks));
     ++exchange_;
     isLoading_ = true;
     connection_->start();
@@ -119,7 +120,7 @@ std::optional<QString> QMXHTTPRequest::responseString() const
     return text;
 }
 
-void QMXHTTPRequest::onHeaders(const kit::net::Connection::Head& head)
+void QMXHTTPRequest::onHeaders(const kit::net::Exchange::Head& head)
 {
     auto alive = alive_;
     const quint64 mine = exchange_;

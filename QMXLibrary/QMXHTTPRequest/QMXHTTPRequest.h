@@ -2,7 +2,7 @@
 
 #include "QMXLibrary/Obj/QMXObject.h"
 #include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequestDelegate.h"
-#include "kit/net/Connection.h"
+#include "kit/net/Exchange.h"
 #include "kit/net/Failure.h"
 
 #include <QByteArray>
@@ -45,7 +45,7 @@ public:
 
     void appendPostData(const QByteArray& data);
     // The exchange as it goes out; subclasses may change it (call the base first).
-    virtual kit::net::Connection::Request urlRequest() const;
+    virtual kit::net::Exchange::Request urlRequest() const;
 
     // Cancels a previous exchange (without callbacks), then starts; returns at once.
     void start();
@@ -106,13 +106,13 @@ public:
     const std::optional<QByteArray>& postData() const { return postData_; }
     void setPostData(std::optional<QByteArray> v) { postData_ = std::move(v); }
     const std::optional<QByteArray>& receivedData() const { return receivedData_; }
-    const kit::net::Connection* connection() const { return connection_.get(); }
+    const kit::net::Exchange* connection() const { return connection_.get(); }
     qint64 totalLength() const { return totalLength_; }
     // The HTTP status of the last reply, 0 before one.
     int responseStatusCode() const { return connection_ ? connection_->head().status : 0; }
 
 private:
-    void onHeaders(const kit::net::Connection::Head& head);
+    void onHeaders(const kit::net::Exchange::Head& head);
     void onData(const QByteArray& piece);
     void onComplete();
     void onFailure(const kit::net::Failure& failure);
@@ -137,7 +137,7 @@ private:
     DataBlock dataReceivedBlock_;
     std::optional<QByteArray> postData_;
     std::optional<QByteArray> receivedData_;
-    std::unique_ptr<kit::net::Connection> connection_;
+    std::unique_ptr<kit::net::Exchange> connection_;
     qint64 totalLength_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // Counts start and cancle: a callback that ran one of them ends the

@@ -27,15 +27,6 @@ const char* toString(FailureKind kind)
     return "?";
 }
 
-QByteArray Connection::Head::value(const QByteArray& name) const
-{
-    for (const auto& h : headers) {
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-            return h.second;
-    }
-    return {};
-}
-
 FailureKind Connection::failureKindFor(int networkError)
 {
     switch (static_cast<QNetworkReply::NetworkError>(networkError)) {
@@ -307,20 +298,11 @@ struct Connection::Impl {
         abortReason.clear();
         sslErrors.clear();
 
-        const QString scheme = request.url.scheme().toLower();
-        if (!request.url.isValid() || request.url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
-            failLater({FailureKind::Other, QNetworkReply::ProtocolUnknownError, "unsupported URL"});
+        if (auto refusal = Exchange::refusalBeforeSending(request)) {
+            failLater(*refusal);
             return;
         }
-        if (!NetworkSession::shared().isOnline()) {
-            failLater({FailureKind::NotConnected, QNetworkReply::NetworkSessionFailedError, "the device is offline"});
-            return;
-        }
-        if (scheme == "https" && !TrustPolicy::hostAllowed(request.url.host(), request.trustedHosts)) {
-            failLater({FailureKind::Trust, QNetworkReply::SslHandshakeFailedError,
-                       "host " + request.url.host() + " is not the configured server"});
-            return;
-        }
+        const bool https = request.url.scheme().compare("https", Qt::CaseInsensitive) == 0;
 
         QNetworkRequest req(request.url);
         req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -330,7 +312,7 @@ struct Connection::Impl {
         req.setTransferTimeout(0);  // our own timer decides
         for (const auto& h : request.headers)
             req.setRawHeader(h.first, h.second);
-        if (scheme == "https")
+        if (https)
             req.setSslConfiguration(NetworkSession::shared().sslConfiguration());
 
         QNetworkAccessManager& nam = NetworkSession::shared().manager();

@@ -2,12 +2,14 @@
 
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
+#include "kit/net/Reachability.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 
 namespace kit::net {
 
@@ -22,13 +24,43 @@ NetworkSession::NetworkSession()
     loadAnchors();
 }
 
-NetworkSession::~NetworkSession() = default;
+NetworkSession::~NetworkSession()
+{
+    // A manager made without an application, or after it had gone.
+    tearDown();
+}
+
+void NetworkSession::tearDownAtExit()
+{
+    shared().exitRoutineAdded_ = false;
+    shared().tearDown();
+}
+
+void NetworkSession::tearDown()
+{
+    if (!manager_)
+        return;
+    QNetworkAccessManager* m = manager_;
+    manager_ = nullptr;
+    // In order: the replies still under way (their deferred deletions would
+    // never run once the loop is gone), the kept-alive connections, then the
+    // manager with its worker thread and cookie jar.
+    for (QNetworkReply* r : m->findChildren<QNetworkReply*>())
+        r->abort();
+    m->clearConnectionCache();
+    delete m;
+}
 
 QNetworkAccessManager& NetworkSession::manager()
 {
     if (!manager_) {
-        // Parented to the application so it goes away before Qt does.
-        manager_ = new QNetworkAccessManager(QCoreApplication::instance());
+        // Owned by the session, never by the application: it goes in a
+        // defined order, before the application takes Qt's services down.
+        manager_ = new QNetworkAccessManager();
+        if (QCoreApplication::instance() && !exitRoutineAdded_) {
+            qAddPostRoutine(&NetworkSession::tearDownAtExit);
+            exitRoutineAdded_ = true;
+        }
         manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         manager_->setProxy(QNetworkProxy::NoProxy);
         manager_->setCookieJar(new QNetworkCookieJar(manager_));
@@ -91,12 +123,21 @@ void NetworkSession::closeConnections()
 
 void NetworkSession::reset()
 {
-    if (manager_) {
-        manager_->clearConnectionCache();
-        manager_->deleteLater();
-        manager_ = nullptr;
-    }
-    online_.reset();
+    tearDown();
+    Reachability::shared().setState(std::nullopt);
+}
+
+bool NetworkSession::isOnline() const
+{
+    return Reachability::shared().isReachable();
+}
+
+void NetworkSession::setOnline(std::optional<bool> online)
+{
+    if (!online)
+        Reachability::shared().setState(std::nullopt);
+    else
+        Reachability::shared().setState(*online ? Reachability::State::ViaWiFi : Reachability::State::NotReachable);
 }
 
 }  // namespace kit::net

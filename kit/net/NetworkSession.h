@@ -23,7 +23,8 @@ class NetworkSession {
 public:
     static NetworkSession& shared();
 
-    // Created on first use (a QCoreApplication must exist).
+    // Created on first use. The session owns it and ends it in a defined
+    // order before the application goes (see tearDown).
     QNetworkAccessManager& manager();
     QNetworkCookieJar& cookieJar();
 
@@ -34,14 +35,16 @@ public:
     // Re-reads the anchor files from the settings (start-up, tests).
     void reloadTrustAnchors();
 
-    // Whether the device has a network. Unknown is treated as online; the
-    // platform (or a test) tells the session otherwise.
-    bool isOnline() const { return online_.value_or(true); }
-    void setOnline(std::optional<bool> online) { online_ = online; }
+    // Whether the device reaches the internet: Reachability's answer (unknown
+    // counts as online). setOnline is the short form for tests: false is not
+    // reachable, true reachable over Wi-Fi, none unknown.
+    bool isOnline() const;
+    void setOnline(std::optional<bool> online);
 
     // Drops kept-alive connections (tests before stopping a server).
     void closeConnections();
-    // A fresh manager and cookie jar (tests).
+    // A fresh manager and cookie jar (tests): the old one ends at once, its
+    // running exchanges failing.
     void reset();
 
     NetworkSession(const NetworkSession&) = delete;
@@ -51,12 +54,19 @@ private:
     NetworkSession();
     ~NetworkSession();
     void loadAnchors();
+    // Ends the manager, synchronously: its replies (aborted, so their
+    // exchanges fail), its kept-alive connections and worker thread, then
+    // the manager. Run first thing as the application shuts down, while
+    // Qt's services are still whole; left to the application's own child
+    // deletion, the worker thread's objects could outlive it and leak.
+    void tearDown();
+    static void tearDownAtExit();
 
     QPointer<QNetworkAccessManager> manager_;
     std::unique_ptr<TrustPolicy> policy_;
     QList<QSslCertificate> extraAnchors_;
     std::optional<QSslConfiguration> sslConfig_;
-    std::optional<bool> online_;
+    bool exitRoutineAdded_ = false;
 };
 
 }  // namespace kit::net

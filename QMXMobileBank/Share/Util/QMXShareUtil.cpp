@@ -5,9 +5,8 @@
 #include "kit/core/DateFormat.h"
 #include "kit/core/Settings.h"
 
+#include "kit/net/Reachability.h"
 #include "kit/ui/View.h"
-
-#include <QNetworkInformation>
 
 #include <array>
 
@@ -171,16 +170,13 @@ bool QMXShareUtil::checkLogin()
 
 QMXShareUtil::NetworkType QMXShareUtil::currntNetworkType()
 {
-    // Without a reachability backend on the desktop, assume a wired (Wi-Fi
-    // like) link: the requests themselves report when the server is away.
-    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
-        return NetworkType::WiFi;
-    auto* info = QNetworkInformation::instance();
-    if (!info)
-        return NetworkType::WiFi;
-    if (info->reachability() == QNetworkInformation::Reachability::Disconnected)
+    switch (kit::net::Reachability::shared().state()) {
+    case kit::net::Reachability::State::NotReachable:
         return NetworkType::NotReachable;
-    if (info->transportMedium() == QNetworkInformation::TransportMedium::Cellular)
+    case kit::net::Reachability::State::ViaCellular:
         return NetworkType::Cellular;
+    case kit::net::Reachability::State::ViaWiFi:
+        break;
+    }
     return NetworkType::WiFi;
 }

@@ -1,6 +1,7 @@
-// The request object against the local bank over TLS on loopback. Network
-// I/O is real, so these tests turn the run loop on the real clock, with a
-// bound; the default time-out is checked on the manual clock.
+// The request object against the local bank. Most tests reach the bank
+// through the scripted connection on the manual clock; what only a real TLS
+// exchange shows (the bytes on the wire, refused certificates, the accepted
+// host) runs over loopback and waits for the exchange's own end.
 #include "QMXLibrary/QMXHTTPRequest/QMXCryptHttpRequest.h"
 #include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
 
@@ -12,6 +13,7 @@
 #include "kit/test/RecordingAlertScope.h"
 #include "kit/test/SettingsScope.h"
 #include "tests/tools/testbank/LocalBank.h"
+#include "tests/tools/testbank/ScriptedBank.h"
 #include "tools/testbank/protect/ProtectedFormat.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,9 @@
 #include <vector>
 
 using kit::net::FailureKind;
+using kit::test::ScriptedConnection;
 using qmxtest::LocalBank;
+using qmxtest::ScriptedBank;
 using testbank::Reply;
 using testbank::Script;
 
@@ -45,7 +49,48 @@ public:
     }
 };
 
+// On the scripted bank: time is the manual clock's, every wait ends on an
+// event or on the loop running out of work.
 class HTTPRequestTest : public ::testing::Test {
+protected:
+    kit::test::ManualClockScope time;
+    kit::test::SettingsScope settings;
+    kit::test::RecordingAlertScope alerts;
+    ScriptedBank scripted;
+    int waitViewHides = 0;
+
+    void SetUp() override
+    {
+        scripted.configureClient();
+        scripted.reset();
+        QMXHTTPRequest::setRootWaitViewHooks(nullptr, [this] { ++waitViewHides; });
+    }
+    void TearDown() override
+    {
+        QMXHTTPRequest::setRootWaitViewHooks(nullptr, nullptr);
+        kit::net::NetworkSession::shared().setOnline(std::nullopt);
+    }
+
+    testbank::TestBank& bank() { return scripted.bank(); }
+    static QString urlFor(const QString& service) { return ScriptedBank::urlFor(service); }
+
+    static bool runUntil(const std::function<bool()>& pred, double seconds = 120)
+    {
+        return ScriptedBank::runUntil(pred, seconds);
+    }
+    bool settle() { return scripted.settle(); }
+
+    // Starts the request and turns the loop until one of its callbacks ran.
+    bool runToEnd(QMXHTTPRequest& r, bool& done)
+    {
+        r.start();
+        return runUntil([&] { return done; });
+    }
+};
+
+// Over TLS on loopback: network I/O is real, so the run loop turns on the
+// real clock, until the exchange has ended.
+class HTTPRequestOverTlsTest : public ::testing::Test {
 protected:
     kit::test::SettingsScope settings;
     kit::test::RecordingAlertScope alerts;
@@ -66,7 +111,6 @@ protected:
 
     testbank::TestBank& bank() { return LocalBank::shared(); }
 
-    // Starts the request and turns the loop until one of its callbacks ran.
     bool runToEnd(QMXHTTPRequest& r, bool& done)
     {
         r.start();
@@ -98,7 +142,7 @@ TEST_F(HTTPRequestTest, RequestWithURLGivesTheDocumentedDefaults)
     EXPECT_EQ(dynamic_cast<QMXCryptHttpRequest*>(plain.get()), nullptr);
 }
 
-TEST_F(HTTPRequestTest, SendsMethodBodyAndTheJoinedContentType)
+TEST_F(HTTPRequestOverTlsTest, SendsMethodBodyAndTheJoinedContentType)
 {
     struct Case {
         const char* name;
@@ -135,7 +179,7 @@ TEST_F(HTTPRequestTest, CompletionRunsCallbacksInOrderWhileStillLoading)
     std::vector<std::string> events;
     Recorder delegate;
     delegate.events = &events;
-    auto r = QMXHTTPRequest::requestWithURL(LocalBank::urlFor("common/public.do?action=act041"));
+    auto r = QMXHTTPRequest::requestWithURL(urlFor("common/public.do?action=act041"));
     r->setDelegate(&delegate);
     bool done = false;
     QVariantMap headers;
@@ -152,7 +196,7 @@ TEST_F(HTTPRequestTest, CompletionRunsCallbacksInOrderWhileStillLoading)
         done = true;
     });
     ASSERT_TRUE(runToEnd(*r, done));
-    LocalBank::runUntil([&] { return !r->isLoading(); }, 10);
+    runUntil([&] { return !r->isLoading(); }, 10);
     EXPECT_EQ(events, (std::vector<std::string>{"headers block", "delegate headers", "data block", "delegate data",
                                                 "completion (loading)", "delegate finished (loading)"}));
     EXPECT_FALSE(r->isLoading());
@@ -166,12 +210,12 @@ TEST_F(HTTPRequestTest, CompletionRunsCallbacksInOrderWhileStillLoading)
 TEST_F(HTTPRequestTest, AnyHttpStatusTakesTheCompletionPathWithItsBody)
 {
     bank().script("missing.do", Script::replyWith(Reply::text("<html><body>Not Found</body></html>", 404)));
-    auto r = QMXHTTPRequest::requestWithURL(LocalBank::urlFor("missing.do"));
+    auto r = QMXHTTPRequest::requestWithURL(urlFor("missing.do"));
     bool completed = false, failed = false;
     r->setCompletionBlock([&](QMXHTTPRequest*) { completed = true; });
     r->setFailureBlock([&](QMXHTTPRequest*) { failed = true; });
     r->start();
-    ASSERT_TRUE(LocalBank::runUntil([&] { return completed || failed; }));
+    ASSERT_TRUE(runUntil([&] { return completed || failed; }));
     EXPECT_TRUE(completed);
     EXPECT_EQ(r->responseStatusCode(), 404);
     EXPECT_EQ(r->responseString(), QString("<html><body>Not Found</body></html>"));
@@ -193,12 +237,12 @@ TEST_F(HTTPRequestTest, ResponseStringIsEmptyForAnEmptyBodyAndNoneForBadBytesOrF
     };
     for (const Case& c : cases) {
         bank().script("probe.do", c.script);
-        auto r = QMXHTTPRequest::requestWithURL(LocalBank::urlFor("probe.do"));
+        auto r = QMXHTTPRequest::requestWithURL(urlFor("probe.do"));
         bool completed = false, failed = false;
         r->setCompletionBlock([&](QMXHTTPRequest*) { completed = true; });
         r->setFailureBlock([&](QMXHTTPRequest*) { failed = true; });
         r->start();
-        ASSERT_TRUE(LocalBank::runUntil([&] { return completed || failed; })) << c.name;
+        ASSERT_TRUE(runUntil([&] { return completed || failed; })) << c.name;
         EXPECT_EQ(completed, c.completes) << c.name;
         EXPECT_EQ(r->responseString(), c.expected) << c.name;
         if (c.expected) {
@@ -211,36 +255,39 @@ TEST_F(HTTPRequestTest, NetFailShowsTheTextOfEachFailureKind)
 {
     struct Case {
         const char* name;
-        std::function<QString(testbank::TestBank&)> prepare;
+        std::function<QString(ScriptedBank&)> prepare;
         FailureKind kind;
         QString message;
     };
     const Case cases[] = {
-        {"time-out", [](testbank::TestBank& b) {
-             b.script("slow.do", Script::hang());
-             return on(b.port(), "slow.do");
+        {"time-out", [](ScriptedBank& b) {
+             b.bank().script("slow.do", Script::hang());
+             return urlFor("slow.do");
          },
          FailureKind::TimedOut, "请求超时!"},
-        {"offline", [](testbank::TestBank& b) {
+        {"offline", [](ScriptedBank&) {
              kit::net::NetworkSession::shared().setOnline(false);
-             return on(b.port(), "loginOut.do");
+             return urlFor("loginOut.do");
          },
          FailureKind::NotConnected, "没有可用的网络链接,\n请检查网络链接!"},
-        {"refused", [](testbank::TestBank& b) { return on(b.refusedPort(), "loginOut.do"); }, FailureKind::CannotConnect,
-         "无法链接到服务器!"},
-        {"closed", [](testbank::TestBank& b) {
-             b.script("loginOut.do", Script::close());
-             return on(b.port(), "loginOut.do");
+        {"refused", [](ScriptedBank& b) {
+             b.connection().script("refused.do", ScriptedConnection::Answer::fail(FailureKind::CannotConnect));
+             return urlFor("refused.do");
+         },
+         FailureKind::CannotConnect, "无法链接到服务器!"},
+        {"closed", [](ScriptedBank& b) {
+             b.bank().script("loginOut.do", Script::close());
+             return urlFor("loginOut.do");
          },
          FailureKind::Other, "链接服务器失败!"},
     };
     for (const Case& c : cases) {
-        LocalBank::reset();
+        scripted.reset();
         alerts.alerts().clear();
         std::vector<std::string> events;
         Recorder delegate;
         delegate.events = &events;
-        auto r = QMXHTTPRequest::requestWithURL(c.prepare(bank()));
+        auto r = QMXHTTPRequest::requestWithURL(c.prepare(scripted));
         r->setTimeoutInterval(0.5);
         r->setDelegate(&delegate);
         bool done = false;
@@ -261,12 +308,11 @@ TEST_F(HTTPRequestTest, NetFailShowsTheTextOfEachFailureKind)
         EXPECT_EQ(alert.message, c.message) << c.name;
         EXPECT_EQ(alert.buttonTitles(), QStringList{"确定"});
         EXPECT_FALSE(r->responseString());
-        bank().releaseHangs();
     }
     EXPECT_EQ(waitViewHides, static_cast<int>(std::size(cases)));
 }
 
-TEST_F(HTTPRequestTest, RefusedServerCertificateShowsOneAlertAndEndsOnTheFailurePath)
+TEST_F(HTTPRequestOverTlsTest, RefusedServerCertificateShowsOneAlertAndEndsOnTheFailurePath)
 {
     struct Case {
         const char* name;
@@ -302,7 +348,7 @@ TEST_F(HTTPRequestTest, RefusedServerCertificateShowsOneAlertAndEndsOnTheFailure
     }
 }
 
-TEST_F(HTTPRequestTest, TheConfiguredHostIsAcceptedByEitherName)
+TEST_F(HTTPRequestOverTlsTest, TheConfiguredHostIsAcceptedByEitherName)
 {
     kit::core::Settings::shared().set("server.productionBase",
                                       QString("https://localhost:%1/ent_bank").arg(bank().port()));
@@ -315,23 +361,23 @@ TEST_F(HTTPRequestTest, TheConfiguredHostIsAcceptedByEitherName)
 
 TEST_F(HTTPRequestTest, CancleEndsWithoutCallbacks)
 {
-    auto idle = QMXHTTPRequest::requestWithURL(LocalBank::urlFor("loginOut.do"));
+    auto idle = QMXHTTPRequest::requestWithURL(urlFor("loginOut.do"));
     idle->cancle();  // never started: harmless
     EXPECT_FALSE(idle->isLoading());
 
     bank().script("slow.do", Script::hang());
-    auto r = QMXHTTPRequest::requestWithURL(LocalBank::urlFor("slow.do"));
+    auto r = QMXHTTPRequest::requestWithURL(urlFor("slow.do"));
     bool called = false;
     r->setCompletionBlock([&](QMXHTTPRequest*) { called = true; });
     r->setFailureBlock([&](QMXHTTPRequest*) { called = true; });
     r->start();
     EXPECT_TRUE(r->isLoading());
-    ASSERT_TRUE(LocalBank::runUntil([&] { return bank().requestCount() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return bank().requestCount() == 1; }));
     r->cancle();
     EXPECT_FALSE(r->isLoading());
     EXPECT_FALSE(QMXHTTPRequest::networkActivity());
-    bank().releaseHangs();
-    LocalBank::runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(scripted.connection().records().back().end, ScriptedConnection::End::Cancelled);
     EXPECT_FALSE(called);
 }
 
@@ -339,15 +385,15 @@ TEST_F(HTTPRequestTest, StartOnARunningRequestStartsAfreshWithoutCallbacksForThe
 {
     bank().script("twice.do", Script::hang(1));
     bank().handle("twice.do", [](const testbank::RecordedRequest&) { return Reply::json("{\"n\":\"2\"}"); });
-    auto r = QMXHTTPRequest::requestWithURL(LocalBank::urlFor("twice.do"));
+    auto r = QMXHTTPRequest::requestWithURL(urlFor("twice.do"));
     int completions = 0;
     r->setCompletionBlock([&](QMXHTTPRequest*) { ++completions; });
     r->start();
-    ASSERT_TRUE(LocalBank::runUntil([&] { return bank().requestCount() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return bank().requestCount() == 1; }));
     r->start();
-    ASSERT_TRUE(LocalBank::runUntil([&] { return completions > 0; }));
-    bank().releaseHangs();
-    LocalBank::runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(runUntil([&] { return completions > 0; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(scripted.connection().records().front().end, ScriptedConnection::End::Cancelled);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(r->responseString(), QString("{\"n\":\"2\"}"));
 }
@@ -355,7 +401,7 @@ TEST_F(HTTPRequestTest, StartOnARunningRequestStartsAfreshWithoutCallbacksForThe
 TEST_F(HTTPRequestTest, AnOwnerMayDestroyTheRequestInsideItsCallbacks)
 {
     for (const char* stage : {"headers", "data", "completion"}) {
-        auto r = QMXHTTPRequest::requestWithURL(LocalBank::urlFor("loginOut.do"));
+        auto r = QMXHTTPRequest::requestWithURL(urlFor("loginOut.do"));
         std::vector<std::string> events;
         auto hit = [&](const char* now) {
             events.push_back(now);
@@ -366,8 +412,8 @@ TEST_F(HTTPRequestTest, AnOwnerMayDestroyTheRequestInsideItsCallbacks)
         r->setDataReceivedBlock([&](const QByteArray&) { hit("data"); });
         r->setCompletionBlock([&](QMXHTTPRequest*) { hit("completion"); });
         r->start();
-        LocalBank::runUntil([&] { return !r; }, 10);
-        LocalBank::runUntil([] { return false; }, 0.1);
+        runUntil([&] { return !r; }, 10);
+        ASSERT_TRUE(settle());
         EXPECT_FALSE(r) << stage;
         EXPECT_EQ(events.back(), stage);
     }
@@ -376,15 +422,16 @@ TEST_F(HTTPRequestTest, AnOwnerMayDestroyTheRequestInsideItsCallbacks)
 TEST_F(HTTPRequestTest, AnOwnerMayDestroyTheRequestInsideItsFailureCallback)
 {
     bank().script("slow.do", Script::hang());
+    scripted.connection().script("untrusted.do", ScriptedConnection::Answer::fail(FailureKind::Trust));
     struct Case {
         const char* name;
         QString url;
         double timeout;
     };
     const Case cases[] = {
-        {"time-out", LocalBank::urlFor("slow.do"), 0.3},
-        {"refused certificate", on(bank().untrustedPort(), "loginOut.do"), 10},
-        {"other host", on(bank().port(), "loginOut.do", "localhost"), 10},
+        {"time-out", urlFor("slow.do"), 0.3},
+        {"refused certificate", urlFor("untrusted.do"), 10},
+        {"other host", "https://localhost/ent_bank/loginOut.do", 10},
     };
     for (const Case& c : cases) {
         auto r = QMXHTTPRequest::requestWithURL(c.url);
@@ -396,8 +443,8 @@ TEST_F(HTTPRequestTest, AnOwnerMayDestroyTheRequestInsideItsFailureCallback)
             r.reset();
         });
         r->start();
-        LocalBank::runUntil([&] { return !r; }, 10);
-        LocalBank::runUntil([] { return false; }, 0.1);
+        runUntil([&] { return !r; }, 10);
+        ASSERT_TRUE(settle());
         EXPECT_FALSE(r) << c.name;
         EXPECT_EQ(failures, 1) << c.name;
         EXPECT_FALSE(QMXHTTPRequest::networkActivity()) << c.name;
@@ -407,7 +454,7 @@ TEST_F(HTTPRequestTest, AnOwnerMayDestroyTheRequestInsideItsFailureCallback)
 TEST_F(HTTPRequestTest, CancleInsideAHeadersOrDataBlockStopsTheDelegateToo)
 {
     for (const char* stage : {"headers", "data"}) {
-        auto r = QMXHTTPRequest::requestWithURL(LocalBank::urlFor("loginOut.do"));
+        auto r = QMXHTTPRequest::requestWithURL(urlFor("loginOut.do"));
         std::vector<std::string> events;
         Recorder delegate;
         delegate.events = &events;
@@ -425,8 +472,8 @@ TEST_F(HTTPRequestTest, CancleInsideAHeadersOrDataBlockStopsTheDelegateToo)
         r->setCompletionBlock([&](QMXHTTPRequest*) { events.push_back("completion"); });
         r->setFailureBlock([&](QMXHTTPRequest*) { events.push_back("failure"); });
         r->start();
-        ASSERT_TRUE(LocalBank::runUntil([&] { return cancelled; }, 10)) << stage;
-        LocalBank::runUntil([] { return false; }, 0.2);
+        ASSERT_TRUE(runUntil([&] { return cancelled; }, 10)) << stage;
+        ASSERT_TRUE(settle());
         EXPECT_EQ(events.back(), stage) << "a callback followed the cancel at " << stage;
         EXPECT_FALSE(r->isLoading());
     }
@@ -437,13 +484,13 @@ TEST_F(HTTPRequestTest, ADestroyedDelegateIsSkipped)
     std::vector<std::string> events;
     auto delegate = std::make_unique<Recorder>();
     delegate->events = &events;
-    auto r = QMXHTTPRequest::requestWithURL(LocalBank::urlFor("loginOut.do"));
+    auto r = QMXHTTPRequest::requestWithURL(urlFor("loginOut.do"));
     r->setDelegate(delegate.get());
     bool done = false;
     r->setCompletionBlock([&](QMXHTTPRequest*) { done = true; });
     r->start();
     delegate.reset();
-    ASSERT_TRUE(LocalBank::runUntil([&] { return done; }));
+    ASSERT_TRUE(runUntil([&] { return done; }));
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(r->delegate(), nullptr);
 }
@@ -480,7 +527,7 @@ TEST_F(HTTPRequestTest, ProtectedReplyIsReadFromRsp)
     for (const Case& c : cases) {
         bank().script("crypt.do", Script::replyWith(Reply::json(c.body)));
         QMXCryptHttpRequest r;
-        r.setUrlString(LocalBank::urlFor("crypt.do"));
+        r.setUrlString(urlFor("crypt.do"));
         r.setRequestMethod("POST");
         bool done = false;
         r.setCompletionBlock([&](QMXHTTPRequest*) { done = true; });
@@ -493,7 +540,7 @@ TEST_F(HTTPRequestTest, ProtectedBodyReachesTheBankAndOpensThere)
 {
     bank().script("crypt.do", Script::replyWith(Reply::json("{}")));
     QMXCryptHttpRequest r;
-    r.setUrlString(LocalBank::urlFor("crypt.do"));
+    r.setUrlString(urlFor("crypt.do"));
     r.setRequestMethod("POST");
     r.setCrypt(true);
     r.appendPostData(QString("{\"pwd\":\"秘密\"}").toUtf8());
@@ -511,7 +558,7 @@ TEST_F(HTTPRequestTest, ABodyThatCannotBeProtectedIsNeverSent)
     kit::core::Settings::shared().set("crypto.messageKey", "");
     kit::core::Settings::shared().set("crypto.messageVector", "");
     QMXCryptHttpRequest r;
-    r.setUrlString(LocalBank::urlFor("crypt.do"));
+    r.setUrlString(urlFor("crypt.do"));
     r.setRequestMethod("POST");
     r.setCrypt(true);
     r.appendPostData("secret");
@@ -521,15 +568,10 @@ TEST_F(HTTPRequestTest, ABodyThatCannotBeProtectedIsNeverSent)
     EXPECT_EQ(bank().requestCount(), 0u);
 }
 
-TEST(HTTPRequestTimeOutTest, TheDefaultTimeOutIsTwentySecondsOnTheLoopClock)
+TEST_F(HTTPRequestTest, TheDefaultTimeOutIsTwentySecondsOnTheLoopClock)
 {
-    kit::test::ManualClockScope time;
-    kit::test::SettingsScope settings;
-    kit::test::RecordingAlertScope alerts;
-    LocalBank::configureClient();
-    LocalBank::reset();
-    LocalBank::shared().script("slow.do", Script::hang());
-    auto r = QMXHTTPRequest::requestWithURL(LocalBank::urlFor("slow.do"));
+    bank().script("slow.do", Script::hang());
+    auto r = QMXHTTPRequest::requestWithURL(urlFor("slow.do"));
     bool failed = false;
     r->setFailureBlock([&](QMXHTTPRequest* req) {
         failed = true;
@@ -542,7 +584,6 @@ TEST(HTTPRequestTimeOutTest, TheDefaultTimeOutIsTwentySecondsOnTheLoopClock)
     ASSERT_TRUE(failed);
     ASSERT_EQ(alerts.alerts().shown().size(), 1u);
     EXPECT_EQ(alerts.alerts().shown()[0].alert.message, "请求超时!");
-    LocalBank::shared().releaseHangs();
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
 #include "kit/core/UrlOpener.h"
+#include "kit/core/RunLoop.h"
+#include "tests/tools/testbank/ScriptedBank.h"
+#include "tools/testbank/server/FoundationServices.h"
+#include "kit/test/ManualClockScope.h"
 #include "kit/test/RecordingAlertScope.h"
 #include "kit/test/RecordingUrlOpener.h"
 #include "kit/test/SettingsScope.h"
-#include "tests/tools/testbank/LocalBank.h"
-#include "tools/testbank/server/FoundationServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,33 +23,39 @@
 
 #include <gtest/gtest.h>
 
-using qmxtest::LocalBank;
+using kit::test::ScriptedConnection;
+using qmxtest::ScriptedBank;
 using testbank::FoundationServices;
 using testbank::Reply;
 using testbank::Script;
 
 namespace {
 
+// The bank is reached through the scripted connection on the manual clock.
 class NetRequestUtilTest : public ::testing::Test {
 protected:
+    kit::test::ManualClockScope time;
     QTemporaryDir home;
     kit::test::SettingsScope settings;
     kit::test::RecordingAlertScope alerts;
     kit::test::RecordingUrlOpener* opener = nullptr;
+    ScriptedBank scripted;
 
     void SetUp() override
     {
         kit::core::Paths::setHome(home.path());
-        LocalBank::configureClient();
-        LocalBank::reset();
+        scripted.configureClient();
+        scripted.reset();
+        scripted.connection().script("refused.do", ScriptedConnection::Answer::fail(kit::net::FailureKind::CannotConnect));
         auto o = std::make_unique<kit::test::RecordingUrlOpener>();
         opener = o.get();
         kit::core::UrlOpener::setShared(std::move(o));
     }
     void TearDown() override { kit::core::UrlOpener::setShared(std::make_unique<kit::test::RecordingUrlOpener>()); }
 
-    testbank::TestBank& bank() { return LocalBank::shared(); }
-    static QString versionUrl() { return LocalBank::urlFor("common/public.do?action=act043"); }
+    testbank::TestBank& bank() { return scripted.bank(); }
+    static bool runUntil(const std::function<bool()>& pred) { return ScriptedBank::runUntil(pred); }
+    static QString versionUrl() { return ScriptedBank::urlFor("common/public.do?action=act043"); }
 
     void scriptVersion(const std::string& status, const std::string& remark, const std::string& address)
     {
@@ -60,7 +68,7 @@ protected:
         const size_t before = bank().requestCount();
         util.versionControlWithUrl(versionUrl());
         EXPECT_EQ(bank().requestCount(), before) << "the check starts later, not inside the call";
-        ASSERT_TRUE(LocalBank::runUntil([&] { return bank().requestCount() == before + 1 && util.runningRequestCount() == 0; }));
+        ASSERT_TRUE(runUntil([&] { return bank().requestCount() == before + 1 && util.runningRequestCount() == 0; }));
     }
 };
 
@@ -69,11 +77,11 @@ TEST_F(NetRequestUtilTest, LogoutPostsNoBodyAndHandsBackTheJsonReply)
     QMXNetRequestUtil util;
     QVariant reply;
     bool done = false;
-    util.startSafeQuitRequestWithUrl(LocalBank::urlFor("loginOut.do"), [&](const QVariant& v) {
+    util.startSafeQuitRequestWithUrl(ScriptedBank::urlFor("loginOut.do"), [&](const QVariant& v) {
         reply = v;
         done = true;
     }, [&](const auto&) { done = true; });
-    ASSERT_TRUE(LocalBank::runUntil([&] { return done; }));
+    ASSERT_TRUE(runUntil([&] { return done; }));
     EXPECT_EQ(reply.toMap().value("status").toString(), "1");
     auto seen = bank().requestsFor("loginOut.do");
     ASSERT_EQ(seen.size(), 1u);
@@ -87,12 +95,12 @@ TEST_F(NetRequestUtilTest, LogoutFailureGivesTheErrorAndShowsNothing)
     QMXNetRequestUtil util;
     std::optional<kit::net::Failure> error;
     bool done = false;
-    util.startSafeQuitRequestWithUrl(QString("https://127.0.0.1:%1/ent_bank/loginOut.do").arg(bank().refusedPort()),
+    util.startSafeQuitRequestWithUrl(ScriptedBank::urlFor("refused.do"),
                                      [&](const QVariant&) { done = true; }, [&](const auto& e) {
                                          error = e;
                                          done = true;
                                      });
-    ASSERT_TRUE(LocalBank::runUntil([&] { return done; }));
+    ASSERT_TRUE(runUntil([&] { return done; }));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind, kit::net::FailureKind::CannotConnect);
     EXPECT_TRUE(alerts.alerts().shown().empty());
@@ -183,8 +191,8 @@ TEST_F(NetRequestUtilTest, NoUpdateOrAnUnreadableReplyShowsNothing)
 TEST_F(NetRequestUtilTest, VersionFailureShowsTheLibraryAlert)
 {
     QMXNetRequestUtil util;
-    util.versionControlWithUrl(QString("https://127.0.0.1:%1/ent_bank/x.do").arg(bank().refusedPort()));
-    ASSERT_TRUE(LocalBank::runUntil([&] { return !alerts.alerts().shown().empty(); }));
+    util.versionControlWithUrl(ScriptedBank::urlFor("refused.do"));
+    ASSERT_TRUE(runUntil([&] { return !alerts.alerts().shown().empty(); }));
     EXPECT_EQ(alerts.alerts().shown()[0].alert.title, "温馨提示");
     EXPECT_EQ(alerts.alerts().shown()[0].alert.message, "无法链接到服务器!");
 }
@@ -228,11 +236,11 @@ TEST_F(NetRequestUtilTest, BothGeneralRepliesReachTheLatestCallbacks)
     bank().script("general.do", Script::delay(0.1));
     bank().handle("general.do", [](const testbank::RecordedRequest& r) { return Reply::json("{\"echo\":\"" + r.body + "\"}"); });
     QStringList first, second;
-    util.startRequestWithUrl(LocalBank::urlFor("general.do"), "one",
+    util.startRequestWithUrl(ScriptedBank::urlFor("general.do"), "one",
                              [&](const QVariant& v) { first << v.toMap().value("echo").toString(); }, nullptr);
-    util.startRequestWithUrl(LocalBank::urlFor("general.do"), "two",
+    util.startRequestWithUrl(ScriptedBank::urlFor("general.do"), "two",
                              [&](const QVariant& v) { second << v.toMap().value("echo").toString(); }, nullptr);
-    ASSERT_TRUE(LocalBank::runUntil([&] { return second.size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return second.size() == 2; }));
     EXPECT_TRUE(first.isEmpty());
     second.sort();
     EXPECT_EQ(second, (QStringList{"one", "two"}));
@@ -242,9 +250,9 @@ TEST_F(NetRequestUtilTest, GeneralFailureHandsBackTheRequestWithItsError)
 {
     auto& util = BankNetRequestUtil::sharedInstance();
     std::optional<kit::net::FailureKind> kind;
-    util.startRequestWithUrl(QString("https://127.0.0.1:%1/ent_bank/x.do").arg(bank().refusedPort()), "x", nullptr,
+    util.startRequestWithUrl(ScriptedBank::urlFor("refused.do"), "x", nullptr,
                              [&](QMXHTTPRequest* r) { kind = r->error() ? r->error()->kind : kit::net::FailureKind::Other; });
-    ASSERT_TRUE(LocalBank::runUntil([&] { return kind.has_value(); }));
+    ASSERT_TRUE(runUntil([&] { return kind.has_value(); }));
     EXPECT_EQ(*kind, kit::net::FailureKind::CannotConnect);
     EXPECT_TRUE(alerts.alerts().shown().empty());
 }

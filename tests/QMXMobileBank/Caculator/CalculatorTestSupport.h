@@ -7,6 +7,7 @@
 #include "kit/test/DeviceProfileScope.h"
 #include "kit/test/ManualClockScope.h"
 #include "kit/test/RecordingAlertScope.h"
+#include "kit/test/RecordingAlertPresenter.h"
 
 #include <QDateTime>
 #include <QStringList>

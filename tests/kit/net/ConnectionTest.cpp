@@ -1,14 +1,20 @@
 // Connections against the local bank over TLS on loopback. Network I/O is
-// real, so these tests turn the run loop on the real clock, with a bound.
+// real, so these tests turn the run loop on the real clock until an awaited
+// event, with a bound; time-outs run on the manual clock.
 #include "kit/net/Connection.h"
 
 #include "kit/core/RunLoop.h"
 #include "kit/net/NetworkSession.h"
 #include "kit/test/ManualClockScope.h"
+#include "kit/test/ExchangeRecorder.h"
 #include "tests/tools/testbank/LocalBank.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QNetworkCookie>
+#include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -28,48 +34,9 @@ using qmxtest::LocalBank;
 using testbank::Reply;
 using testbank::Script;
 
-namespace kit::net {
-void PrintTo(FailureKind kind, std::ostream* os)
-{
-    *os << toString(kind);
-}
-}  // namespace kit::net
-
 namespace {
 
-struct Recorder {
-    std::vector<std::string> events;
-    Connection::Head head;
-    QByteArray body;
-    int status = -1;
-    std::optional<Failure> failure;
-    bool done = false;
-
-    Connection::Callbacks callbacks()
-    {
-        return {
-            [this](const Connection::Head& h) {
-                events.push_back("headers");
-                head = h;
-            },
-            [this](const QByteArray& piece) {
-                if (events.empty() || events.back() != "data")
-                    events.push_back("data");
-                body += piece;
-            },
-            [this](int s) {
-                events.push_back("complete");
-                status = s;
-                done = true;
-            },
-            [this](const Failure& f) {
-                events.push_back("failure");
-                failure = f;
-                done = true;
-            },
-        };
-    }
-};
+using Recorder = kit::test::ExchangeRecorder;
 
 class ConnectionTest : public ::testing::Test {
 protected:
@@ -105,6 +72,14 @@ protected:
         EXPECT_TRUE(LocalBank::runUntil([&] { return rec.done; }, 15)) << "the exchange did not end";
         EXPECT_FALSE(c.isRunning());
         return rec;
+    }
+
+    // One more exchange on the shared session, run to its end: whatever an
+    // exchange ended before it still had on its way has arrived by then.
+    void runAFollowingExchange()
+    {
+        Recorder next = run(post(LocalBank::urlFor("loginOut.do")));
+        EXPECT_EQ(next.status, 200);
     }
 };
 
@@ -163,14 +138,6 @@ TEST_F(ConnectionTest, FailuresReportTheirKind)
         bool reachesServer;
     };
     const Case cases[] = {
-        {"time-out",
-         [](testbank::TestBank& b) {
-             b.script("slow.do", Script::hang());
-             auto r = post(on(b.port(), "slow.do"));
-             r.timeoutSeconds = 0.3;
-             return r;
-         },
-         FailureKind::TimedOut, true},
         {"refused", [](testbank::TestBank& b) { return post(on(b.refusedPort(), "loginOut.do")); }, FailureKind::CannotConnect, false},
         {"closed", [](testbank::TestBank& b) {
              b.script("loginOut.do", Script::close());
@@ -240,7 +207,7 @@ TEST_F(ConnectionTest, CancelEndsTheExchangeWithoutCallbacks)
     c.cancel();
     EXPECT_FALSE(c.isRunning());
     bank().releaseHangs();
-    LocalBank::runUntil([] { return false; }, 0.3);
+    runAFollowingExchange();
     EXPECT_TRUE(rec.events.empty());
     c.cancel();  // twice is harmless
 }
@@ -256,7 +223,7 @@ TEST_F(ConnectionTest, StartAgainCancelsTheRunningExchange)
     c.start();
     ASSERT_TRUE(LocalBank::runUntil([&] { return rec.done; }));
     bank().releaseHangs();
-    LocalBank::runUntil([] { return false; }, 0.2);
+    runAFollowingExchange();
     EXPECT_EQ(rec.events, (std::vector<std::string>{"headers", "data", "complete"}));
     EXPECT_EQ(rec.body, "{\"n\":2}");
 }
@@ -278,8 +245,8 @@ TEST_F(ConnectionTest, ACallbackMayDestroyItsConnection)
         c = std::make_unique<Connection>(post(LocalBank::urlFor("loginOut.do")), cb);
         c->start();
         LocalBank::runUntil([&] { return !c; }, 10);
-        LocalBank::runUntil([] { return false; }, 0.1);
         ASSERT_FALSE(c) << stage;
+        runAFollowingExchange();
         EXPECT_EQ(events.back(), stage);
     }
 }
@@ -295,8 +262,26 @@ TEST_F(ConnectionTest, DestroyingARunningConnectionGivesNoCallback)
         ASSERT_TRUE(LocalBank::runUntil([&] { return bank().requestCount() == 1; }));
     }
     bank().releaseHangs();
-    LocalBank::runUntil([] { return false; }, 0.2);
+    runAFollowingExchange();
     EXPECT_FALSE(called);
+}
+
+TEST_F(ConnectionTest, ResettingTheSessionEndsItsManagerAndExchangesAtOnce)
+{
+    bank().script("slow.do", Script::hang());
+    Recorder rec;
+    Connection c(post(LocalBank::urlFor("slow.do")), rec.callbacks());
+    c.start();
+    ASSERT_TRUE(LocalBank::runUntil([&] { return bank().requestCount() == 1; }));
+    QPointer<QNetworkAccessManager> old = &NetworkSession::shared().manager();
+    NetworkSession::shared().reset();
+    EXPECT_TRUE(old.isNull()) << "the manager outlived the reset";
+    ASSERT_TRUE(rec.failure) << "the running exchange never ended";
+    EXPECT_EQ(rec.failure->kind, FailureKind::Other);
+    EXPECT_FALSE(c.isRunning());
+    bank().releaseHangs();
+    LocalBank::configureClient();
+    runAFollowingExchange();
 }
 
 TEST_F(ConnectionTest, AReplyOverTheLimitFails)
@@ -338,6 +323,16 @@ TEST_F(ConnectionTest, RequestsShareOneCookieJarAndOneKeptAliveConnection)
     EXPECT_EQ(ports.size(), 1u) << "sequential requests should reuse one connection";
 }
 
+// Turns Qt's event loop only (the manual clock stands still) until pred()
+// holds; bounded so that a broken exchange fails the test.
+bool processEventsUntil(const std::function<bool()>& pred)
+{
+    QDeadlineTimer bound(15000);
+    while (!pred() && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return pred();
+}
+
 TEST(ConnectionManualClockTest, TheTimeOutRunsOnTheLoopClock)
 {
     kit::test::ManualClockScope time;
@@ -351,11 +346,14 @@ TEST(ConnectionManualClockTest, TheTimeOutRunsOnTheLoopClock)
     r.timeoutSeconds = 20;
     Connection c(r, rec.callbacks());
     c.start();
+    // The request reached the server, which does not answer.
+    ASSERT_TRUE(processEventsUntil([] { return LocalBank::shared().requestCount() == 1; }));
     time.advance(19.9);
     EXPECT_FALSE(rec.done);
     time.advance(0.2);
     ASSERT_TRUE(rec.failure);
     EXPECT_EQ(rec.failure->kind, FailureKind::TimedOut);
+    EXPECT_EQ(rec.events.back(), "failure");
     LocalBank::shared().releaseHangs();
 }
 

@@ -16,6 +16,7 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
+#include "kit/test/DeviceProfileScope.h"
 
 #include <QImage>
 #include <QPainter>

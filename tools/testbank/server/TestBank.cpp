@@ -463,6 +463,92 @@ void TestBank::waitFor(double seconds, bool untilReleased, unsigned generation)
 
 // --- serving ----------------------------------------------------------------
 
+TestBank::Routing TestBank::route(RecordedRequest& rec)
+{
+    const std::string prefix = "/" + options_.basePath + "/";
+    const bool underBase = rec.path.rfind(prefix, 0) == 0;
+    rec.service = underBase ? rec.path.substr(prefix.size()) : std::string();
+
+    Routing routing;
+    {
+        std::lock_guard lock(mutex_);
+        // Taken with the record: a release that follows the record ends this request's hang.
+        routing.generation = hangGeneration_;
+        recorded_.push_back(rec);
+        if (recorded_.size() > options_.maxRecorded)
+            recorded_.erase(recorded_.begin(), recorded_.begin() + static_cast<long>(recorded_.size() - options_.maxRecorded));
+        ++recordedTotal_;
+        if (underBase) {
+            auto s = scripts_.find(rec.service);
+            if (s != scripts_.end()) {
+                long i = match(s->second, rec);
+                if (i >= 0) {
+                    Route& r = s->second[static_cast<size_t>(i)];
+                    routing.scripted = true;
+                    routing.script = r.script;
+                    if (r.script.times > 0 && --r.script.times == 0)
+                        s->second.erase(s->second.begin() + i);
+                }
+            }
+            auto h = handlers_.find(rec.service);
+            if (h != handlers_.end()) {
+                long i = match(h->second, rec);
+                if (i >= 0)
+                    routing.handler = h->second[static_cast<size_t>(i)].handler;
+            }
+        }
+    }
+    changed_.notify_all();
+    return routing;
+}
+
+Reply TestBank::viaHandler(const Handler& handler, const RecordedRequest& rec)
+{
+    return handler ? handler(rec) : Reply::text("<html><body>404 Not Found</body></html>", 404);
+}
+
+Reply TestBank::garbledReply()
+{
+    // Sized by hand: the literal holds a NUL.
+    static const char head[] = "\xff\xfe\x00{\"status\":\"1\",\x80\x81";
+    std::string body(head, sizeof head - 1);
+    body.push_back('\0');
+    body += "\xc3(\xa0\xa1";
+    return Reply::json(body);
+}
+
+TestBank::Outcome TestBank::answer(RecordedRequest rec)
+{
+    rec.params = parseQuery(rec.query);
+    const Routing routing = route(rec);
+    Outcome out;
+    if (!routing.scripted) {
+        out.reply = viaHandler(routing.handler, rec);
+        return out;
+    }
+    const Script& script = routing.script;
+    switch (script.mode) {
+    case Script::Mode::Reply:
+        out.reply = script.reply;
+        break;
+    case Script::Mode::Delay:
+        out.mode = Script::Mode::Delay;
+        out.seconds = script.seconds;
+        out.reply = script.reply.status > 0 ? script.reply : viaHandler(routing.handler, rec);
+        break;
+    case Script::Mode::Hang:
+        out.mode = Script::Mode::Hang;
+        break;
+    case Script::Mode::Close:
+        out.mode = Script::Mode::Close;
+        break;
+    case Script::Mode::Garbled:
+        out.reply = garbledReply();
+        break;
+    }
+    return out;
+}
+
 void TestBank::serve(const void* request, void* response, int localPort)
 {
     const auto& req = *static_cast<const httplib::Request*>(request);
@@ -494,59 +580,16 @@ void TestBank::serve(const void* request, void* response, int localPort)
         return;
     }
 
-    const std::string prefix = "/" + options_.basePath + "/";
-    const bool underBase = rec.path.rfind(prefix, 0) == 0;
-    rec.service = underBase ? rec.path.substr(prefix.size()) : std::string();
-
-    Handler handler;
-    Script script;
-    bool scripted = false;
-    // Taken with the record: a release that follows the record ends this request's hang.
-    unsigned generation = 0;
-    {
-        std::lock_guard lock(mutex_);
-        generation = hangGeneration_;
-        recorded_.push_back(rec);
-        if (recorded_.size() > options_.maxRecorded)
-            recorded_.erase(recorded_.begin(), recorded_.begin() + static_cast<long>(recorded_.size() - options_.maxRecorded));
-        ++recordedTotal_;
-        if (underBase) {
-            auto s = scripts_.find(rec.service);
-            if (s != scripts_.end()) {
-                long i = match(s->second, rec);
-                if (i >= 0) {
-                    Route& r = s->second[static_cast<size_t>(i)];
-                    scripted = true;
-                    script = r.script;
-                    if (r.script.times > 0 && --r.script.times == 0)
-                        s->second.erase(s->second.begin() + i);
-                }
-            }
-            auto h = handlers_.find(rec.service);
-            if (h != handlers_.end()) {
-                long i = match(h->second, rec);
-                if (i >= 0)
-                    handler = h->second[static_cast<size_t>(i)].handler;
-            }
-        }
-    }
-    changed_.notify_all();
-
+    const Routing routing = route(rec);
     auto answer = [&](const Reply& reply) {
         res.status = reply.status;
         for (const auto& h : reply.headers)
             res.set_header(h.first.c_str(), h.second);
         res.set_content(reply.body, reply.contentType.c_str());
     };
-    auto viaHandler = [&] {
-        if (handler)
-            answer(handler(rec));
-        else
-            answer(Reply::text("<html><body>404 Not Found</body></html>", 404));
-    };
-
-    if (!scripted) {
-        viaHandler();
+    const Script& script = routing.script;
+    if (!routing.scripted) {
+        answer(viaHandler(routing.handler, rec));
         return;
     }
     switch (script.mode) {
@@ -554,14 +597,11 @@ void TestBank::serve(const void* request, void* response, int localPort)
         answer(script.reply);
         break;
     case Script::Mode::Delay:
-        waitFor(script.seconds, false, generation);
-        if (script.reply.status > 0)
-            answer(script.reply);
-        else
-            viaHandler();
+        waitFor(script.seconds, false, routing.generation);
+        answer(script.reply.status > 0 ? script.reply : viaHandler(routing.handler, rec));
         break;
     case Script::Mode::Hang:
-        waitFor(options_.maxHangSeconds, true, generation);
+        waitFor(options_.maxHangSeconds, true, routing.generation);
         res.status = 503;
         res.set_content("hang ended", "text/plain");
         break;
@@ -573,15 +613,9 @@ void TestBank::serve(const void* request, void* response, int localPort)
             res.set_content_provider(64, "text/plain", [](size_t, size_t, httplib::DataSink&) { return false; });
         }
         break;
-    case Script::Mode::Garbled: {
-        // Sized by hand: the literal holds a NUL.
-        static const char head[] = "\xff\xfe\x00{\"status\":\"1\",\x80\x81";
-        std::string body(head, sizeof head - 1);
-        body.push_back('\0');
-        body += "\xc3(\xa0\xa1";
-        answer(Reply::json(body));
+    case Script::Mode::Garbled:
+        answer(garbledReply());
         break;
-    }
     }
 }
 

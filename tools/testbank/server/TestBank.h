@@ -117,6 +117,18 @@ public:
     // Waits (bounded) until at least n requests were recorded.
     bool waitForRequests(size_t n, double timeoutSeconds) const;
 
+    // What the bank does with a request handed to it without a socket (its
+    // method, path, query, headers and body): it is recorded and uses up
+    // scripts as one over the network would. Nothing is waited for: the
+    // caller plays a delay (`seconds`) or a hang itself; Close means the
+    // connection ends without a reply.
+    struct Outcome {
+        Script::Mode mode = Script::Mode::Reply;
+        Reply reply;
+        double seconds = 0;
+    };
+    Outcome answer(RecordedRequest request);
+
     // Parses "path?k=v&k2=v2" into the path and its query values.
     static std::pair<std::string, std::multimap<std::string, std::string>> splitService(const std::string& service);
 
@@ -129,7 +141,19 @@ private:
         bool isScript = false;
     };
 
+    // How a recorded request is served: its script (if any) and its handler.
+    struct Routing {
+        bool scripted = false;
+        Script script;
+        Handler handler;
+        unsigned generation = 0;  // of hang releases, when it was recorded
+    };
+
     bool openListener(std::unique_ptr<Listener>& slot, int which);
+    // Fills in the service, records the request and takes its script.
+    Routing route(RecordedRequest& rec);
+    static Reply viaHandler(const Handler& handler, const RecordedRequest& rec);
+    static Reply garbledReply();
     void serve(const void* request, void* response, int localPort);
     void serveTestEndpoint(const RecordedRequest& rec, void* response);
     long match(const std::vector<Route>& routes, const RecordedRequest& rec) const;

@@ -1,19 +1,22 @@
-// The deposit-rate prefetch against the local bank (real clock, bounded waits).
+// The deposit-rate prefetch against the local bank, reached through the
+// scripted connection on the manual clock.
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 
 #include "kit/core/AlertPresenter.h"
 #include "kit/core/Settings.h"
+#include "kit/core/RunLoop.h"
+#include "tests/tools/testbank/ScriptedBank.h"
+#include "tools/testbank/server/FoundationServices.h"
+#include "kit/test/ManualClockScope.h"
 #include "kit/test/RecordingAlertScope.h"
 #include "kit/test/SettingsScope.h"
-#include "tests/tools/testbank/LocalBank.h"
-#include "tools/testbank/server/FoundationServices.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using qmxtest::LocalBank;
+using qmxtest::ScriptedBank;
 using testbank::Reply;
 using testbank::Script;
 
@@ -21,14 +24,16 @@ namespace {
 
 class DepositRatePrefetchTest : public ::testing::Test {
 protected:
+    kit::test::ManualClockScope time;
     kit::test::SettingsScope settings;
     kit::test::RecordingAlertScope alerts;
+    ScriptedBank scripted;
     std::vector<std::string> waitView;
 
     void SetUp() override
     {
-        LocalBank::configureClient();
-        LocalBank::reset();
+        scripted.configureClient();
+        scripted.reset();
         QMXMBankGlobal::sharedData().reset();
         QMXHTTPRequest::setRootWaitViewHooks([this] { waitView.push_back("show"); }, [this] { waitView.push_back("hide"); });
     }
@@ -37,11 +42,12 @@ protected:
         QMXHTTPRequest::setRootWaitViewHooks(nullptr, nullptr);
         QMXMBankGlobal::sharedData().reset();
     }
-    testbank::TestBank& bank() { return LocalBank::shared(); }
+    testbank::TestBank& bank() { return scripted.bank(); }
 
+    // Turns the loop (moving the manual clock) until the prefetch has ended.
     bool waitForReply()
     {
-        return LocalBank::runUntil([] {
+        return ScriptedBank::runUntil([] {
             auto* r = QMXMBankGlobal::sharedData().DepositRequest();
             return r && !r->isLoading();
         });

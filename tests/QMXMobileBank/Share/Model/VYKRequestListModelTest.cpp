@@ -1,13 +1,15 @@
-// The paged list model against the local bank's paged list over TLS on
-// loopback (real clock, bounded waits).
+// The paged list model against the local bank's paged list, reached through
+// the scripted connection on the manual clock.
 #include "QMXMobileBank/Share/Model/VYKRequestListModel.h"
 
 #include "QMXLibrary/Additions/QMXXMLAdditions.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
-#include "kit/test/SettingsScope.h"
-#include "tests/tools/testbank/LocalBank.h"
+#include "kit/core/RunLoop.h"
+#include "tests/tools/testbank/ScriptedBank.h"
 #include "tools/testbank/server/FoundationServices.h"
+#include "kit/test/ManualClockScope.h"
+#include "kit/test/SettingsScope.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,7 +20,8 @@
 #include <string>
 #include <vector>
 
-using qmxtest::LocalBank;
+using kit::test::ScriptedConnection;
+using qmxtest::ScriptedBank;
 using testbank::FoundationServices;
 using testbank::Reply;
 using testbank::Script;
@@ -70,30 +73,36 @@ struct Listener : VYKRequestListModelDelegate {
 
 class RequestListModelTest : public ::testing::Test {
 protected:
+    kit::test::ManualClockScope time;
     kit::test::SettingsScope settings;
+    ScriptedBank scripted;
     std::unique_ptr<VYKRequestListModel> model = std::make_unique<VYKRequestListModel>();
     Listener listener;
 
     void SetUp() override
     {
-        LocalBank::configureClient();
-        LocalBank::reset();
-        model->setUrlString(LocalBank::urlFor("test/pagedList.do"));
+        scripted.configureClient();
+        scripted.reset();
+        model->setUrlString(ScriptedBank::urlFor("test/pagedList.do"));
         model->setPageSize(10);
         model->setResponseClass(VYKRequestListModel::responseClassOf<TestListDO>());
         model->setUserInfo(std::make_shared<PageInfo>());
         model->addDelegate(&listener);
     }
-    void TearDown() override { LocalBank::shared().releaseHangs(); }
+    testbank::TestBank& bank() { return scripted.bank(); }
 
-    testbank::TestBank& bank() { return LocalBank::shared(); }
+    static bool runUntil(const std::function<bool()>& pred, double seconds = 120)
+    {
+        return ScriptedBank::runUntil(pred, seconds);
+    }
+    bool settle() { return scripted.settle(); }
 
     // Runs one page request to its listener call.
     void run(void (VYKRequestListModel::*op)())
     {
         const size_t before = listener.events.size();
         (model.get()->*op)();
-        ASSERT_TRUE(LocalBank::runUntil([&] { return listener.events.size() > before; })) << "no listener call";
+        ASSERT_TRUE(runUntil([&] { return listener.events.size() > before; })) << "no listener call";
     }
     QJsonObject body(size_t i)
     {
@@ -178,10 +187,10 @@ TEST_F(RequestListModelTest, RefreshWhileRunningDeliversOnlyTheNewReply)
 {
     bank().script("test/pagedList.do", Script::hang(1));
     model->refresh();
-    ASSERT_TRUE(LocalBank::runUntil([&] { return bank().requestCount() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return bank().requestCount() == 1; }));
     run(&VYKRequestListModel::refresh);
-    bank().releaseHangs();
-    LocalBank::runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(scripted.connection().records().front().end, ScriptedConnection::End::Cancelled);
     EXPECT_EQ(listener.events, (std::vector<std::string>{"finish 10"}));
 }
 
@@ -236,7 +245,8 @@ TEST_F(RequestListModelTest, ConnectionFailureKeepsTheRows)
     run(&VYKRequestListModel::refresh);
     EXPECT_EQ(listener.events.back(), "fail 数据返回失败，请稍后重试...");
     run(&VYKRequestListModel::refresh);
-    model->setUrlString(QString("https://127.0.0.1:%1/ent_bank/test/pagedList.do").arg(bank().refusedPort()));
+    scripted.connection().script("refused.do", ScriptedConnection::Answer::fail(kit::net::FailureKind::CannotConnect));
+    model->setUrlString(ScriptedBank::urlFor("refused.do"));
     run(&VYKRequestListModel::refresh);
     EXPECT_EQ(listener.events.back(), "fail 连接服务器异常,请检查网络连接");
     EXPECT_EQ(model->arrayOfDatas()->size(), 10);
@@ -248,8 +258,8 @@ TEST_F(RequestListModelTest, AnEmptyBankMessageListOnlyPostsItsNotification)
     auto token = kit::core::NotificationCenter::defaultCenter().observe("BankofMessage", nullptr, [&](const auto&) { ++posted; });
     failNext(R"({"H_RSP_CODE":"1","active":"act045","result":{"page":{"TotalNum":"0"}}})");
     model->refresh();
-    ASSERT_TRUE(LocalBank::runUntil([&] { return posted > 0; }));
-    LocalBank::runUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(runUntil([&] { return posted > 0; }));
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(listener.events.empty());
     EXPECT_FALSE(model->arrayOfDatas());
 }
@@ -272,7 +282,7 @@ TEST_F(RequestListModelTest, AListenerMayDestroyTheModel)
     model->addDelegate(&second);
     listener.onFinish = [&] { model.reset(); };
     model->refresh();
-    ASSERT_TRUE(LocalBank::runUntil([&] { return !model; }));
+    ASSERT_TRUE(runUntil([&] { return !model; }));
     EXPECT_TRUE(second.events.empty());
 }
 
@@ -280,9 +290,9 @@ TEST_F(RequestListModelTest, DestroyingTheModelEndsItsRequestSilently)
 {
     bank().script("test/pagedList.do", Script::delay(0.2, 1));
     model->refresh();
-    ASSERT_TRUE(LocalBank::runUntil([&] { return bank().requestCount() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return bank().requestCount() == 1; }));
     model.reset();
-    LocalBank::runUntil([] { return false; }, 0.4);
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(listener.events.empty());
 }
 
