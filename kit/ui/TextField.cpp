@@ -103,7 +103,7 @@ bool TextField::becomeFirstResponder()
     if (didBeginEditing)
         didBeginEditing(*this);
     if (self)
-        sendActionsForControlEvents(EditingDidBegin);
+        sendActionsForControlEvents(ControlEvent::EditingDidBegin);
     if (self)
         setNeedsDisplay();  // a callback may have removed the field
     return true;
@@ -122,7 +122,7 @@ bool TextField::resignFirstResponder()
     if (didEndEditing)
         didEndEditing(*this);
     if (self)
-        sendActionsForControlEvents(EditingDidEnd);
+        sendActionsForControlEvents(ControlEvent::EditingDidEnd);
     if (self)
         setNeedsDisplay();
     return true;
@@ -152,7 +152,7 @@ bool TextField::edit(TextRange range, const QString& replacement)
     text_.replace(range.location, range.length, replacement);
     selection_ = TextRange{range.location + static_cast<int>(replacement.size()), 0};
     setNeedsDisplay();
-    sendActionsForControlEvents(EditingChanged);
+    sendActionsForControlEvents(ControlEvent::EditingChanged);
     return true;
 }
 
@@ -171,7 +171,7 @@ bool TextField::pressReturn()
 {
     if (shouldReturn && !shouldReturn(*this))
         return false;
-    sendActionsForControlEvents(EditingDidEndOnExit);
+    sendActionsForControlEvents(ControlEvent::EditingDidEndOnExit);
     return true;
 }
 

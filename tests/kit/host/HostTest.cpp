@@ -71,7 +71,7 @@ protected:
         button->setBackgroundColor(kButton);
         button->layer().setCornerRadius(5);
         button->setTitle(QStringLiteral("转账"));
-        button->addTarget(TouchUpInside, [this](Control&) { ++taps_; });
+        tapTarget_ = button->addTarget(ControlEvent::TouchUpInside, [this](Control&) { ++taps_; });
         button_ = v->add(std::move(button));
         auto image = std::make_unique<ImageView>(QRectF(20, 200, 40, 40));
         image->setImage(Image::filled(QSizeF(40, 40), kImage, 2));
@@ -103,6 +103,7 @@ protected:
     TextField* field_ = nullptr;
     Button* button_ = nullptr;
     int taps_ = 0;
+    kit::core::Subscription tapTarget_;
     std::unique_ptr<kit::host::HostWindow> host_;
 };
 
