@@ -10,7 +10,14 @@ namespace kit::ui {
 class WebView;
 
 // What started a navigation (the numbers the engines report).
-enum class WebViewNavigationType { LinkClicked = 0, FormSubmitted = 1, BackForward = 2, Reload = 3, FormResubmitted = 4, Other = 5 };
+enum class WebViewNavigationType {
+    LinkClicked = 0,
+    FormSubmitted = 1,
+    BackForward = 2,
+    Reload = 3,
+    FormResubmitted = 4,
+    Other = 5,
+};
 
 // Not owned by the web view; a delegate that dies is skipped. Every
 // operation is optional.

@@ -238,7 +238,8 @@ void Window::gestureDidRecognize(GestureRecognizer& g)
         std::vector<core::WeakPtr<GestureRecognizer>> keep;
         for (const auto& w : rec->recognizers)
             if (GestureRecognizer* o = w.get())
-                if (o == &g || o->recognizesSimultaneously() || g.recognizesSimultaneously() || o->state() != GestureRecognizer::State::Possible)
+                if (o == &g || o->recognizesSimultaneously() || g.recognizesSimultaneously()
+                    || o->state() != GestureRecognizer::State::Possible)
                     keep.push_back(w);
         rec->recognizers = keep;
         if (g.cancelsTouchesInView() && !rec->viewCancelled) {
