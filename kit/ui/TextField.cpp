@@ -86,7 +86,7 @@ bool TextField::becomeFirstResponder()
 {
     if (editing_)
         return true;
-    if (!isEnabled() || (shouldBeginEditing && !shouldBeginEditing(*this)))
+    if (!isEnabled() || (delegate() && !delegate()->textFieldShouldBeginEditing(*this)))
         return false;
     Window* w = window();
     if (w) {
@@ -100,8 +100,8 @@ bool TextField::becomeFirstResponder()
         text_.clear();
     selection_ = TextRange{static_cast<int>(text_.size()), 0};
     auto self = weak();
-    if (didBeginEditing)
-        didBeginEditing(*this);
+    if (TextFieldDelegate* d = delegate())
+        d->textFieldDidBeginEditing(*this);
     if (self)
         sendActionsForControlEvents(ControlEvent::EditingDidBegin);
     if (self)
@@ -113,14 +113,14 @@ bool TextField::resignFirstResponder()
 {
     if (!editing_)
         return true;
-    if (!forcing_ && shouldEndEditing && !shouldEndEditing(*this))
+    if (!forcing_ && delegate() && !delegate()->textFieldShouldEndEditing(*this))
         return false;
     editing_ = false;
     if (Window* w = window(); w && w->firstResponder() == this)
         w->setFirstResponder(nullptr);
     auto self = weak();
-    if (didEndEditing)
-        didEndEditing(*this);
+    if (TextFieldDelegate* d = delegate())
+        d->textFieldDidEndEditing(*this);
     if (self)
         sendActionsForControlEvents(ControlEvent::EditingDidEnd);
     if (self)
@@ -141,7 +141,7 @@ bool TextField::edit(TextRange range, const QString& replacement)
     if (range.location < 0 || range.length < 0 || range.location > n || range.length > n - range.location)
         return false;  // a range outside the text is refused, never clamped into a different edit
     auto self = weak();
-    if (shouldChangeCharacters && !shouldChangeCharacters(*this, range, replacement)) {
+    if (delegate() && !delegate()->textFieldShouldChangeCharacters(*this, range, replacement)) {
         // The filter may have rewritten the text itself.
         if (self)
             setNeedsDisplay();
@@ -169,7 +169,7 @@ bool TextField::deleteBackward()
 
 bool TextField::pressReturn()
 {
-    if (shouldReturn && !shouldReturn(*this))
+    if (delegate() && !delegate()->textFieldShouldReturn(*this))
         return false;
     sendActionsForControlEvents(ControlEvent::EditingDidEndOnExit);
     return true;

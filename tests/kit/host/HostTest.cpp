@@ -150,7 +150,13 @@ TEST_F(HostTest, MouseClicksArriveAsTouches)
 
 TEST_F(HostTest, FocusedFieldGetsANativeLineEditWhoseEditsPassTheFilter)
 {
-    field_->shouldChangeCharacters = [](TextField&, TextRange, const QString& s) { return s != QStringLiteral("x"); };
+    struct RefuseX : TextFieldDelegate {
+        bool textFieldShouldChangeCharacters(TextField&, TextRange, const QString& s) override
+        {
+            return s != QStringLiteral("x");
+        }
+    } filter;
+    field_->setDelegate(&filter);
     mouse(QEvent::MouseButtonPress, QPointF(100, 118));
     mouse(QEvent::MouseButtonRelease, QPointF(100, 118));
     ASSERT_TRUE(field_->isEditing());

@@ -97,11 +97,29 @@ TEST_F(ControlsTest, TruncatingALongTextMeasuresAFewCandidatesNotEveryLength)
 
 // --- text field ---
 
+// A field's delegate that answers through the test's filter and flags.
+class FieldHooks : public TextFieldDelegate {
+public:
+    std::function<bool(TextField&, TextRange, const QString&)> shouldChange;
+    bool allowBegin = true;
+    bool allowReturn = true;
+    bool allowEnd = true;
+    bool textFieldShouldBeginEditing(TextField&) override { return allowBegin; }
+    bool textFieldShouldChangeCharacters(TextField& f, TextRange r, const QString& s) override
+    {
+        return !shouldChange || shouldChange(f, r, s);
+    }
+    bool textFieldShouldReturn(TextField&) override { return allowReturn; }
+    bool textFieldShouldEndEditing(TextField&) override { return allowEnd; }
+};
+
 TEST_F(ControlsTest, TextFieldEditsPassThroughTheFilter)
 {
     auto* f = static_cast<TextField*>(window_.addSubview(std::make_unique<TextField>(QRectF(0, 0, 200, 30))));
     std::vector<std::pair<int, int>> ranges;
-    f->shouldChangeCharacters = [&](TextField& tf, TextRange r, const QString& s) {
+    FieldHooks hooks;
+    f->setDelegate(&hooks);
+    hooks.shouldChange = [&](TextField& tf, TextRange r, const QString& s) {
         ranges.push_back({r.location, r.length});
         if (s == QStringLiteral("x"))
             return false;
@@ -124,6 +142,18 @@ TEST_F(ControlsTest, TextFieldEditsPassThroughTheFilter)
     EXPECT_FALSE(f->edit(TextRange{50, 1}, QStringLiteral("z")));  // outside the text
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(ranges, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {1, 1}, {1, 0}}));
+}
+
+TEST_F(ControlsTest, TextFieldWhoseDelegateDiedAllowsEverything)
+{
+    auto* f = static_cast<TextField*>(window_.addSubview(std::make_unique<TextField>(QRectF(0, 0, 200, 30))));
+    auto hooks = std::make_unique<FieldHooks>();
+    hooks->allowBegin = false;
+    f->setDelegate(hooks.get());
+    EXPECT_FALSE(f->becomeFirstResponder());
+    hooks.reset();
+    EXPECT_EQ(f->delegate(), nullptr);
+    EXPECT_TRUE(f->becomeFirstResponder());
 }
 
 TEST_F(ControlsTest, TextFieldWhoseTapTargetRemovesItIsSafe)
@@ -167,9 +197,11 @@ TEST_F(ControlsTest, TextFieldFocusSecureTextAndReturn)
     touch_.tap(QPointF(10, 60));
     EXPECT_FALSE(a->isEditing());
     EXPECT_EQ(window_.firstResponder(), b);
-    b->shouldReturn = [](TextField&) { return false; };
+    FieldHooks hooks;
+    b->setDelegate(&hooks);
+    hooks.allowReturn = false;
     EXPECT_FALSE(b->pressReturn());
-    b->shouldBeginEditing = [](TextField&) { return false; };
+    hooks.allowBegin = false;
     b->resignFirstResponder();
     EXPECT_FALSE(b->becomeFirstResponder());
     // A focused field that leaves the window gives up focus.
@@ -187,7 +219,9 @@ TEST_F(ControlsTest, EndEditingResignsTheFocusedFieldBelow)
     ASSERT_TRUE(f->becomeFirstResponder());
     EXPECT_TRUE(other->endEditing(false));  // not below it: nothing happens
     EXPECT_TRUE(f->isEditing());
-    f->shouldEndEditing = [](TextField&) { return false; };
+    FieldHooks hooks;
+    hooks.allowEnd = false;
+    f->setDelegate(&hooks);
     EXPECT_FALSE(form->endEditing(false));
     EXPECT_TRUE(f->isEditing());
     EXPECT_TRUE(form->endEditing(true));
