@@ -154,11 +154,11 @@ void CircleButton::sendRing(double scale, double duration)
 
 void CircleButton::setImage(const Image& image, bool animated)
 {
-    Button::setImage(Image(), kit::ui::StateNormal);
-    Button::setImage(image, kit::ui::StateSelected);
-    Button::setImage(image, kit::ui::StateHighlighted);
+    Button::setImage(Image(), kit::ui::ControlState::Normal);
+    Button::setImage(image, kit::ui::ControlState::Selected);
+    Button::setImage(image, kit::ui::ControlState::Highlighted);
     if (!animated) {
-        Button::setImage(image, kit::ui::StateNormal);
+        Button::setImage(image, kit::ui::ControlState::Normal);
         return;
     }
     auto temp = std::make_unique<ImageView>(QRectF(0, 0, bounds().width(), bounds().height()));
@@ -171,7 +171,7 @@ void CircleButton::setImage(const Image& image, bool animated)
     auto tempRef = tv->weak();
     Animator::animate(0.3, 0, AnimationCurve::EaseIn, [tv] { tv->setAlpha(1); }, [self, tempRef, image](bool) {
         if (auto* b = static_cast<CircleButton*>(self.get()))
-            b->Button::setImage(image, kit::ui::StateNormal);
+            b->Button::setImage(image, kit::ui::ControlState::Normal);
         if (View* t = tempRef.get())
             t->removeFromSuperview();
     });

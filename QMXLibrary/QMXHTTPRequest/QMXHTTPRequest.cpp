@@ -44,7 +44,7 @@ QMXHTTPRequest::QMXHTTPRequest()
 
 QMXHTTPRequest::~QMXHTTPRequest()
 {
-    *alive_ = false;
+    weakFactory_.invalidateWeakPtrs();
     // No callback may reach a destroyed request.
     connection_.reset();
     if (isLoading_)
@@ -122,7 +122,7 @@ std::optional<QString> QMXHTTPRequest::responseString() const
 
 void QMXHTTPRequest::onHeaders(const kit::net::Exchange::Head& head)
 {
-    auto alive = alive_;
+    auto self = weakFactory_.getWeakPtr();
     const quint64 mine = exchange_;
     receivedData_ = QByteArray();
     QVariantMap headers;
@@ -134,12 +134,12 @@ void QMXHTTPRequest::onHeaders(const kit::net::Exchange::Head& head)
     }
     if (auto block = headersReceivedBlock_) {
         block(headers);
-        if (!*alive || exchange_ != mine)
+        if (!self || exchange_ != mine)
             return;
     }
     if (auto* d = delegate_.get()) {
         d->request(this, headers);
-        if (!*alive || exchange_ != mine)
+        if (!self || exchange_ != mine)
             return;
     }
     totalLength_ = kit::core::Numbers::parseLongLong(QString::fromLatin1(head.value("Content-Length")));
@@ -147,14 +147,14 @@ void QMXHTTPRequest::onHeaders(const kit::net::Exchange::Head& head)
 
 void QMXHTTPRequest::onData(const QByteArray& piece)
 {
-    auto alive = alive_;
+    auto self = weakFactory_.getWeakPtr();
     const quint64 mine = exchange_;
     if (!receivedData_)
         receivedData_ = QByteArray();
     receivedData_->append(piece);
     if (auto block = dataReceivedBlock_) {
         block(piece);
-        if (!*alive || exchange_ != mine)
+        if (!self || exchange_ != mine)
             return;
     }
     if (auto* d = delegate_.get())
@@ -184,16 +184,16 @@ void QMXHTTPRequest::reportEnd(const RequestBlock& blockSlot, const Selector& se
 {
     // Each callback may destroy the request or replace the other callbacks:
     // copies are taken only when they are about to run.
-    auto alive = alive_;
+    auto self = weakFactory_.getWeakPtr();
     if (auto block = blockSlot) {
         block(this);
-        if (!*alive)
+        if (!self)
             return;
     }
     if (auto* d = delegate_.get(); d && selectorSlot) {
         auto op = selectorSlot;
         op(d, this);
-        if (!*alive)
+        if (!self)
             return;
     }
     finishLoading();

@@ -2,6 +2,7 @@
 
 #include "QMXLibrary/Obj/QMXObject.h"
 #include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequestDelegate.h"
+#include "kit/core/WeakPtr.h"
 #include "kit/net/Exchange.h"
 #include "kit/net/Failure.h"
 
@@ -84,7 +85,7 @@ public:
     const QString& requestMethod() const { return requestMethod_; }
     void setRequestMethod(const QString& v) { requestMethod_ = v; }
     QMXHTTPRequestDelegate* delegate() const { return delegate_.get(); }
-    void setDelegate(QMXHTTPRequestDelegate* d) { delegate_ = QMXWeakRef<QMXHTTPRequestDelegate>(d); }
+    void setDelegate(QMXHTTPRequestDelegate* d) { delegate_ = d ? d->delegateWeakPtr() : nullptr; }
     const std::optional<kit::net::Failure>& error() const { return error_; }
     void setError(std::optional<kit::net::Failure> e) { error_ = std::move(e); }
     const QString& contentType() const { return contentType_; }
@@ -125,7 +126,7 @@ private:
     bool isLoading_ = false;
     QString urlString_;
     QString requestMethod_;
-    QMXWeakRef<QMXHTTPRequestDelegate> delegate_;
+    kit::core::WeakPtr<QMXHTTPRequestDelegate> delegate_;
     std::optional<kit::net::Failure> error_;
     QString contentType_ = QStringLiteral("text/xml");
     QString charType_ = QStringLiteral("charset=UTF-8");
@@ -139,8 +140,8 @@ private:
     std::optional<QByteArray> receivedData_;
     std::unique_ptr<kit::net::Exchange> connection_;
     qint64 totalLength_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // Counts start and cancle: a callback that ran one of them ends the
     // delivery of the exchange it was called for.
     quint64 exchange_ = 0;
+    kit::core::WeakPtrFactory<QMXHTTPRequest> weakFactory_{this};
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QMXLibrary/QMXHTTPRequest/QMXWeakTarget.h"
+#include "kit/core/WeakPtr.h"
 
 #include <QByteArray>
 #include <QVariantMap>
@@ -10,9 +10,9 @@ class QMXHTTPRequest;
 // Receiver of a request's operations; every operation is optional. The
 // request sends only the two `request` operations and the operations named
 // by its finish and fail selectors; the others are declared for delegates.
-class QMXHTTPRequestDelegate : public QMXWeakTarget {
+class QMXHTTPRequestDelegate {
 public:
-    ~QMXHTTPRequestDelegate() override = default;
+    virtual ~QMXHTTPRequestDelegate() = default;
 
     virtual void requestStarted(QMXHTTPRequest*) {}
     // request:didReceiveResponseHeaders:
@@ -23,4 +23,10 @@ public:
     virtual void requestFailed(QMXHTTPRequest*) {}
     virtual void authenticationNeededForRequest(QMXHTTPRequest*) {}
     virtual void proxyAuthenticationNeededForRequest(QMXHTTPRequest*) {}
+
+    // The request holds its delegate through this.
+    kit::core::WeakPtr<QMXHTTPRequestDelegate> delegateWeakPtr() { return weakFactory_.getWeakPtr(); }
+
+private:
+    kit::core::WeakPtrFactory<QMXHTTPRequestDelegate> weakFactory_{this};
 };

@@ -10,10 +10,7 @@
 
 #include <algorithm>
 
-QMXNetRequestUtil::~QMXNetRequestUtil()
-{
-    *alive_ = false;
-}
+QMXNetRequestUtil::~QMXNetRequestUtil() = default;
 
 QMXHTTPRequest* QMXNetRequestUtil::sendRequest(const QString& url, const QByteArray& body,
                                                QMXHTTPRequest::Selector finish, QMXHTTPRequest::Selector fail)
@@ -71,10 +68,9 @@ void QMXNetRequestUtil::safeQuitRequestFail(QMXHTTPRequest* request)
 
 void QMXNetRequestUtil::versionControlWithUrl(const QString& url)
 {
-    std::weak_ptr<bool> weak = alive_;
-    kit::core::RunLoop::main().post([this, weak, url] {
-        if (auto a = weak.lock(); a && *a)
-            startVersionRequestWithUrl(url);
+    kit::core::RunLoop::main().post([weak = weakFactory_.getWeakPtr(), url] {
+        if (auto* self = weak.get())
+            self->startVersionRequestWithUrl(url);
     });
 }
 
@@ -117,10 +113,9 @@ void QMXNetRequestUtil::showVersionAlert(const QMXVersionGetDo& version)
         return;
     }
     // The alert reaches this object only while it lives.
-    std::weak_ptr<bool> weak = alive_;
-    kit::core::AlertPresenter::shared().present(alert, [this, weak, tag](int index) {
-        if (auto a = weak.lock(); a && *a)
-            alertView(tag, index);
+    kit::core::AlertPresenter::shared().present(alert, [weak = weakFactory_.getWeakPtr(), tag](int index) {
+        if (auto* self = weak.get())
+            self->alertView(tag, index);
     });
 }
 

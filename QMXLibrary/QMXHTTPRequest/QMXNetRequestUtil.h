@@ -4,6 +4,7 @@
 #include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
 #include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequestDelegate.h"
 #include "QMXLibrary/QMXHTTPRequest/QMXVersionGetDo.h"
+#include "kit/core/WeakPtr.h"
 #include "kit/net/Failure.h"
 
 #include <QString>
@@ -65,5 +66,5 @@ private:
     FailCallback failBlock_;
     QString versionUrl_;
     std::vector<std::unique_ptr<QMXHTTPRequest>> requests_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    kit::core::WeakPtrFactory<QMXNetRequestUtil> weakFactory_{this};
 };

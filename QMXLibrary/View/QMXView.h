@@ -17,7 +17,7 @@ public:
     void setInset(const kit::ui::EdgeInsets& i);
     // Not owned: a view that dies reads back as nullptr.
     kit::ui::View* receiver() const { return receiver_.get(); }
-    void setReceiver(kit::ui::View* v) { receiver_ = v ? v->weak() : kit::ui::WeakRef<kit::ui::View>(); }
+    void setReceiver(kit::ui::View* v) { receiver_ = v ? v->weak() : kit::core::WeakPtr<kit::ui::View>(); }
 
     // Black, 1 point; a colour, 1 point; a colour and a width.
     void borderShow();
@@ -27,5 +27,5 @@ public:
 private:
     QVariant userinfo_;
     kit::ui::EdgeInsets inset_;
-    kit::ui::WeakRef<kit::ui::View> receiver_;
+    kit::core::WeakPtr<kit::ui::View> receiver_;
 };

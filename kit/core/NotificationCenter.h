@@ -1,10 +1,13 @@
 #pragma once
 
+#include "kit/core/ObserverList.h"
+#include "kit/core/Subscription.h"
+
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
-#include <memory>
+#include <map>
 
 namespace kit::core {
 
@@ -14,13 +17,13 @@ struct Notification {
     QVariantMap userInfo;
 };
 
-// Names, object, user info. An observation lasts as long as its token: when
-// the observer dies with its token, it is dropped and never called again
-// (also when that happens during delivery).
+// Names, object, user info. An observation lasts as long as its token (the
+// project's one subscription handle): when the observer dies with its
+// token, it is dropped and never called again (also when that happens during
+// delivery).
 class NotificationCenter {
 public:
-    class Observation;
-    using Token = std::unique_ptr<Observation>;
+    using Token = Subscription;
     using Handler = std::function<void(const Notification&)>;
 
     static NotificationCenter& defaultCenter();
@@ -36,22 +39,8 @@ public:
     NotificationCenter& operator=(const NotificationCenter&) = delete;
 
 private:
-    struct Entry;
-    struct Shared;
-    std::shared_ptr<Shared> shared_;
-};
-
-class NotificationCenter::Observation {
-public:
-    ~Observation();
-    Observation(const Observation&) = delete;
-    Observation& operator=(const Observation&) = delete;
-
-private:
-    friend class NotificationCenter;
-    Observation(std::weak_ptr<Shared> shared, std::shared_ptr<Entry> entry);
-    std::weak_ptr<Shared> shared_;
-    std::shared_ptr<Entry> entry_;
+    // One list a name, in the order of observation.
+    std::map<QString, ObserverList<Handler>> observers_;
 };
 
 }  // namespace kit::core

@@ -253,16 +253,9 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double timeoutSeconds)
 
 // --- Timer ---------------------------------------------------------------
 
-struct Timer::State {
-    std::function<void()> fn;
-    RunLoop::TaskId task = 0;
-    bool valid = true;
-};
-
 Timer::Timer(double interval, bool repeats, std::function<void()> fn)
-    : interval_(std::max(interval, 0.0001)), repeats_(repeats), state_(std::make_shared<State>())
+    : interval_(std::max(interval, 0.0001)), repeats_(repeats), fn_(std::move(fn))
 {
-    state_->fn = std::move(fn);
     schedule();
 }
 
@@ -273,38 +266,36 @@ Timer::~Timer()
 
 void Timer::schedule()
 {
-    std::weak_ptr<State> weak = state_;
-    const double interval = interval_;
-    const bool repeats = repeats_;
-    // The task holds the state weakly: a destroyed timer's task does nothing.
-    struct Fire {
-        static void run(std::weak_ptr<State> weak, double interval, bool repeats)
-        {
-            auto state = weak.lock();
-            if (!state || !state->valid)
-                return;
-            if (repeats)
-                state->task = RunLoop::main().after(interval, [weak, interval, repeats] { run(weak, interval, repeats); });
-            else
-                state->valid = false;
-            auto fn = state->fn;  // the callback may destroy the timer
-            fn();
-        }
-    };
-    state_->task = RunLoop::main().after(interval, [weak, interval, repeats] { Fire::run(weak, interval, repeats); });
+    // The task holds the timer weakly: a destroyed timer's task does nothing.
+    task_ = RunLoop::main().after(interval_, [weak = weakFactory_.getWeakPtr()] {
+        if (Timer* timer = weak.get())
+            timer->fire();
+    });
+}
+
+void Timer::fire()
+{
+    if (!valid_)
+        return;
+    if (repeats_)
+        schedule();
+    else
+        valid_ = false;
+    auto fn = fn_;  // the callback may destroy the timer
+    fn();
 }
 
 void Timer::invalidate()
 {
-    if (!state_ || !state_->valid)
+    if (!valid_)
         return;
-    state_->valid = false;
-    RunLoop::main().cancel(state_->task);
+    valid_ = false;
+    RunLoop::main().cancel(task_);
 }
 
 bool Timer::isValid() const
 {
-    return state_ && state_->valid;
+    return valid_;
 }
 
 }  // namespace kit::core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/Clock.h"
+#include "kit/core/WeakPtr.h"
 
 #include <cstdint>
 #include <functional>
@@ -66,11 +67,14 @@ public:
     double interval() const { return interval_; }
 
 private:
-    struct State;
     void schedule();
+    void fire();
     double interval_;
     bool repeats_;
-    std::shared_ptr<State> state_;
+    std::function<void()> fn_;
+    RunLoop::TaskId task_ = 0;
+    bool valid_ = true;
+    WeakPtrFactory<Timer> weakFactory_{this};
 };
 
 }  // namespace kit::core

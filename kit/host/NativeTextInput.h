@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ui/WeakRef.h"
+#include "kit/core/WeakPtr.h"
 
 #include <QObject>
 
@@ -33,7 +33,7 @@ private:
     void detach();
     kit::ui::Window& window_;
     QLineEdit* edit_ = nullptr;
-    kit::ui::WeakRef<kit::ui::View> field_;
+    kit::core::WeakPtr<kit::ui::View> field_;
     bool updating_ = false;
 };
 

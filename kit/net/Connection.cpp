@@ -1,6 +1,7 @@
 #include "kit/net/Connection.h"
 
 #include "kit/core/RunLoop.h"
+#include "kit/core/WeakPtr.h"
 #include "kit/net/NetworkSession.h"
 
 #include <QIODevice>
@@ -87,7 +88,6 @@ struct Connection::Impl {
     std::unique_ptr<QObject> context;  // owns the signal connections of one attempt
     kit::core::RunLoop::TaskId timer = 0;
     kit::core::RunLoop::TaskId pendingFailure = 0;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     quint64 attempt = 0;
     bool running = false;
     bool headersDelivered = false;
@@ -121,11 +121,10 @@ struct Connection::Impl {
     // Reports a failure found before any I/O, from the run loop.
     void failLater(Failure failure)
     {
-        std::weak_ptr<bool> weak = alive;
+        auto weak = weakFactory.getWeakPtr();
         const quint64 mine = attempt;
         pendingFailure = kit::core::RunLoop::main().post([this, weak, mine, failure] {
-            auto a = weak.lock();
-            if (!a || !*a || attempt != mine || !running)
+            if (!weak || attempt != mine || !running)
                 return;
             pendingFailure = 0;
             running = false;
@@ -158,7 +157,7 @@ struct Connection::Impl {
     {
         if (!reply)
             return false;
-        auto a = alive;
+        auto self = weakFactory.getWeakPtr();
         const quint64 mine = attempt;
         // Bounded: each pass takes what is buffered now.
         for (int i = 0; i < 1024 && reply && reply->bytesAvailable() > 0; ++i) {
@@ -174,7 +173,7 @@ struct Connection::Impl {
             }
             if (auto cb = callbacks.onData)
                 cb(piece);
-            if (!*a || attempt != mine || !running)
+            if (!self || attempt != mine || !running)
                 return false;
         }
         return true;
@@ -184,10 +183,10 @@ struct Connection::Impl {
 
     void onReadyRead()
     {
-        auto a = alive;
+        auto self = weakFactory.getWeakPtr();
         const quint64 mine = attempt;
         deliverHeaders();
-        if (!*a || attempt != mine || !running)
+        if (!self || attempt != mine || !running)
             return;
         readBody();
     }
@@ -211,7 +210,7 @@ struct Connection::Impl {
     {
         if (!reply || !running)
             return;
-        auto a = alive;
+        auto self = weakFactory.getWeakPtr();
         const quint64 mine = attempt;
         if (timer) {
             kit::core::RunLoop::main().cancel(timer);
@@ -254,10 +253,10 @@ struct Connection::Impl {
         }
         if (!failed) {
             deliverHeaders();
-            if (!*a || attempt != mine || !running)
+            if (!self || attempt != mine || !running)
                 return;
             if (!readBody()) {
-                if (!*a || attempt != mine || !running)
+                if (!self || attempt != mine || !running)
                     return;
                 // Too large while reading the rest.
                 failure = {FailureKind::Other, QNetworkReply::UnknownContentError, abortReason};
@@ -341,15 +340,16 @@ struct Connection::Impl {
             sslErrors = texts.join("; ");
         });
 
-        std::weak_ptr<bool> weak = alive;
+        auto weak = weakFactory.getWeakPtr();
         const quint64 mine = attempt;
         timer = kit::core::RunLoop::main().after(request.timeoutSeconds, [this, weak, mine] {
-            auto a = weak.lock();
-            if (!a || !*a || attempt != mine)
+            if (!weak || attempt != mine)
                 return;
             onTimeout();
         });
     }
+
+    kit::core::WeakPtrFactory<Impl> weakFactory{this};
 };
 
 Connection::Connection(Request request, Callbacks callbacks) : d_(std::make_unique<Impl>())
@@ -360,7 +360,7 @@ Connection::Connection(Request request, Callbacks callbacks) : d_(std::make_uniq
 
 Connection::~Connection()
 {
-    *d_->alive = false;
+    d_->weakFactory.invalidateWeakPtrs();
     d_->detach();
 }
 

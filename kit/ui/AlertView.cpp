@@ -37,11 +37,11 @@ AlertView::AlertView(const kit::core::AlertSpec& request, TapHandler onTap) : sp
         b->setTitle(titles[i]);
         const bool destructive = request.style == kit::core::AlertSpec::Style::ActionSheet && !request.destructiveButton.isEmpty() && i == 0;
         b->setTitleColor(destructive ? QColor(255, 59, 48) : QColor(0, 122, 255));
-        b->setTitleColor(QColor(0, 122, 255, 120), StateHighlighted);
+        b->setTitleColor(QColor(0, 122, 255, 120), ControlState::Highlighted);
         b->titleLabel()->setFont(systemFont(17, i == request.cancelButtonIndex()));
         b->setBackgroundColor(Qt::white);
         b->setTag(i);
-        b->addTarget(TouchUpInside, [this, i](Control&) { tapButton(i); });
+        taps_.push_back(b->addTarget(ControlEvent::TouchUpInside, [this, i](Control&) { tapButton(i); }));
         buttons_.push_back(box_->add(std::move(b)));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/AlertPresenter.h"
+#include "kit/core/Subscription.h"
 #include "kit/ui/View.h"
 
 #include <functional>
@@ -41,7 +42,9 @@ public:
     void dismiss();
 
     void layoutSubviews() override;
-    int presenterId = 0;
+    // The presenter's number for this alert (0: not shown by a presenter).
+    int presenterId() const { return presenterId_; }
+    void setPresenterId(int id) { presenterId_ = id; }
 
 private:
     kit::core::AlertSpec spec_;
@@ -50,6 +53,8 @@ private:
     Label* title_ = nullptr;
     Label* message_ = nullptr;
     std::vector<Button*> buttons_;
+    std::vector<kit::core::Subscription> taps_;
+    int presenterId_ = 0;
 };
 
 }  // namespace kit::ui

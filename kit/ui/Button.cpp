@@ -17,7 +17,7 @@ Button::Button(const QRectF& frame) : Control(frame)
     label->setTextColor(Qt::white);
     label->setTextAlignment(TextAlignment::Center);
     title_ = add(std::move(label));
-    titleColors_[StateNormal] = Qt::white;
+    titleColors_[ControlState::Normal] = Qt::white;
 }
 
 Button::~Button() = default;
@@ -26,8 +26,8 @@ namespace {
 
 // Keeps a state's own value, or drops it (the state falls back again);
 // answers whether anything changed.
-template <class T>
-bool store(std::map<unsigned, T>& values, unsigned state, const T& value, bool drop = false)
+template <class Map, class T>
+bool store(Map& values, ControlStates state, const T& value, bool drop = false)
 {
     const auto it = values.find(state);
     if (drop) {
@@ -45,49 +45,49 @@ bool store(std::map<unsigned, T>& values, unsigned state, const T& value, bool d
 }  // namespace
 
 template <class T>
-T Button::pick(const std::map<unsigned, T>& m, unsigned state)
+T Button::pick(const StateMap<T>& m, ControlStates state)
 {
     auto it = m.find(state);
     if (it != m.end())
         return it->second;
-    if (state & StateDisabled)
-        if ((it = m.find(StateDisabled)) != m.end())
+    if (state.testFlag(ControlState::Disabled))
+        if ((it = m.find(ControlState::Disabled)) != m.end())
             return it->second;
-    if (state & StateHighlighted)
-        if ((it = m.find(StateHighlighted)) != m.end())
+    if (state.testFlag(ControlState::Highlighted))
+        if ((it = m.find(ControlState::Highlighted)) != m.end())
             return it->second;
-    if (state & StateSelected)
-        if ((it = m.find(StateSelected)) != m.end())
+    if (state.testFlag(ControlState::Selected))
+        if ((it = m.find(ControlState::Selected)) != m.end())
             return it->second;
-    it = m.find(StateNormal);
+    it = m.find(ControlState::Normal);
     return it != m.end() ? it->second : T();
 }
 
-void Button::setTitle(const QString& t, unsigned s)
+void Button::setTitle(const QString& t, ControlStates s)
 {
     if (store(titles_, s, t))
         refresh();
 }
-QString Button::titleForState(unsigned s) const { return pick(titles_, s); }
-void Button::setTitleColor(const QColor& c, unsigned s)
+QString Button::titleForState(ControlStates s) const { return pick(titles_, s); }
+void Button::setTitleColor(const QColor& c, ControlStates s)
 {
     if (store(titleColors_, s, c))
         refresh();
 }
-QColor Button::titleColorForState(unsigned s) const { return pick(titleColors_, s); }
-void Button::setImage(const Image& img, unsigned s)
+QColor Button::titleColorForState(ControlStates s) const { return pick(titleColors_, s); }
+void Button::setImage(const Image& img, ControlStates s)
 {
     // A null image removes the state's own image.
     if (store(images_, s, img, img.isNull()))
         refresh();
 }
-Image Button::imageForState(unsigned s) const { return pick(images_, s); }
-void Button::setBackgroundImage(const Image& img, unsigned s)
+Image Button::imageForState(ControlStates s) const { return pick(images_, s); }
+void Button::setBackgroundImage(const Image& img, ControlStates s)
 {
     if (store(backgrounds_, s, img, img.isNull()))
         refresh();
 }
-Image Button::backgroundImageForState(unsigned s) const { return pick(backgrounds_, s); }
+Image Button::backgroundImageForState(ControlStates s) const { return pick(backgrounds_, s); }
 
 void Button::setContentEdgeInsets(const EdgeInsets& i)
 {
@@ -127,7 +127,7 @@ void Button::stateDidChange()
 
 void Button::refresh()
 {
-    const unsigned s = state();
+    const ControlStates s = state();
     title_->setText(titleForState(s));
     title_->setTextColor(titleColorForState(s));
     image_->setImage(imageForState(s));

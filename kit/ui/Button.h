@@ -19,14 +19,14 @@ public:
     ~Button() override;
     QString className() const override { return QStringLiteral("UIButton"); }
 
-    void setTitle(const QString& t, unsigned state = StateNormal);
-    QString titleForState(unsigned state) const;
-    void setTitleColor(const QColor& c, unsigned state = StateNormal);
-    QColor titleColorForState(unsigned state) const;
-    void setImage(const Image& img, unsigned state = StateNormal);
-    Image imageForState(unsigned state) const;
-    void setBackgroundImage(const Image& img, unsigned state = StateNormal);
-    Image backgroundImageForState(unsigned state) const;
+    void setTitle(const QString& t, ControlStates state = ControlState::Normal);
+    QString titleForState(ControlStates state) const;
+    void setTitleColor(const QColor& c, ControlStates state = ControlState::Normal);
+    QColor titleColorForState(ControlStates state) const;
+    void setImage(const Image& img, ControlStates state = ControlState::Normal);
+    Image imageForState(ControlStates state) const;
+    void setBackgroundImage(const Image& img, ControlStates state = ControlState::Normal);
+    Image backgroundImageForState(ControlStates state) const;
 
     QString currentTitle() const { return titleForState(state()); }
     Image currentImage() const { return imageForState(state()); }
@@ -52,14 +52,19 @@ protected:
     void stateDidChange() override;
 
 private:
+    struct StatesLess {
+        bool operator()(ControlStates a, ControlStates b) const { return a.toInt() < b.toInt(); }
+    };
     template <class T>
-    static T pick(const std::map<unsigned, T>& m, unsigned state);
+    using StateMap = std::map<ControlStates, T, StatesLess>;
+    template <class T>
+    static T pick(const StateMap<T>& m, ControlStates state);
     void refresh();
 
-    std::map<unsigned, QString> titles_;
-    std::map<unsigned, QColor> titleColors_;
-    std::map<unsigned, Image> images_;
-    std::map<unsigned, Image> backgrounds_;
+    StateMap<QString> titles_;
+    StateMap<QColor> titleColors_;
+    StateMap<Image> images_;
+    StateMap<Image> backgrounds_;
     EdgeInsets contentInsets_;
     EdgeInsets titleInsets_;
     EdgeInsets imageInsets_;

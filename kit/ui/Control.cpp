@@ -7,41 +7,23 @@ namespace kit::ui {
 Control::Control(const QRectF& frame) : View(frame) {}
 Control::~Control() = default;
 
-int Control::addTarget(unsigned events, Action action)
+core::Subscription Control::addTarget(ControlEvents events, Action action)
 {
-    const int id = nextId_++;
-    targets_.push_back(Target{id, events, std::move(action)});
-    return id;
+    return targets_.add(Target{events, std::move(action)});
 }
 
-void Control::removeTarget(int id)
+std::size_t Control::targetCount(ControlEvents events) const
 {
-    for (std::size_t i = 0; i < targets_.size(); ++i)
-        if (targets_[i].id == id) {
-            targets_.erase(targets_.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
+    return targets_.countIf([events](const Target& t) { return t.events.testAnyFlags(events); });
 }
 
-std::size_t Control::targetCount(unsigned events) const
+void Control::sendActionsForControlEvents(ControlEvents events)
 {
-    std::size_t n = 0;
-    for (const auto& t : targets_)
-        n += (t.events & events) ? 1 : 0;
-    return n;
-}
-
-void Control::sendActionsForControlEvents(unsigned events)
-{
-    auto self = weak();
-    const auto snapshot = targets_;
-    for (const auto& t : snapshot) {
-        if (!(t.events & events) || !t.action)
-            continue;
-        t.action(*this);
-        if (!self)
-            return;
-    }
+    // The list skips the rest once the control (and so the list) is gone.
+    targets_.forEach([this, events](const Target& t) {
+        if (t.events.testAnyFlags(events) && t.action)
+            t.action(*this);
+    });
 }
 
 void Control::setEnabled(bool e)
@@ -70,15 +52,12 @@ void Control::setHighlighted(bool h)
     stateDidChange();
 }
 
-unsigned Control::state() const
+ControlStates Control::state() const
 {
-    unsigned s = StateNormal;
-    if (highlighted_)
-        s |= StateHighlighted;
-    if (!enabled_)
-        s |= StateDisabled;
-    if (selected_)
-        s |= StateSelected;
+    ControlStates s = ControlState::Normal;
+    s.setFlag(ControlState::Highlighted, highlighted_);
+    s.setFlag(ControlState::Disabled, !enabled_);
+    s.setFlag(ControlState::Selected, selected_);
     return s;
 }
 
@@ -94,7 +73,8 @@ void Control::touchesBegan(const Touches& t)
     tracking_ = true;
     inside_ = true;
     setHighlighted(true);
-    sendActionsForControlEvents(t.front()->tapCount > 1 ? (TouchDown | TouchDownRepeat) : TouchDown);
+    sendActionsForControlEvents(t.front()->tapCount > 1 ? (ControlEvent::TouchDown | ControlEvent::TouchDownRepeat)
+                                                       : ControlEvents(ControlEvent::TouchDown));
 }
 
 void Control::touchesMoved(const Touches& t)
@@ -105,9 +85,9 @@ void Control::touchesMoved(const Touches& t)
     const bool was = inside_;
     inside_ = now;
     setHighlighted(now);
-    unsigned ev = now ? TouchDragInside : TouchDragOutside;
+    ControlEvents ev = now ? ControlEvent::TouchDragInside : ControlEvent::TouchDragOutside;
     if (now != was)
-        ev |= now ? TouchDragEnter : TouchDragExit;
+        ev |= now ? ControlEvent::TouchDragEnter : ControlEvent::TouchDragExit;
     sendActionsForControlEvents(ev);
 }
 
@@ -121,7 +101,7 @@ void Control::touchesEnded(const Touches& t)
     auto self = weak();
     setHighlighted(false);
     if (self)
-        sendActionsForControlEvents(in ? TouchUpInside : TouchUpOutside);
+        sendActionsForControlEvents(in ? ControlEvent::TouchUpInside : ControlEvent::TouchUpOutside);
 }
 
 void Control::touchesCancelled(const Touches&)
@@ -131,7 +111,7 @@ void Control::touchesCancelled(const Touches&)
     tracking_ = false;
     inside_ = false;
     setHighlighted(false);
-    sendActionsForControlEvents(TouchCancel);
+    sendActionsForControlEvents(ControlEvent::TouchCancel);
 }
 
 bool Control::letsSuperviewsRecognize(const GestureRecognizer& g) const { return !g.recognizesSingleTap(); }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "kit/core/ObserverList.h"
+#include "kit/core/Subscription.h"
 #include "kit/ui/View.h"
 
+#include <QFlags>
+
 #include <functional>
-#include <vector>
 
 namespace kit::ui {
 
-enum ControlEvent : unsigned {
+enum class ControlEvent : unsigned {
     TouchDown = 1u << 0,
     TouchDownRepeat = 1u << 1,
     TouchDragInside = 1u << 2,
@@ -24,8 +27,12 @@ enum ControlEvent : unsigned {
     EditingDidEndOnExit = 1u << 19,
     AllEvents = 0xFFFFFFFFu,
 };
+using ControlEvents = QFlags<ControlEvent>;
+Q_DECLARE_OPERATORS_FOR_FLAGS(ControlEvents)
 
-enum ControlState : unsigned { StateNormal = 0, StateHighlighted = 1, StateDisabled = 2, StateSelected = 4 };
+enum class ControlState : unsigned { Normal = 0, Highlighted = 1, Disabled = 2, Selected = 4 };
+using ControlStates = QFlags<ControlState>;
+Q_DECLARE_OPERATORS_FOR_FLAGS(ControlStates)
 
 // Targets per control event and the touch tracking of buttons and friends.
 // Touches move "outside" 70 points beyond the bounds, as on the phone.
@@ -36,13 +43,14 @@ public:
     ~Control() override;
     QString className() const override { return QStringLiteral("UIControl"); }
 
-    // Answers an id for removeTarget.
-    int addTarget(unsigned events, Action action);
-    void removeTarget(int id);
+    // The target lasts as long as the handle (or until removeAllTargets).
+    // A target removed while the control is sending is not called any more.
+    [[nodiscard]] core::Subscription addTarget(ControlEvents events, Action action);
     void removeAllTargets() { targets_.clear(); }
-    std::size_t targetCount(unsigned events) const;
-    // Runs the actions of those events (a snapshot; stops when the control dies).
-    void sendActionsForControlEvents(unsigned events);
+    std::size_t targetCount(ControlEvents events) const;
+    // Runs the actions of those events, in the order they were added; stops
+    // when the control dies.
+    void sendActionsForControlEvents(ControlEvents events);
 
     bool isEnabled() const { return enabled_; }
     virtual void setEnabled(bool e);
@@ -50,7 +58,7 @@ public:
     virtual void setSelected(bool s);
     bool isHighlighted() const { return highlighted_; }
     virtual void setHighlighted(bool h);
-    unsigned state() const;
+    ControlStates state() const;
     bool isTracking() const { return tracking_; }
     bool isTouchInside() const { return inside_; }
 
@@ -67,12 +75,10 @@ protected:
 
 private:
     struct Target {
-        int id;
-        unsigned events;
+        ControlEvents events;
         Action action;
     };
-    std::vector<Target> targets_;
-    int nextId_ = 1;
+    core::ObserverList<Target> targets_;
     bool enabled_ = true;
     bool selected_ = false;
     bool highlighted_ = false;

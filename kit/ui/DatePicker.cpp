@@ -186,7 +186,7 @@ void DatePicker::userPicked()
             return;
         me->sync();
         if (me->date_ != before)
-            me->sendActionsForControlEvents(ValueChanged);
+            me->sendActionsForControlEvents(ControlEvent::ValueChanged);
     });
 }
 

@@ -103,7 +103,7 @@ void GestureRecognizer::setState(State s)
 {
     if (isFinished() && s != State::Possible)
         return;  // finished gestures wait for their reset
-    if (state_ == State::Possible && (s == State::Began || s == State::Ended) && shouldBegin && !shouldBegin(*this))
+    if (state_ == State::Possible && (s == State::Began || s == State::Ended) && shouldBegin_ && !shouldBegin_(*this))
         s = State::Failed;
     state_ = s;
     if (s == State::Failed || s == State::Possible)

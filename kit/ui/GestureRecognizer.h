@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kit/core/RunLoop.h"
+#include "kit/core/WeakPtr.h"
 #include "kit/ui/Touch.h"
-#include "kit/ui/WeakRef.h"
 
 #include <QPointF>
 
@@ -38,10 +38,12 @@ public:
     bool cancelsTouchesInView() const { return cancelsTouches_; }
     void setCancelsTouchesInView(bool c) { cancelsTouches_ = c; }
     // Asked before leaving Possible; false fails the gesture.
-    std::function<bool(GestureRecognizer&)> shouldBegin;
+    using ShouldBegin = std::function<bool(GestureRecognizer&)>;
+    void setShouldBegin(ShouldBegin fn) { shouldBegin_ = std::move(fn); }
     // Recognise together with other recognisers instead of failing them.
-    bool recognizesSimultaneously = false;
-    WeakRef<GestureRecognizer> weak() { return WeakRef<GestureRecognizer>(this, life_); }
+    bool recognizesSimultaneously() const { return simultaneous_; }
+    void setRecognizesSimultaneously(bool s) { simultaneous_ = s; }
+    core::WeakPtr<GestureRecognizer> weak() { return weakFactory_.getWeakPtr(); }
 
     // The centroid of the current touches (the last ones after the end).
     QPointF locationInView(const View* v) const;
@@ -75,15 +77,17 @@ private:
     void remember(const Touches& t);
     // Drops a touch that ended without reaching it (it had finished).
     void forget(const Touch* t) { std::erase(touches_, t); }
-    Lifetime life_;
-    WeakRef<View> view_;
+    core::WeakPtr<View> view_;
     std::vector<Action> actions_;
+    ShouldBegin shouldBegin_;
     std::vector<const Touch*> touches_;
     QPointF last_;
     State state_ = State::Possible;
     bool enabled_ = true;
     bool cancelsTouches_ = true;
     bool dispatching_ = false;
+    bool simultaneous_ = false;
+    core::WeakPtrFactory<GestureRecognizer> weakFactory_{this};
 };
 
 }  // namespace kit::ui

@@ -215,7 +215,7 @@ void Layer::addAnimation(Animation animation, const QString& key)
     const double end = animation.beginOffset + animation.activeDuration();
     r.animation = std::move(animation);
     if (std::isfinite(end)) {
-        WeakRef<Layer> weak(this, life_);
+        core::WeakPtr<Layer> weak = weakFactory_.getWeakPtr();
         const std::uint64_t serial = r.serial;
         r.task = kit::core::RunLoop::main().after(std::max(0.0, end), [weak, serial] {
             if (Layer* self = weak.get())

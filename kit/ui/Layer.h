@@ -1,11 +1,11 @@
 #pragma once
 
 #include "kit/core/RunLoop.h"
+#include "kit/core/WeakPtr.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Transform3D.h"
 #include "kit/ui/Types.h"
-#include "kit/ui/WeakRef.h"
 
 #include <QColor>
 #include <QPointF>
@@ -165,7 +165,7 @@ private:
     std::vector<std::shared_ptr<Layer>> sublayers_;
     View* view_ = nullptr;
     std::vector<Running> running_;
-    Lifetime life_;
+    core::WeakPtrFactory<Layer> weakFactory_{this};
 };
 
 }  // namespace kit::ui

@@ -259,11 +259,11 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     updateBar();
     auto self = weak();
     auto holder = std::make_shared<std::vector<std::unique_ptr<ViewController>>>(std::move(leaving));
-    WeakRef<ViewController> fromRef = from ? from->weak() : WeakRef<ViewController>();
-    WeakRef<ViewController> toRef = to ? to->weak() : WeakRef<ViewController>();
+    core::WeakPtr<ViewController> fromRef = from ? from->weak() : core::WeakPtr<ViewController>();
+    core::WeakPtr<ViewController> toRef = to ? to->weak() : core::WeakPtr<ViewController>();
     // The container is the controller's own view, which may be dropped while
     // the transition is pending: reach it only through a weak reference.
-    WeakRef<View> containerRef = container->weak();
+    core::WeakPtr<View> containerRef = container->weak();
     finishTransition_ = [self, fromRef, toRef, holder, containerRef, animated] {
         if (animated)
             Application::shared().endIgnoringInteractionEvents();

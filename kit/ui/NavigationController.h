@@ -88,7 +88,7 @@ private:
 
     std::vector<std::unique_ptr<ViewController>> stack_;
     std::function<void()> finishTransition_;
-    WeakRef<View> bar_;
+    core::WeakPtr<View> bar_;
     Label* barTitle_ = nullptr;
     bool barHidden_ = false;
     unsigned serial_ = 0;

@@ -62,7 +62,7 @@ void PageControl::touchesEnded(const Touches& t)
     const int before = current_;
     setCurrentPage(x > bounds().center().x() ? current_ + 1 : current_ - 1);
     if (current_ != before)
-        sendActionsForControlEvents(ValueChanged);
+        sendActionsForControlEvents(ControlEvent::ValueChanged);
 }
 
 void PageControl::draw(QPainter& p, const QRectF& b) const

@@ -21,7 +21,7 @@ PickerView::~PickerView() = default;
 
 void PickerView::setDataSource(PickerViewDataSource* ds)
 {
-    dataSource_ = ds ? WeakRef<PickerViewDataSource>(ds, ds->dataSourceLifetime) : WeakRef<PickerViewDataSource>();
+    dataSource_ = ds ? ds->dataSourceWeakPtr() : nullptr;
     reloadAllComponents();
 }
 

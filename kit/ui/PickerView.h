@@ -46,7 +46,7 @@ private:
     void handlePan();
     void settle(int component, bool notify);
 
-    WeakRef<PickerViewDataSource> dataSource_;
+    core::WeakPtr<PickerViewDataSource> dataSource_;
     std::vector<Wheel> wheels_;
     PanGestureRecognizer* pan_ = nullptr;
     int panComponent_ = -1;

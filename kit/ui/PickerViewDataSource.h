@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ui/WeakRef.h"
+#include "kit/core/WeakPtr.h"
 
 #include <QString>
 
@@ -20,7 +20,11 @@ public:
     // Negative: the picker's defaults (equal widths; kRowHeight).
     virtual double widthForComponent(PickerView&, int /*component*/) { return -1; }
     virtual double rowHeight(PickerView&) { return -1; }
-    Lifetime dataSourceLifetime;
+    // The picker holds its source through this.
+    core::WeakPtr<PickerViewDataSource> dataSourceWeakPtr() { return weakFactory_.getWeakPtr(); }
+
+private:
+    core::WeakPtrFactory<PickerViewDataSource> weakFactory_{this};
 };
 
 }  // namespace kit::ui

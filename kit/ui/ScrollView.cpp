@@ -26,7 +26,7 @@ ScrollView::~ScrollView() = default;
 
 void ScrollView::setDelegate(ScrollViewDelegate* d)
 {
-    delegate_ = d ? WeakRef<ScrollViewDelegate>(d, d->delegateLifetime) : WeakRef<ScrollViewDelegate>();
+    delegate_ = d ? d->delegateWeakPtr() : nullptr;
 }
 
 void ScrollView::setContentOffset(const QPointF& p)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ui/ObserverList.h"
+#include "kit/core/ObserverList.h"
 #include "kit/ui/ScrollViewDelegate.h"
 #include "kit/ui/View.h"
 
@@ -48,7 +48,7 @@ public:
 
     void setDelegate(ScrollViewDelegate* d);
     ScrollViewDelegate* delegate() const { return delegate_.get(); }
-    [[nodiscard]] std::unique_ptr<Subscription> observeContentOffset(std::function<void(ScrollView&)> fn)
+    [[nodiscard]] core::Subscription observeContentOffset(std::function<void(ScrollView&)> fn)
     {
         return offsetObservers_.add(std::move(fn));
     }
@@ -78,8 +78,8 @@ private:
     bool dragging_ = false;
     QPointF dragStart_;
     PanGestureRecognizer* pan_ = nullptr;
-    WeakRef<ScrollViewDelegate> delegate_;
-    ObserverList<ScrollView&> offsetObservers_;
+    core::WeakPtr<ScrollViewDelegate> delegate_;
+    core::ObserverList<std::function<void(ScrollView&)>> offsetObservers_;
     std::unique_ptr<ScrollAnimation> animation_;
 };
 

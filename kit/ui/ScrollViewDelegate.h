@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ui/WeakRef.h"
+#include "kit/core/WeakPtr.h"
 
 namespace kit::ui {
 
@@ -14,7 +14,11 @@ public:
     virtual void scrollViewWillBeginDragging(ScrollView&) {}
     virtual void scrollViewDidEndDragging(ScrollView&, bool /*willDecelerate*/) {}
     virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
-    Lifetime delegateLifetime;
+    // The scroll view holds its delegate through this.
+    core::WeakPtr<ScrollViewDelegate> delegateWeakPtr() { return weakFactory_.getWeakPtr(); }
+
+private:
+    core::WeakPtrFactory<ScrollViewDelegate> weakFactory_{this};
 };
 
 }  // namespace kit::ui

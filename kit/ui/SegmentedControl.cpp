@@ -74,7 +74,7 @@ void SegmentedControl::touchesEnded(const Touches& t)
     if (i < 0 || i == selected_)
         return;
     setSelectedSegmentIndex(i);
-    sendActionsForControlEvents(ValueChanged);
+    sendActionsForControlEvents(ControlEvent::ValueChanged);
 }
 
 void SegmentedControl::draw(QPainter& p, const QRectF& b) const

@@ -32,7 +32,7 @@ void Switch::touchesEnded(const Touches& t)
     if (!self || !tracking || !inside)
         return;
     setOn(!on_);
-    sendActionsForControlEvents(ValueChanged);
+    sendActionsForControlEvents(ControlEvent::ValueChanged);
 }
 
 void Switch::draw(QPainter& p, const QRectF& b) const

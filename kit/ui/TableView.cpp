@@ -24,14 +24,14 @@ TableView::~TableView() = default;
 
 void TableView::setDataSource(TableViewDataSource* ds)
 {
-    dataSource_ = ds ? WeakRef<TableViewDataSource>(ds, ds->dataSourceLifetime) : WeakRef<TableViewDataSource>();
+    dataSource_ = ds ? ds->dataSourceWeakPtr() : nullptr;
     loaded_ = false;
     setNeedsLayout();
 }
 
 void TableView::setTableDelegate(TableViewDelegate* d)
 {
-    delegate_ = d ? WeakRef<TableViewDelegate>(d, d->delegateLifetime) : WeakRef<TableViewDelegate>();
+    delegate_ = d ? d->delegateWeakPtr() : nullptr;
     setDelegate(d);
     loaded_ = false;
     setNeedsLayout();

@@ -94,8 +94,8 @@ private:
     bool validIndexPath(IndexPath ip) const;
 
     Style style_;
-    WeakRef<TableViewDataSource> dataSource_;
-    WeakRef<TableViewDelegate> delegate_;
+    core::WeakPtr<TableViewDataSource> dataSource_;
+    core::WeakPtr<TableViewDelegate> delegate_;
     double rowHeight_ = 44;
     double headerHeight_ = 0;
     double footerHeight_ = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kit/core/WeakPtr.h"
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/TableViewCell.h"
-#include "kit/ui/WeakRef.h"
 
 #include <memory>
 
@@ -18,7 +18,11 @@ public:
     virtual int numberOfRows(TableView&, int section) = 0;
     // May take a cell from dequeueReusableCell(); nullptr gives an empty cell.
     virtual std::unique_ptr<TableViewCell> cellForRow(TableView&, IndexPath ip) = 0;
-    Lifetime dataSourceLifetime;
+    // The table holds its source through this.
+    core::WeakPtr<TableViewDataSource> dataSourceWeakPtr() { return weakFactory_.getWeakPtr(); }
+
+private:
+    core::WeakPtrFactory<TableViewDataSource> weakFactory_{this};
 };
 
 }  // namespace kit::ui

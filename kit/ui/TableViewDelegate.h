@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/core/WeakPtr.h"
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/ScrollViewDelegate.h"
 
@@ -23,6 +24,11 @@ public:
     virtual void willDisplayCell(TableView&, TableViewCell&, IndexPath) {}
     virtual void didSelectRow(TableView&, IndexPath) {}
     virtual void didDeselectRow(TableView&, IndexPath) {}
+    // The table holds its delegate through this.
+    core::WeakPtr<TableViewDelegate> delegateWeakPtr() { return weakFactory_.getWeakPtr(); }
+
+private:
+    core::WeakPtrFactory<TableViewDelegate> weakFactory_{this};
 };
 
 }  // namespace kit::ui

@@ -86,7 +86,7 @@ bool TextField::becomeFirstResponder()
 {
     if (editing_)
         return true;
-    if (!isEnabled() || (shouldBeginEditing && !shouldBeginEditing(*this)))
+    if (!isEnabled() || (delegate() && !delegate()->textFieldShouldBeginEditing(*this)))
         return false;
     Window* w = window();
     if (w) {
@@ -100,10 +100,10 @@ bool TextField::becomeFirstResponder()
         text_.clear();
     selection_ = TextRange{static_cast<int>(text_.size()), 0};
     auto self = weak();
-    if (didBeginEditing)
-        didBeginEditing(*this);
+    if (TextFieldDelegate* d = delegate())
+        d->textFieldDidBeginEditing(*this);
     if (self)
-        sendActionsForControlEvents(EditingDidBegin);
+        sendActionsForControlEvents(ControlEvent::EditingDidBegin);
     if (self)
         setNeedsDisplay();  // a callback may have removed the field
     return true;
@@ -113,16 +113,16 @@ bool TextField::resignFirstResponder()
 {
     if (!editing_)
         return true;
-    if (!forcing_ && shouldEndEditing && !shouldEndEditing(*this))
+    if (!forcing_ && delegate() && !delegate()->textFieldShouldEndEditing(*this))
         return false;
     editing_ = false;
     if (Window* w = window(); w && w->firstResponder() == this)
         w->setFirstResponder(nullptr);
     auto self = weak();
-    if (didEndEditing)
-        didEndEditing(*this);
+    if (TextFieldDelegate* d = delegate())
+        d->textFieldDidEndEditing(*this);
     if (self)
-        sendActionsForControlEvents(EditingDidEnd);
+        sendActionsForControlEvents(ControlEvent::EditingDidEnd);
     if (self)
         setNeedsDisplay();
     return true;
@@ -141,7 +141,7 @@ bool TextField::edit(TextRange range, const QString& replacement)
     if (range.location < 0 || range.length < 0 || range.location > n || range.length > n - range.location)
         return false;  // a range outside the text is refused, never clamped into a different edit
     auto self = weak();
-    if (shouldChangeCharacters && !shouldChangeCharacters(*this, range, replacement)) {
+    if (delegate() && !delegate()->textFieldShouldChangeCharacters(*this, range, replacement)) {
         // The filter may have rewritten the text itself.
         if (self)
             setNeedsDisplay();
@@ -152,7 +152,7 @@ bool TextField::edit(TextRange range, const QString& replacement)
     text_.replace(range.location, range.length, replacement);
     selection_ = TextRange{range.location + static_cast<int>(replacement.size()), 0};
     setNeedsDisplay();
-    sendActionsForControlEvents(EditingChanged);
+    sendActionsForControlEvents(ControlEvent::EditingChanged);
     return true;
 }
 
@@ -169,9 +169,9 @@ bool TextField::deleteBackward()
 
 bool TextField::pressReturn()
 {
-    if (shouldReturn && !shouldReturn(*this))
+    if (delegate() && !delegate()->textFieldShouldReturn(*this))
         return false;
-    sendActionsForControlEvents(EditingDidEndOnExit);
+    sendActionsForControlEvents(ControlEvent::EditingDidEndOnExit);
     return true;
 }
 

@@ -1,21 +1,16 @@
 #pragma once
 
+#include "kit/core/WeakPtr.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/TextFieldDelegate.h"
 
 #include <QFont>
 
-#include <functional>
-
 namespace kit::ui {
-
-struct TextRange {
-    int location = 0;
-    int length = 0;
-};
 
 // A one-line text entry. Every user edit (typing, deleting, pasting; from
 // tests or the host's native field) goes through edit(range, replacement):
-// shouldChangeCharacters may refuse it (and may rewrite the text itself).
+// the delegate may refuse it (and may rewrite the text itself).
 class TextField : public Control {
 public:
     explicit TextField(const QRectF& frame = QRectF());
@@ -46,19 +41,15 @@ public:
     // What is drawn: bullets for secure entry.
     QString displayText() const;
 
-    // Delegate hooks (empty: allowed / nothing).
-    std::function<bool(TextField&)> shouldBeginEditing;
-    std::function<void(TextField&)> didBeginEditing;
-    std::function<bool(TextField&, TextRange, const QString&)> shouldChangeCharacters;
-    std::function<bool(TextField&)> shouldReturn;
-    std::function<bool(TextField&)> shouldEndEditing;
-    std::function<void(TextField&)> didEndEditing;
+    // Not owned; none (or a dead one): everything allowed, nothing told.
+    void setDelegate(TextFieldDelegate* d) { delegate_ = d ? d->delegateWeakPtr() : nullptr; }
+    TextFieldDelegate* delegate() const { return delegate_.get(); }
 
     bool isEditing() const { return editing_; }
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
-    // Ends editing without asking shouldEndEditing.
+    // Ends editing without asking the delegate.
     void forceResignFirstResponder() override;
     bool isFirstResponder() const override { return editing_; }
 
@@ -66,7 +57,7 @@ public:
     bool edit(TextRange range, const QString& replacement);
     bool insertText(const QString& s) { return edit(selection_, s); }
     bool deleteBackward();
-    // The return key: asks shouldReturn, sends EditingDidEndOnExit when allowed.
+    // The return key: asks the delegate, sends EditingDidEndOnExit when allowed.
     bool pressReturn();
 
     void touchesEnded(const Touches& t) override;
@@ -75,6 +66,7 @@ public:
     void setDrawsText(bool d);
 
 private:
+    core::WeakPtr<TextFieldDelegate> delegate_;
     QString text_;
     QString placeholder_;
     QFont font_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ui/WeakRef.h"
+#include "kit/core/WeakPtr.h"
 
 #include <QPointF>
 
@@ -27,7 +27,7 @@ struct Touch {
     QPointF startWindowLocation;
     int tapCount = 1;
     double timestamp = 0;
-    WeakRef<View> view;
+    core::WeakPtr<View> view;
     Window* window = nullptr;
 
     // nullptr: window coordinates.

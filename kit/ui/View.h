@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/core/WeakPtr.h"
 #include "kit/ui/Layer.h"
 #include "kit/ui/Responder.h"
 #include "kit/ui/Types.h"
-#include "kit/ui/WeakRef.h"
 
 #include <QColor>
 #include <QRectF>
@@ -35,7 +35,7 @@ public:
 
     // The class name shown in hierarchy dumps.
     virtual QString className() const { return QStringLiteral("UIView"); }
-    WeakRef<View> weak() { return WeakRef<View>(this, life_); }
+    core::WeakPtr<View> weak() { return weakFactory_.getWeakPtr(); }
 
     // --- geometry ---
     QRectF frame() const { return layer_->frame(); }
@@ -167,12 +167,11 @@ private:
     void resizeSubviews(const QSizeF& oldSize);
     void notifyWindowChange();
 
-    Lifetime life_;
     std::shared_ptr<Layer> layer_;
     View* superview_ = nullptr;
     std::vector<std::unique_ptr<View>> subviews_;
     std::vector<std::unique_ptr<GestureRecognizer>> recognizers_;
-    WeakRef<ViewController> controller_;
+    core::WeakPtr<ViewController> controller_;
     Window* windowCache_ = nullptr;
     long tag_ = 0;
     unsigned autoresizing_ = AutoresizingNone;
@@ -182,6 +181,7 @@ private:
     bool needsLayout_ = true;
     bool autoresizesSubviews_ = true;
     bool isWindow_ = false;
+    core::WeakPtrFactory<View> weakFactory_{this};
 };
 
 }  // namespace kit::ui

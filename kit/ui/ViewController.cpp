@@ -61,7 +61,7 @@ void ViewController::setView(std::unique_ptr<View> v)
     if (View* old = view_.get())
         old->controller_ = {};
     ownedView_ = std::move(v);
-    view_ = ownedView_ ? ownedView_->weak() : WeakRef<View>();
+    view_ = ownedView_ ? ownedView_->weak() : core::WeakPtr<View>();
     if (ownedView_)
         ownedView_->controller_ = weak();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kit/core/WeakPtr.h"
 #include "kit/ui/Responder.h"
-#include "kit/ui/WeakRef.h"
 
 #include <QString>
 
@@ -27,7 +27,7 @@ public:
     ViewController& operator=(const ViewController&) = delete;
 
     virtual QString className() const { return QStringLiteral("UIViewController"); }
-    WeakRef<ViewController> weak() { return WeakRef<ViewController>(this, life_); }
+    core::WeakPtr<ViewController> weak() { return weakFactory_.getWeakPtr(); }
 
     View* view();
     bool isViewLoaded() const { return view_.get() != nullptr; }
@@ -86,18 +86,18 @@ protected:
 private:
     friend class NavigationController;
     friend class View;  // tells a view that its controller owns it from one that a tree owns
-    Lifetime life_;
     std::unique_ptr<View> ownedView_;
-    WeakRef<View> view_;
+    core::WeakPtr<View> view_;
     QString title_;
-    WeakRef<ViewController> parent_;
+    core::WeakPtr<ViewController> parent_;
     std::vector<std::unique_ptr<ViewController>> children_;
     std::unique_ptr<ViewController> presented_;
-    WeakRef<ViewController> presenting_;
+    core::WeakPtr<ViewController> presenting_;
     bool loading_ = false;
     bool visible_ = false;
     int appearing_ = 0;  // 1 appearing, -1 disappearing, 0 none
     bool appearingAnimated_ = false;
+    core::WeakPtrFactory<ViewController> weakFactory_{this};
 };
 
 }  // namespace kit::ui

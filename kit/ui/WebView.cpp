@@ -88,22 +88,25 @@ QUrl WebView::url() const { return engine_ ? engine_->url() : QUrl(); }
 
 bool WebView::engineShouldStartLoad(const QUrl& url, int type)
 {
-    return !shouldStartLoad || shouldStartLoad(*this, url, type);
+    // An engine's number we do not know is "other".
+    const bool known = type >= int(NavigationType::LinkClicked) && type <= int(NavigationType::Other);
+    WebViewDelegate* d = delegate();
+    return !d || d->webViewShouldStartLoad(*this, url, known ? NavigationType(type) : NavigationType::Other);
 }
 void WebView::engineDidStartLoad()
 {
-    if (didStartLoad)
-        didStartLoad(*this);
+    if (WebViewDelegate* d = delegate())
+        d->webViewDidStartLoad(*this);
 }
 void WebView::engineDidFinishLoad()
 {
-    if (didFinishLoad)
-        didFinishLoad(*this);
+    if (WebViewDelegate* d = delegate())
+        d->webViewDidFinishLoad(*this);
 }
 void WebView::engineDidFailLoad(const QString& error)
 {
-    if (didFailLoad)
-        didFailLoad(*this, error);
+    if (WebViewDelegate* d = delegate())
+        d->webViewDidFailLoad(*this, error);
 }
 
 }  // namespace kit::ui

@@ -2,6 +2,7 @@
 
 #include "kit/ui/View.h"
 #include "kit/ui/WebEngine.h"
+#include "kit/ui/WebViewDelegate.h"
 
 #include <functional>
 #include <memory>
@@ -13,7 +14,7 @@ namespace kit::ui {
 // Without an engine, loads fail at once with an error.
 class WebView : public View, private WebEngineClient {
 public:
-    enum NavigationType { LinkClicked = 0, FormSubmitted = 1, BackForward = 2, Reload = 3, FormResubmitted = 4, Other = 5 };
+    using NavigationType = WebViewNavigationType;
     explicit WebView(const QRectF& frame = QRectF());
     ~WebView() override;
     QString className() const override { return QStringLiteral("UIWebView"); }
@@ -35,11 +36,9 @@ public:
     bool scalesPageToFit() const { return scales_; }
     void setScalesPageToFit(bool s) { scales_ = s; }
 
-    // Delegate hooks (empty: allowed / nothing).
-    std::function<bool(WebView&, const QUrl&, int navigationType)> shouldStartLoad;
-    std::function<void(WebView&)> didStartLoad;
-    std::function<void(WebView&)> didFinishLoad;
-    std::function<void(WebView&, const QString& error)> didFailLoad;
+    // Not owned; none (or a dead one): every load allowed, nothing told.
+    void setDelegate(WebViewDelegate* d) { delegate_ = d ? d->delegateWeakPtr() : nullptr; }
+    WebViewDelegate* delegate() const { return delegate_.get(); }
 
 private:
     bool engineShouldStartLoad(const QUrl& url, int navigationType) override;
@@ -47,6 +46,7 @@ private:
     void engineDidFinishLoad() override;
     void engineDidFailLoad(const QString& error) override;
     std::unique_ptr<WebEngine> engine_;
+    core::WeakPtr<WebViewDelegate> delegate_;
     bool scales_ = false;
 };
 

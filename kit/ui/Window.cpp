@@ -15,7 +15,7 @@ namespace kit::ui {
 
 struct Window::TouchRecord {
     Touch touch;
-    std::vector<WeakRef<GestureRecognizer>> recognizers;
+    std::vector<core::WeakPtr<GestureRecognizer>> recognizers;
     bool viewCancelled = false;
 };
 
@@ -228,14 +228,15 @@ void Window::gestureDidRecognize(GestureRecognizer& g)
         for (const auto& w : rec->recognizers) {
             GestureRecognizer* other = w.get();
             if (other && other != &g && other->state() == GestureRecognizer::State::Possible
-                && !other->recognizesSimultaneously && !g.recognizesSimultaneously)
+                && !other->recognizesSimultaneously() && !g.recognizesSimultaneously())
                 other->reset();  // fails: it gets no more of these touches
         }
         // Drop the failed ones from the rest of this sequence.
-        std::vector<WeakRef<GestureRecognizer>> keep;
+        std::vector<core::WeakPtr<GestureRecognizer>> keep;
         for (const auto& w : rec->recognizers)
             if (GestureRecognizer* o = w.get())
-                if (o == &g || o->recognizesSimultaneously || g.recognizesSimultaneously || o->state() != GestureRecognizer::State::Possible)
+                if (o == &g || o->recognizesSimultaneously() || g.recognizesSimultaneously()
+                    || o->state() != GestureRecognizer::State::Possible)
                     keep.push_back(w);
         rec->recognizers = keep;
         if (g.cancelsTouchesInView() && !rec->viewCancelled) {

@@ -39,7 +39,7 @@ public:
     std::size_t activeTouchCount() const { return touches_.size(); }
     View* firstResponder() const { return firstResponder_.get(); }
     // Called by views that become / resign first responder.
-    void setFirstResponder(View* r) { firstResponder_ = r ? r->weak() : WeakRef<View>(); }
+    void setFirstResponder(View* r) { firstResponder_ = r ? r->weak() : core::WeakPtr<View>(); }
 
     // --- alerts (topmost last) ---
     std::vector<AlertView*> alerts() const;
@@ -62,7 +62,7 @@ private:
 
     std::unique_ptr<ViewController> root_;
     std::map<int, std::unique_ptr<TouchRecord>> touches_;
-    WeakRef<View> firstResponder_;
+    core::WeakPtr<View> firstResponder_;
     double lastTapTime_ = -1;
     QPointF lastTapPoint_;
     int lastTapCount_ = 0;

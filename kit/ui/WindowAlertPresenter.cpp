@@ -25,7 +25,7 @@ int WindowAlertPresenter::present(const kit::core::AlertSpec& request, TapHandle
     if (!w)
         return id;  // nowhere to show it: it stays untapped
     auto alert = std::make_unique<AlertView>(request, std::move(onTap));
-    alert->presenterId = id;
+    alert->setPresenterId(id);
     alert->show(*w);
     w->addSubview(std::move(alert));
     return id;
@@ -37,7 +37,7 @@ AlertView* WindowAlertPresenter::alertView(int id) const
     if (!w)
         return nullptr;
     for (AlertView* a : w->alerts())
-        if (a->presenterId == id)
+        if (a->presenterId() == id)
             return a;
     return nullptr;
 }

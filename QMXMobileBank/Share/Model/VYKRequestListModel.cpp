@@ -11,7 +11,7 @@ VYKRequestListModel::VYKRequestListModel() : responseClass_(responseClassOf<QMXR
 
 VYKRequestListModel::~VYKRequestListModel()
 {
-    *alive_ = false;
+    weakFactory_.invalidateWeakPtrs();
     // The running request goes with the model, without callbacks.
     requestOfInformation_.reset();
 }
@@ -26,7 +26,7 @@ void VYKRequestListModel::addDelegate(VYKRequestListModelDelegate* listener)
     // Listeners that are gone make room.
     list.erase(std::remove_if(list.begin(), list.end(), [](const auto& ref) { return !ref.get(); }), list.end());
     if (std::none_of(list.begin(), list.end(), [&](const auto& ref) { return ref.get() == listener; }))
-        list.emplace_back(listener);
+        list.push_back(listener->listModelDelegateWeakPtr());
 }
 
 void VYKRequestListModel::removeDelegate(VYKRequestListModelDelegate* listener)
@@ -177,13 +177,13 @@ void VYKRequestListModel::notifyListeners(const std::function<void(VYKRequestLis
 {
     if (!arrayOfDelegates_)
         return;
-    auto alive = alive_;
+    auto self = weakFactory_.getWeakPtr();
     // A copy: listeners may add or remove listeners, or destroy the model.
     const auto listeners = *arrayOfDelegates_;
     for (const auto& ref : listeners) {
         if (auto* listener = ref.get())
             tell(*listener);
-        if (!*alive)
+        if (!self)
             return;
     }
 }

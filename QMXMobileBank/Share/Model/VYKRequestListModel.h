@@ -97,10 +97,10 @@ private:
     std::shared_ptr<QMXRequestListInfo> userInfo_;
     QString responseString_;
     bool isFinished_ = false;
-    std::optional<std::vector<QMXWeakRef<VYKRequestListModelDelegate>>> arrayOfDelegates_;
+    std::optional<std::vector<kit::core::WeakPtr<VYKRequestListModelDelegate>>> arrayOfDelegates_;
     quint64 totleCount_ = 0;
     bool isLoadmore_ = false;
     bool hasNomore_ = false;
     std::optional<QVariantList> arrayOfDatas_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    kit::core::WeakPtrFactory<VYKRequestListModel> weakFactory_{this};
 };

@@ -174,15 +174,15 @@ TEST_F(CircleButtonTest, AnimatedImageChangeFadesInThenBecomesTheNormalImage)
     const Image img = Image::filled(QSizeF(10, 10), Qt::red);
     const std::size_t before = button_->subviewCount();
     button_->setImage(img, true);
-    EXPECT_TRUE(button_->imageForState(StateNormal).isNull());
-    EXPECT_EQ(button_->imageForState(StateSelected), img);
-    EXPECT_EQ(button_->imageForState(StateHighlighted), img);
+    EXPECT_TRUE(button_->imageForState(ControlState::Normal).isNull());
+    EXPECT_EQ(button_->imageForState(ControlState::Selected), img);
+    EXPECT_EQ(button_->imageForState(ControlState::Highlighted), img);
     EXPECT_EQ(button_->subviewCount(), before + 1);
     advance(0.3);
-    EXPECT_EQ(button_->imageForState(StateNormal), img);
+    EXPECT_EQ(button_->imageForState(ControlState::Normal), img);
     EXPECT_EQ(button_->subviewCount(), before);
     button_->setImage(Image::filled(QSizeF(5, 5), Qt::blue), false);
-    EXPECT_EQ(button_->imageForState(StateNormal).size(), QSizeF(5, 5));
+    EXPECT_EQ(button_->imageForState(ControlState::Normal).size(), QSizeF(5, 5));
 }
 
 }  // namespace

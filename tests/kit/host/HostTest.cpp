@@ -73,7 +73,7 @@ protected:
         button->setBackgroundColor(kButton);
         button->layer().setCornerRadius(5);
         button->setTitle(QStringLiteral("转账"));
-        button->addTarget(TouchUpInside, [this](Control&) { ++taps_; });
+        tapTarget_ = button->addTarget(ControlEvent::TouchUpInside, [this](Control&) { ++taps_; });
         button_ = v->add(std::move(button));
         auto image = std::make_unique<ImageView>(QRectF(20, 200, 40, 40));
         image->setImage(Image::filled(QSizeF(40, 40), kImage, 2));
@@ -105,6 +105,7 @@ protected:
     TextField* field_ = nullptr;
     Button* button_ = nullptr;
     int taps_ = 0;
+    kit::core::Subscription tapTarget_;
     std::unique_ptr<kit::host::HostWindow> host_;
 };
 
@@ -151,7 +152,13 @@ TEST_F(HostTest, MouseClicksArriveAsTouches)
 
 TEST_F(HostTest, FocusedFieldGetsANativeLineEditWhoseEditsPassTheFilter)
 {
-    field_->shouldChangeCharacters = [](TextField&, TextRange, const QString& s) { return s != QStringLiteral("x"); };
+    struct RefuseX : TextFieldDelegate {
+        bool textFieldShouldChangeCharacters(TextField&, TextRange, const QString& s) override
+        {
+            return s != QStringLiteral("x");
+        }
+    } filter;
+    field_->setDelegate(&filter);
     mouse(QEvent::MouseButtonPress, QPointF(100, 118));
     mouse(QEvent::MouseButtonRelease, QPointF(100, 118));
     ASSERT_TRUE(field_->isEditing());

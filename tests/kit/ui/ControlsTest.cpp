@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,11 +103,29 @@ TEST_F(ControlsTest, TruncatingALongTextMeasuresAFewCandidatesNotEveryLength)
 
 // --- text field ---
 
+// A field's delegate that answers through the test's filter and flags.
+class FieldHooks : public TextFieldDelegate {
+public:
+    std::function<bool(TextField&, TextRange, const QString&)> shouldChange;
+    bool allowBegin = true;
+    bool allowReturn = true;
+    bool allowEnd = true;
+    bool textFieldShouldBeginEditing(TextField&) override { return allowBegin; }
+    bool textFieldShouldChangeCharacters(TextField& f, TextRange r, const QString& s) override
+    {
+        return !shouldChange || shouldChange(f, r, s);
+    }
+    bool textFieldShouldReturn(TextField&) override { return allowReturn; }
+    bool textFieldShouldEndEditing(TextField&) override { return allowEnd; }
+};
+
 TEST_F(ControlsTest, TextFieldEditsPassThroughTheFilter)
 {
     auto* f = static_cast<TextField*>(window_.addSubview(std::make_unique<TextField>(QRectF(0, 0, 200, 30))));
     std::vector<std::pair<int, int>> ranges;
-    f->shouldChangeCharacters = [&](TextField& tf, TextRange r, const QString& s) {
+    FieldHooks hooks;
+    f->setDelegate(&hooks);
+    hooks.shouldChange = [&](TextField& tf, TextRange r, const QString& s) {
         ranges.push_back({r.location, r.length});
         if (s == QStringLiteral("x"))
             return false;
@@ -117,7 +136,7 @@ TEST_F(ControlsTest, TextFieldEditsPassThroughTheFilter)
         return true;
     };
     int changes = 0;
-    f->addTarget(EditingChanged, [&](Control&) { ++changes; });
+    auto target = f->addTarget(ControlEvent::EditingChanged, [&](Control&) { ++changes; });
     EXPECT_TRUE(f->insertText(QStringLiteral("a")));
     EXPECT_TRUE(f->insertText(QStringLiteral("b")));
     EXPECT_FALSE(f->insertText(QStringLiteral("x")));
@@ -131,11 +150,23 @@ TEST_F(ControlsTest, TextFieldEditsPassThroughTheFilter)
     EXPECT_EQ(ranges, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {1, 1}, {1, 0}}));
 }
 
+TEST_F(ControlsTest, TextFieldWhoseDelegateDiedAllowsEverything)
+{
+    auto* f = static_cast<TextField*>(window_.addSubview(std::make_unique<TextField>(QRectF(0, 0, 200, 30))));
+    auto hooks = std::make_unique<FieldHooks>();
+    hooks->allowBegin = false;
+    f->setDelegate(hooks.get());
+    EXPECT_FALSE(f->becomeFirstResponder());
+    hooks.reset();
+    EXPECT_EQ(f->delegate(), nullptr);
+    EXPECT_TRUE(f->becomeFirstResponder());
+}
+
 TEST_F(ControlsTest, TextFieldWhoseTapTargetRemovesItIsSafe)
 {
     auto* f = static_cast<TextField*>(window_.addSubview(std::make_unique<TextField>(QRectF(0, 0, 200, 30))));
     int taps = 0;
-    f->addTarget(TouchUpInside, [&taps](Control& c) {
+    auto target = f->addTarget(ControlEvent::TouchUpInside, [&taps](Control& c) {
         ++taps;
         c.removeFromSuperview();  // the field dies inside its own touch
     });
@@ -147,15 +178,15 @@ TEST_F(ControlsTest, TextFieldWhoseTapTargetRemovesItIsSafe)
 
 TEST_F(ControlsTest, TextFieldWhoseEditingTargetRemovesItIsSafe)
 {
-    for (unsigned event : {unsigned(EditingDidBegin), unsigned(EditingDidEnd)}) {
+    for (ControlEvent event : {ControlEvent::EditingDidBegin, ControlEvent::EditingDidEnd}) {
         auto* f = static_cast<TextField*>(window_.addSubview(std::make_unique<TextField>(QRectF(0, 0, 200, 30))));
-        f->addTarget(event, [](Control& c) { c.removeFromSuperview(); });
+        auto target = f->addTarget(event, [](Control& c) { c.removeFromSuperview(); });
         EXPECT_TRUE(f->becomeFirstResponder());
-        if (event == EditingDidEnd) {
+        if (event == ControlEvent::EditingDidEnd) {
             EXPECT_TRUE(f->resignFirstResponder());
         }
-        EXPECT_EQ(window_.subviewCount(), 0u) << event;
-        EXPECT_EQ(window_.firstResponder(), nullptr) << event;
+        EXPECT_EQ(window_.subviewCount(), 0u) << unsigned(event);
+        EXPECT_EQ(window_.firstResponder(), nullptr) << unsigned(event);
     }
 }
 
@@ -172,9 +203,11 @@ TEST_F(ControlsTest, TextFieldFocusSecureTextAndReturn)
     touch_.tap(QPointF(10, 60));
     EXPECT_FALSE(a->isEditing());
     EXPECT_EQ(window_.firstResponder(), b);
-    b->shouldReturn = [](TextField&) { return false; };
+    FieldHooks hooks;
+    b->setDelegate(&hooks);
+    hooks.allowReturn = false;
     EXPECT_FALSE(b->pressReturn());
-    b->shouldBeginEditing = [](TextField&) { return false; };
+    hooks.allowBegin = false;
     b->resignFirstResponder();
     EXPECT_FALSE(b->becomeFirstResponder());
     // A focused field that leaves the window gives up focus.
@@ -192,7 +225,9 @@ TEST_F(ControlsTest, EndEditingResignsTheFocusedFieldBelow)
     ASSERT_TRUE(f->becomeFirstResponder());
     EXPECT_TRUE(other->endEditing(false));  // not below it: nothing happens
     EXPECT_TRUE(f->isEditing());
-    f->shouldEndEditing = [](TextField&) { return false; };
+    FieldHooks hooks;
+    hooks.allowEnd = false;
+    f->setDelegate(&hooks);
     EXPECT_FALSE(form->endEditing(false));
     EXPECT_TRUE(f->isEditing());
     EXPECT_TRUE(form->endEditing(true));
@@ -220,16 +255,16 @@ TEST_F(ControlsTest, ButtonStatesFallBackToNormal)
 {
     Button b(QRectF(0, 0, 100, 40));
     b.setTitle(QStringLiteral("确定"));
-    b.setTitleColor(Qt::red, StateHighlighted);
-    EXPECT_EQ(b.titleForState(StateHighlighted), QStringLiteral("确定"));
-    EXPECT_EQ(b.titleColorForState(StateHighlighted), QColor(Qt::red));
-    EXPECT_EQ(b.titleColorForState(StateSelected), QColor(Qt::white));
+    b.setTitleColor(Qt::red, ControlState::Highlighted);
+    EXPECT_EQ(b.titleForState(ControlState::Highlighted), QStringLiteral("确定"));
+    EXPECT_EQ(b.titleColorForState(ControlState::Highlighted), QColor(Qt::red));
+    EXPECT_EQ(b.titleColorForState(ControlState::Selected), QColor(Qt::white));
     b.setHighlighted(true);
     EXPECT_EQ(b.titleLabel()->textColor(), QColor(Qt::red));
     b.setHighlighted(false);
     EXPECT_EQ(b.titleLabel()->textColor(), QColor(Qt::white));
     const Image red = Image::filled(QSizeF(10, 10), Qt::red);
-    b.setImage(red, StateSelected);
+    b.setImage(red, ControlState::Selected);
     EXPECT_TRUE(b.currentImage().isNull());
     b.setSelected(true);
     EXPECT_FALSE(b.currentImage().isNull());
@@ -254,17 +289,53 @@ TEST_F(ControlsTest, ButtonCentresImageAndTitleAndAppliesInsets)
 TEST_F(ControlsTest, ControlTargetsMayRemoveThemselvesWhileBeingCalled)
 {
     Control c;
-    int a = 0, b = 0, id = 0;
-    id = c.addTarget(ValueChanged, [&](Control& self) {
+    int a = 0, b = 0;
+    kit::core::Subscription first;
+    first = c.addTarget(ControlEvent::ValueChanged, [&](Control&) {
         ++a;
-        self.removeTarget(id);
+        first.reset();
     });
-    c.addTarget(ValueChanged | TouchDown, [&](Control&) { ++b; });
-    c.sendActionsForControlEvents(ValueChanged);
-    c.sendActionsForControlEvents(ValueChanged);
+    auto second = c.addTarget(ControlEvent::ValueChanged | ControlEvent::TouchDown, [&](Control&) { ++b; });
+    c.sendActionsForControlEvents(ControlEvent::ValueChanged);
+    c.sendActionsForControlEvents(ControlEvent::ValueChanged);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 2);
-    EXPECT_EQ(c.targetCount(TouchDown), 1u);
+    EXPECT_EQ(c.targetCount(ControlEvent::TouchDown), 1u);
+}
+
+TEST_F(ControlsTest, ControlTargetRemovedByAnEarlierOneIsNotCalled)
+{
+    struct Row {
+        const char* how;
+        std::function<void(Control&, kit::core::Subscription&)> remove;
+    };
+    const Row rows[] = {
+        {"its handle ends", [](Control&, kit::core::Subscription& later) { later.reset(); }},
+        {"all targets go", [](Control& c, kit::core::Subscription&) { c.removeAllTargets(); }},
+    };
+    for (const Row& row : rows) {
+        Control c;
+        int laterCalls = 0;
+        kit::core::Subscription later;
+        auto first = c.addTarget(ControlEvent::ValueChanged, [&](Control& self) { row.remove(self, later); });
+        later = c.addTarget(ControlEvent::ValueChanged, [&](Control&) { ++laterCalls; });
+        c.sendActionsForControlEvents(ControlEvent::ValueChanged);
+        EXPECT_EQ(laterCalls, 0) << row.how;
+        c.sendActionsForControlEvents(ControlEvent::ValueChanged);
+        EXPECT_EQ(laterCalls, 0) << row.how;
+    }
+}
+
+TEST_F(ControlsTest, ControlThatDiesInATargetCallsNoFurtherTarget)
+{
+    auto c = std::make_unique<Control>();
+    int laterCalls = 0;
+    auto first = c->addTarget(ControlEvent::TouchDown, [&](Control&) { c.reset(); });
+    auto later = c->addTarget(ControlEvent::TouchDown, [&](Control&) { ++laterCalls; });
+    c->sendActionsForControlEvents(ControlEvent::TouchDown);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_EQ(laterCalls, 0);
+    later.reset();  // outliving the control is harmless
 }
 
 TEST_F(ControlsTest, SwitchSegmentsAndPagesReactToTaps)
@@ -276,8 +347,9 @@ TEST_F(ControlsTest, SwitchSegmentsAndPagesReactToTaps)
     auto* pages = static_cast<PageControl*>(window_.addSubview(std::make_unique<PageControl>(QRectF(0, 200, 320, 20))));
     pages->setNumberOfPages(3);
     int changes = 0;
+    std::vector<kit::core::Subscription> targets;
     for (Control* c : std::vector<Control*>{sw, seg, pages})
-        c->addTarget(ValueChanged, [&](Control&) { ++changes; });
+        targets.push_back(c->addTarget(ControlEvent::ValueChanged, [&](Control&) { ++changes; }));
     touch_.tap(*sw);
     EXPECT_TRUE(sw->isOn());
     EXPECT_EQ(seg->selectedSegmentIndex(), -1);
@@ -521,7 +593,7 @@ protected:
     DatePickerTest()
     {
         picker_ = static_cast<DatePicker*>(window_.addSubview(std::make_unique<DatePicker>(QRectF(0, 300, 320, 216))));
-        picker_->addTarget(ValueChanged, [this](Control&) { ++changes_; });
+        target_ = picker_->addTarget(ControlEvent::ValueChanged, [this](Control&) { ++changes_; });
     }
     static QDateTime utc(int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()); }
     // Taps `rows` rows below the selection band of a wheel.
@@ -534,6 +606,7 @@ protected:
     }
     DatePicker* picker_ = nullptr;
     int changes_ = 0;
+    kit::core::Subscription target_;
 };
 
 TEST_F(DatePickerTest, WheelsShowTheLocalDate)
@@ -608,11 +681,26 @@ TEST_F(DatePickerTest, TimeModeStepsMinutesByTheInterval)
 
 // --- web view node ---
 
+class RecordingWebDelegate : public WebViewDelegate {
+public:
+    QString error;
+    std::vector<std::string> events;
+    std::vector<WebViewNavigationType> types;
+    bool webViewShouldStartLoad(WebView&, const QUrl& u, WebViewNavigationType type) override
+    {
+        types.push_back(type);
+        return u.host() != QStringLiteral("blocked.test");
+    }
+    void webViewDidFinishLoad(WebView&) override { events.push_back("finish"); }
+    void webViewDidFailLoad(WebView&, const QString& e) override { error = e; }
+};
+
 TEST_F(ControlsTest, WebViewForwardsToItsEngineAndFailsWithoutOne)
 {
     WebView bare;
-    QString error;
-    bare.didFailLoad = [&](WebView&, const QString& e) { error = e; };
+    RecordingWebDelegate bareDelegate;
+    bare.setDelegate(&bareDelegate);
+    QString& error = bareDelegate.error;
     bare.loadRequest(QUrl(QStringLiteral("https://example.test/")));
     EXPECT_TRUE(error.isEmpty());  // reported later, never from inside the call
     advance(0);
@@ -623,14 +711,15 @@ TEST_F(ControlsTest, WebViewForwardsToItsEngineAndFailsWithoutOne)
     FakeWebEngine* page = engine.get();
     page->setScriptAnswerer([](const QString& s) { return s.toUpper(); });
     v.setEngine(std::move(engine));
-    std::vector<std::string> events;
-    v.shouldStartLoad = [&](WebView&, const QUrl& u, int) { return u.host() != QStringLiteral("blocked.test"); };
-    v.didFinishLoad = [&](WebView&) { events.push_back("finish"); };
+    RecordingWebDelegate delegate;
+    v.setDelegate(&delegate);
+    std::vector<std::string>& events = delegate.events;
     v.loadRequest(QUrl(QStringLiteral("https://blocked.test/")));
     v.loadRequest(QUrl(QStringLiteral("https://ok.test/")));
     EXPECT_TRUE(events.empty());  // a page reports on a later turn
     advance(0);
     EXPECT_EQ(events, std::vector<std::string>{"finish"});
+    EXPECT_EQ(delegate.types, std::vector<WebViewNavigationType>(2, WebViewNavigationType::Other));
     EXPECT_EQ(v.url().host(), QStringLiteral("ok.test"));
     QString answer;
     v.evaluateScript(QStringLiteral("abc"), [&](const QString& s) { answer = s; });
@@ -660,6 +749,17 @@ TEST_F(ControlsTest, WebViewScriptAnswersArriveOnLaterTurnsInTheOrderAsked)
     EXPECT_TRUE(answers.empty());
     advance(0);
     EXPECT_EQ(answers, (std::vector<QString>{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+TEST_F(ControlsTest, WebViewSkipsADelegateThatDied)
+{
+    WebView bare;
+    auto delegate = std::make_unique<RecordingWebDelegate>();
+    bare.setDelegate(delegate.get());
+    bare.loadRequest(QUrl(QStringLiteral("https://example.test/")));
+    delegate.reset();
+    advance(0);  // the failure finds no one to tell
+    EXPECT_EQ(bare.delegate(), nullptr);
 }
 
 }  // namespace

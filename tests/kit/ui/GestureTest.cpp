@@ -227,9 +227,9 @@ TEST_F(GestureTest, ButtonSendsTouchUpInsideOnlyWhenLiftedOverIt)
 {
     auto* b = static_cast<Button*>(window_.addSubview(std::make_unique<Button>(QRectF(20, 400, 100, 44))));
     std::vector<std::string> events;
-    b->addTarget(TouchDown, [&](Control&) { events.push_back("down"); });
-    b->addTarget(TouchUpInside, [&](Control& c) { events.push_back(c.isHighlighted() ? "up-hl" : "up"); });
-    b->addTarget(TouchUpOutside, [&](Control&) { events.push_back("outside"); });
+    auto down = b->addTarget(ControlEvent::TouchDown, [&](Control&) { events.push_back("down"); });
+    auto up = b->addTarget(ControlEvent::TouchUpInside, [&](Control& c) { events.push_back(c.isHighlighted() ? "up-hl" : "up"); });
+    auto outside = b->addTarget(ControlEvent::TouchUpOutside, [&](Control&) { events.push_back("outside"); });
     touch_.tap(QPointF(50, 420));
     touch_.drag(QPointF(50, 420), QPointF(300, 200), 0.2, 3);
     EXPECT_EQ(events, (std::vector<std::string>{"down", "up", "down", "outside"}));
@@ -244,7 +244,7 @@ TEST_F(GestureTest, AButtonsTapWinsOverASingleTapAroundItButNotOverOtherGestures
     attach(std::make_unique<TapGestureRecognizer>());
     auto* b = static_cast<Button*>(target_->addSubview(std::make_unique<Button>(QRectF(20, 20, 100, 44))));
     int taps = 0;
-    b->addTarget(TouchUpInside, [&](Control&) { ++taps; });
+    auto target = b->addTarget(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
     touch_.tap(QPointF(50, 40));
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(names(seen_), "");
@@ -278,7 +278,7 @@ TEST_F(GestureTest, DraggingAScrollViewCancelsTheButtonUnderTheFinger)
     scroll->setContentSize(QSizeF(320, 1000));
     auto* b = static_cast<Button*>(scroll->addSubview(std::make_unique<Button>(QRectF(0, 0, 320, 44))));
     std::vector<std::string> events;
-    b->addTarget(AllEvents, [&](Control&) { events.push_back(b->isTracking() ? "t" : "n"); });
+    auto target = b->addTarget(ControlEvent::AllEvents, [&](Control&) { events.push_back(b->isTracking() ? "t" : "n"); });
     std::vector<QPointF> offsets;
     auto sub = scroll->observeContentOffset([&](ScrollView& s) { offsets.push_back(s.contentOffset()); });
     touch_.drag(QPointF(100, 320), QPointF(100, 220), 0.2, 4, false);
