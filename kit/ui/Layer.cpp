@@ -33,32 +33,13 @@ Layer::~Layer()
         mask_->maskedLayer_ = nullptr;
 }
 
-Window* Layer::displayWindow(QTransform* toWindow, bool* exact) const
+Window* Layer::displayWindow() const
 {
-    QTransform m;
-    bool plain = true;
     const Layer* l = this;
-    for (;;) {
-        if (l->superlayer_) {
-            if (toWindow && plain) {
-                m *= l->toSuperlayer(true);
-                plain = m.type() != QTransform::TxProject;
-            }
-            l = l->superlayer_;
-        } else if (l->maskedLayer_) {
-            plain = false;
-            l = l->maskedLayer_;
-        } else {
-            break;
-        }
-    }
+    while (const Layer* up = l->superlayer_ ? l->superlayer_ : l->maskedLayer_)
+        l = up;
     // A top view is its own window() when it is one.
-    Window* w = l->view_ ? l->view_->window() : nullptr;
-    if (toWindow)
-        *toWindow = m;
-    if (exact)
-        *exact = plain;
-    return w;
+    return l->view_ ? l->view_->window() : nullptr;
 }
 
 void Layer::setNeedsDisplay()
@@ -69,13 +50,19 @@ void Layer::setNeedsDisplay()
 
 void Layer::setNeedsDisplayInRect(const QRectF& r)
 {
-    QTransform m;
-    bool exact = false;
-    Window* w = displayWindow(&m, &exact);
+    Window* w = displayWindow();
     if (!w)
         return;
+    // Mapped as painted; through a mask or a perspective the area is not a
+    // plain rectangle any more, so the whole window it is.
+    QTransform m;
+    for (const Layer* l = this; l->superlayer_; l = l->superlayer_)
+        m *= l->toSuperlayer(true);
+    bool plain = m.type() != QTransform::TxProject;
+    for (const Layer* l = this; plain && l; l = l->superlayer_)
+        plain = !l->maskedLayer_;
     // A pixel more on each side for antialiased edges.
-    w->setNeedsDisplayInRect(exact ? m.mapRect(r).adjusted(-1, -1, 1, 1) : w->bounds());
+    w->setNeedsDisplayInRect(plain ? m.mapRect(r).adjusted(-1, -1, 1, 1) : w->bounds());
 }
 
 void Layer::ownAreaChanged()

@@ -138,10 +138,8 @@ protected:
 private:
     friend class View;
     enum class Reach { Subtree, OwnArea };
-    // The window whose tree holds this layer (through masks too), or nullptr;
-    // with `toWindow`, also this layer's presented mapping into the window's
-    // bounds coordinates (false when that mapping is not a plain one).
-    Window* displayWindow(QTransform* toWindow = nullptr, bool* exact = nullptr) const;
+    // The window whose tree holds this layer (through masks too), or nullptr.
+    Window* displayWindow() const;
     bool hasActiveAnimationsAt(double time) const;
     struct Running {
         QString key;

@@ -72,6 +72,8 @@ void Window::tellDisplayHandler()
 
 void Window::setNeedsDisplayInRect(const QRectF& r)
 {
+    if (dirty_.contains(r))
+        return;  // the common case while a change ripples through a layout pass
     const QRectF area = r & bounds();
     if (area.isEmpty())
         return;  // nothing of it shows
