@@ -14,6 +14,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <functional>
+
 #include <sys/resource.h>
 
 using namespace kit::ui;
@@ -102,61 +104,47 @@ struct Scene {
     std::unique_ptr<kit::host::HostWindow> host;
 };
 
-void report(benchmark::State& state, const EventCounter& c, double cpu, double seconds)
+// Starts `scene`'s change, turns the loop for the benchmark's period and
+// then for half a second more, and reports both stretches.
+void measure(benchmark::State& state, const std::function<void(Scene&)>& start)
 {
-    state.counters["wakeups_per_s"] = static_cast<double>(c.wakeups) / seconds;
-    state.counters["paints_per_s"] = static_cast<double>(c.paints) / seconds;
-    state.counters["cpu_ms_per_s"] = cpu * 1000 / seconds;
+    Scene scene;
+    const int ms = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        EventCounter during(scene.host.get());
+        const double cpu0 = cpuSeconds();
+        start(scene);
+        runFor(ms, &during);
+        const double seconds = ms / 1000.0;
+        state.counters["wakeups_per_s"] = static_cast<double>(during.wakeups) / seconds;
+        state.counters["paints"] = static_cast<double>(during.paints);
+        state.counters["cpu_ms_per_s"] = (cpuSeconds() - cpu0) * 1000 / seconds;
+        EventCounter after(scene.host.get());
+        runFor(500, &after);
+        state.counters["wakeups_after"] = static_cast<double>(after.wakeups);
+        state.counters["paints_after"] = static_cast<double>(after.paints);
+    }
 }
 
 // Nothing changes and nothing animates: the target is no wake-up at all.
 void BM_StillWindow(benchmark::State& state)
 {
-    Scene scene;
-    const int ms = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        EventCounter c(scene.host.get());
-        const double cpu0 = cpuSeconds();
-        runFor(ms, &c);
-        report(state, c, cpuSeconds() - cpu0, ms / 1000.0);
-    }
+    measure(state, [](Scene&) {});
 }
 BENCHMARK(BM_StillWindow)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One colour change, then stillness: one paint.
 void BM_OneChange(benchmark::State& state)
 {
-    Scene scene;
-    const int ms = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        EventCounter c(scene.host.get());
-        const double cpu0 = cpuSeconds();
-        scene.first->setBackgroundColor(Qt::red);
-        runFor(ms, &c);
-        report(state, c, cpuSeconds() - cpu0, ms / 1000.0);
-        state.counters["paints"] = static_cast<double>(c.paints);
-    }
+    measure(state, [](Scene& s) { s.first->setBackgroundColor(Qt::red); });
 }
 BENCHMARK(BM_OneChange)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A half-second fade, then stillness for the rest of the period: frames
-// while it runs, none after.
+// A half-second fade in a one-second period: frames while it runs, none
+// after it.
 void BM_AnimationThenStill(benchmark::State& state)
 {
-    Scene scene;
-    const int ms = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        EventCounter c(scene.host.get());
-        const double cpu0 = cpuSeconds();
-        View::animate(0.5, [&] { scene.first->setAlpha(0.2); });
-        runFor(ms, &c);
-        report(state, c, cpuSeconds() - cpu0, ms / 1000.0);
-        state.counters["paints"] = static_cast<double>(c.paints);
-        EventCounter after(scene.host.get());
-        runFor(500, &after);
-        state.counters["paints_after_end"] = static_cast<double>(after.paints);
-        state.counters["wakeups_after_end"] = static_cast<double>(after.wakeups);
-    }
+    measure(state, [](Scene& s) { View::animate(0.5, [&] { s.first->setAlpha(0.2); }); });
 }
 BENCHMARK(BM_AnimationThenStill)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
