@@ -265,4 +265,24 @@ TEST_F(HostTest, AChangeInAnotherWindowNeverRepaintsThisOne)
     EXPECT_EQ(there.count, 1);
 }
 
+TEST_F(HostTest, AnAnimationPaintsAFrameEachTickUntilItEnds)
+{
+    host_->show();
+    drain();
+    PaintCounter paints(host_.get());
+    View::animate(0.1, [this] { button_->setAlpha(0.5); });
+    for (int i = 1; i <= 6; ++i) {
+        clock_.advance(Window::kFrameInterval);
+        drain();
+        EXPECT_EQ(paints.count, i);
+    }
+    clock_.advance(1);
+    drain();
+    const int atEnd = paints.count;
+    EXPECT_FALSE(window_.isRunningFrames());
+    clock_.advance(1);
+    drain();
+    EXPECT_EQ(paints.count, atEnd);
+}
+
 }  // namespace
