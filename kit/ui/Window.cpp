@@ -72,8 +72,11 @@ void Window::tellDisplayHandler()
 
 void Window::setNeedsDisplayInRect(const QRectF& r)
 {
-    if (dirty_.contains(r))
-        return;  // the common case while a change ripples through a layout pass
+    // The common case while a change ripples through a layout pass, so kept
+    // to plain comparisons (QRectF::contains normalises both rectangles).
+    if (!dirty_.isEmpty() && dirty_.left() <= r.left() && dirty_.top() <= r.top() && dirty_.right() >= r.right()
+        && dirty_.bottom() >= r.bottom())
+        return;
     const QRectF area = r & bounds();
     if (area.isEmpty())
         return;  // nothing of it shows
