@@ -115,13 +115,29 @@ TEST_F(DisplayTest, ManyChangesWakeTheWindowOnceAndWidenTheDirtyArea)
 
 TEST_F(DisplayTest, AnOwnAreaChangeMarksOnlyThatAreaInWindowPoints)
 {
-    a_.label->setBackgroundColor(Qt::red);
-    const QRectF dirty = a_.window.dirtyRect();
-    // The label sits at (110, 120, 30, 40) in the window; the shadow's
-    // place just above it and an antialiasing pixel count too.
-    EXPECT_TRUE(dirty.contains(QRectF(110, 120, 30, 40))) << dirty.x() << " " << dirty.y();
-    EXPECT_LE(dirty.width(), 32);
-    EXPECT_LE(dirty.height(), 46);
+    struct Case {
+        const char* name;
+        std::function<void(Watched&)> place;
+        QRectF shown;  // where the label is, in the window
+    };
+    const Case cases[] = {
+        {"nested", [](Watched&) {}, QRectF(110, 120, 30, 40)},
+        {"scrolled", [](Watched& w) { w.panel->setBounds(QRectF(0, 50, 200, 200)); }, QRectF(110, 70, 30, 40)},
+        {"scaled", [](Watched& w) { w.label->setTransform(QTransform::fromScale(2, 2)); }, QRectF(95, 100, 60, 80)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Watched w;
+        c.place(w);
+        w.settle();
+        w.label->setBackgroundColor(Qt::red);
+        const QRectF dirty = w.window.dirtyRect();
+        // The shadow's place just above and an antialiasing pixel around count too.
+        EXPECT_TRUE(dirty.contains(c.shown)) << dirty.x() << " " << dirty.y() << " " << dirty.width() << " "
+                                             << dirty.height();
+        EXPECT_LE(dirty.width(), c.shown.width() + 2);
+        EXPECT_LE(dirty.height(), c.shown.height() + 2 + 3 * c.shown.height() / 40);
+    }
 }
 
 TEST_F(DisplayTest, AChangeOutsideTheWindowsBoundsAsksForNothing)
