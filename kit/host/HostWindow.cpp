@@ -51,23 +51,38 @@ HostWindow::HostWindow(kit::ui::Window& window, QWidget* parent) : QWidget(paren
     overlay_ = new Overlay(this);
     overlay_->setGeometry(rect());
     overlay_->raise();
-    connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
-    timer_.start(16);
+    window_.setNeedsDisplayInRect(window_.bounds());
+    window_.setDisplayHandler([this] { scheduleFrame(); });
 }
 
-HostWindow::~HostWindow() = default;
+HostWindow::~HostWindow() { window_.setDisplayHandler(nullptr); }
+
+void HostWindow::scheduleFrame()
+{
+    if (framePending_)
+        return;
+    framePending_ = true;
+    // Queued, so the changes made in this turn of the loop share the frame;
+    // dropped with the widget if it goes first.
+    QMetaObject::invokeMethod(this, [this] { tick(); }, Qt::QueuedConnection);
+}
 
 void HostWindow::tick()
 {
+    // Layout and the field's place may change the tree again: those changes
+    // join this frame's dirty area.
     window_.layoutIfNeededTree();
     kit::ui::TextField* f = input_->sync();
     overlay_->above = f ? &f->layer() : nullptr;
     overlay_->setVisible(f != nullptr);
     overlay_->raise();
-    if (painted_ != kit::ui::Layer::generation() || kit::ui::Layer::runningAnimationCount() > 0) {
-        update();
-        overlay_->update();
-    }
+    framePending_ = false;
+    const QRectF dirty = window_.takeDirtyRect();
+    if (dirty.isEmpty())
+        return;
+    const QRect area = dirty.translated(-window_.bounds().topLeft()).toAlignedRect();
+    update(area);
+    overlay_->update(area);
 }
 
 QImage HostWindow::grabWindow()
@@ -83,7 +98,6 @@ void HostWindow::paintEvent(QPaintEvent*)
     p.fillRect(rect(), Qt::black);
     p.setRenderHint(QPainter::TextAntialiasing);
     kit::ui::LayerRenderer::renderContents(p, window_.layer());
-    painted_ = kit::ui::Layer::generation();
 }
 
 void HostWindow::mousePressEvent(QMouseEvent* e)

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
-#include <cstdint>
 #include <memory>
 
 namespace kit::ui {
@@ -17,8 +15,10 @@ class NativeTextInput;
 // A QWidget of the window's logical size (1 point = 1 device-independent
 // pixel) that paints the view tree, turns the left mouse button into one
 // finger, and keeps a native QLineEdit over the focused text field with the
-// views above it painted over the widget. Repaints when the tree changes or
-// animations run (checked every 16 ms).
+// views above it painted over the widget. Sleeps while the tree stands
+// still: the window's first change after a frame queues the next frame,
+// which lays out, follows the focused field and repaints the dirty area once
+// however many changes came before it.
 class HostWindow : public QWidget {
 public:
     explicit HostWindow(kit::ui::Window& window, QWidget* parent = nullptr);
@@ -26,7 +26,8 @@ public:
 
     kit::ui::Window& window() const { return window_; }
     NativeTextInput* textInput() const { return input_.get(); }
-    // Lays out, syncs the native islands and repaints when needed.
+    // Runs a frame now: lays out, syncs the native islands and repaints
+    // the window's dirty area.
     void tick();
     // The whole window with the native widgets as shown.
     QImage grabWindow();
@@ -43,8 +44,8 @@ private:
     kit::ui::Window& window_;
     std::unique_ptr<NativeTextInput> input_;
     Overlay* overlay_ = nullptr;
-    QTimer timer_;
-    std::uint64_t painted_ = 0;
+    void scheduleFrame();
+    bool framePending_ = false;
     bool pressed_ = false;
 };
 

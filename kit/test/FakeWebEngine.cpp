@@ -57,13 +57,13 @@ void FakeWebEngine::deliver(std::function<void()> step, bool load)
 
 void FakeWebEngine::load(const QUrl& url)
 {
-    navigate(url, kit::ui::WebView::Other, History::Push);
+    navigate(url, static_cast<int>(kit::ui::WebViewNavigationType::Other), History::Push);
 }
 
 void FakeWebEngine::loadHtml(const QString& html, const QUrl& baseUrl)
 {
     html_ = html;
-    navigate(baseUrl, kit::ui::WebView::Other, History::Push);
+    navigate(baseUrl, static_cast<int>(kit::ui::WebViewNavigationType::Other), History::Push);
 }
 
 void FakeWebEngine::navigate(const QUrl& url, int navigationType, History history)
@@ -135,13 +135,13 @@ void FakeWebEngine::stopLoading()
 void FakeWebEngine::reload()
 {
     if (!current_.isEmpty())
-        navigate(current_, kit::ui::WebView::Reload, History::Keep);
+        navigate(current_, static_cast<int>(kit::ui::WebViewNavigationType::Reload), History::Keep);
 }
 
 void FakeWebEngine::goBack()
 {
     if (canGoBack())
-        navigate(history_[history_.size() - 2], kit::ui::WebView::BackForward, History::Back);
+        navigate(history_[history_.size() - 2], static_cast<int>(kit::ui::WebViewNavigationType::BackForward), History::Back);
 }
 
 }  // namespace kit::test

@@ -8,22 +8,22 @@ namespace kit::ui {
 void GradientLayer::setColors(std::vector<QColor> c)
 {
     colors_ = std::move(c);
-    touch();
+    ownAreaChanged();
 }
 void GradientLayer::setLocations(std::vector<double> l)
 {
     locations_ = std::move(l);
-    touch();
+    ownAreaChanged();
 }
 void GradientLayer::setStartPoint(const QPointF& p)
 {
     start_ = p;
-    touch();
+    ownAreaChanged();
 }
 void GradientLayer::setEndPoint(const QPointF& p)
 {
     end_ = p;
-    touch();
+    ownAreaChanged();
 }
 
 void GradientLayer::drawContent(QPainter& p) const

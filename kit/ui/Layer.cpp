@@ -1,6 +1,7 @@
 #include "kit/ui/Layer.h"
 
 #include "kit/ui/Animator.h"
+#include "kit/ui/Window.h"
 
 #include <QPainter>
 
@@ -10,8 +11,6 @@
 namespace kit::ui {
 
 namespace {
-std::uint64_t g_generation = 1;
-int g_running = 0;
 std::uint64_t g_serial = 0;
 
 double now() { return kit::core::RunLoop::main().clock().now(); }
@@ -19,28 +18,78 @@ double now() { return kit::core::RunLoop::main().clock().now(); }
 QVariant transformValue(const Transform3D& t) { return QVariant::fromValue(t); }
 }  // namespace
 
-std::uint64_t Layer::generation() { return g_generation; }
-int Layer::runningAnimationCount() { return g_running; }
-void Layer::touch() { ++g_generation; }
-
 Layer::Layer() = default;
 
 Layer::~Layer()
 {
     // Completions of a layer that goes away are not called: they usually
     // refer to the view that is going away with it.
-    for (auto& r : running_) {
+    for (auto& r : running_)
         if (r.task)
             kit::core::RunLoop::main().cancel(r.task);
-        --g_running;
-    }
     for (auto& s : sublayers_)
         s->superlayer_ = nullptr;
-    touch();
+    if (mask_ && mask_->maskedLayer_ == this)
+        mask_->maskedLayer_ = nullptr;
+}
+
+Window* Layer::displayWindow() const
+{
+    const Layer* l = this;
+    while (const Layer* up = l->superlayer_ ? l->superlayer_ : l->maskedLayer_)
+        l = up;
+    // A top view is its own window() when it is one.
+    return l->view_ ? l->view_->window() : nullptr;
+}
+
+void Layer::setNeedsDisplay()
+{
+    if (Window* w = displayWindow())
+        w->setNeedsDisplayInRect(w->bounds());
+}
+
+void Layer::setNeedsDisplayInRect(const QRectF& r)
+{
+    Window* w = displayWindow();
+    if (!w)
+        return;
+    // Mapped as painted; through a mask or a perspective the area is not a
+    // plain rectangle any more, so the whole window it is.
+    QTransform m;
+    for (const Layer* l = this; l->superlayer_; l = l->superlayer_)
+        m *= l->toSuperlayer(true);
+    bool plain = m.type() != QTransform::TxProject;
+    for (const Layer* l = this; plain && l; l = l->superlayer_)
+        plain = !l->maskedLayer_;
+    // A pixel more on each side for antialiased edges.
+    w->setNeedsDisplayInRect(plain ? m.mapRect(r).adjusted(-1, -1, 1, 1) : w->bounds());
+}
+
+void Layer::ownAreaChanged()
+{
+    // The shadow is painted beside the bounds whenever it shows; counting it
+    // always keeps a shadow that just went away from staying on screen.
+    const QRectF b = presentedBounds();
+    setNeedsDisplayInRect(b | b.translated(shadowOffset_.width(), shadowOffset_.height()));
+}
+
+bool Layer::hasActiveAnimationsInTree() const { return hasActiveAnimationsAt(now()); }
+
+bool Layer::hasActiveAnimationsAt(double time) const
+{
+    for (const auto& r : running_)
+        if (time - r.start < r.animation.activeDuration())
+            return true;
+    if (mask_ && mask_->hasActiveAnimationsAt(time))
+        return true;
+    for (const auto& s : sublayers_)
+        if (s->hasActiveAnimationsAt(time))
+            return true;
+    return false;
 }
 
 template <class T, class Apply>
-void Layer::change(const char* keyPath, const T& current, const T& next, Apply apply)
+void Layer::change(const char* keyPath, const T& current, const T& next, Reach reach, Apply apply)
 {
     if (current == next)
         return;
@@ -49,89 +98,96 @@ void Layer::change(const char* keyPath, const T& current, const T& next, Apply a
     if (animate)
         from = presentationValue(QString::fromLatin1(keyPath));
     apply();
-    touch();
+    if (reach == Reach::OwnArea)
+        ownAreaChanged();
+    else
+        setNeedsDisplay();
     if (animate)
         Animator::layerDidChange(*this, QString::fromLatin1(keyPath), from, value(QString::fromLatin1(keyPath)));
 }
 
-void Layer::setBounds(const QRectF& r) { change("bounds", bounds_, r, [&] { bounds_ = r; }); }
-void Layer::setPosition(const QPointF& p) { change("position", position_, p, [&] { position_ = p; }); }
+void Layer::setBounds(const QRectF& r) { change("bounds", bounds_, r, Reach::Subtree, [&] { bounds_ = r; }); }
+void Layer::setPosition(const QPointF& p) { change("position", position_, p, Reach::Subtree, [&] { position_ = p; }); }
 void Layer::setAnchorPoint(const QPointF& p)
 {
     if (anchor_ == p)
         return;
     anchor_ = p;
-    touch();
+    setNeedsDisplay();
 }
 void Layer::setZPosition(double z)
 {
     if (zPosition_ == z)
         return;
     zPosition_ = z;
-    touch();
+    setNeedsDisplay();
 }
-void Layer::setTransform(const Transform3D& t) { change("transform", transform_, t, [&] { transform_ = t; }); }
-void Layer::setOpacity(double v) { change("opacity", opacity_, v, [&] { opacity_ = v; }); }
+void Layer::setTransform(const Transform3D& t) { change("transform", transform_, t, Reach::Subtree, [&] { transform_ = t; }); }
+void Layer::setOpacity(double v) { change("opacity", opacity_, v, Reach::Subtree, [&] { opacity_ = v; }); }
 void Layer::setHidden(bool v)
 {
     if (hidden_ == v)
         return;
     hidden_ = v;
-    touch();
+    setNeedsDisplay();
 }
 void Layer::setMasksToBounds(bool v)
 {
     if (masksToBounds_ == v)
         return;
     masksToBounds_ = v;
-    touch();
+    setNeedsDisplay();
 }
-void Layer::setBackgroundColor(const QColor& c) { change("backgroundColor", background_, c, [&] { background_ = c; }); }
-void Layer::setBorderColor(const QColor& c) { change("borderColor", borderColor_, c, [&] { borderColor_ = c; }); }
-void Layer::setBorderWidth(double w) { change("borderWidth", borderWidth_, w, [&] { borderWidth_ = w; }); }
-void Layer::setCornerRadius(double r) { change("cornerRadius", cornerRadius_, r, [&] { cornerRadius_ = r; }); }
+void Layer::setBackgroundColor(const QColor& c) { change("backgroundColor", background_, c, Reach::OwnArea, [&] { background_ = c; }); }
+void Layer::setBorderColor(const QColor& c) { change("borderColor", borderColor_, c, Reach::OwnArea, [&] { borderColor_ = c; }); }
+void Layer::setBorderWidth(double w) { change("borderWidth", borderWidth_, w, Reach::OwnArea, [&] { borderWidth_ = w; }); }
+void Layer::setCornerRadius(double r) { change("cornerRadius", cornerRadius_, r, Reach::OwnArea, [&] { cornerRadius_ = r; }); }
 void Layer::setShadowColor(const QColor& c)
 {
     if (shadowColor_ == c)
         return;
     shadowColor_ = c;
-    touch();
+    ownAreaChanged();
 }
-void Layer::setShadowOpacity(double v) { change("shadowOpacity", shadowOpacity_, v, [&] { shadowOpacity_ = v; }); }
+void Layer::setShadowOpacity(double v) { change("shadowOpacity", shadowOpacity_, v, Reach::OwnArea, [&] { shadowOpacity_ = v; }); }
 void Layer::setShadowOffset(const QSizeF& s)
 {
     if (shadowOffset_ == s)
         return;
     shadowOffset_ = s;
-    touch();
+    setNeedsDisplay();
 }
 void Layer::setShadowRadius(double r)
 {
     if (shadowRadius_ == r)
         return;
     shadowRadius_ = r;
-    touch();
+    ownAreaChanged();
 }
 void Layer::setContents(const Image& img)
 {
     if (contents_ == img)
         return;
     contents_ = img;
-    touch();
+    setNeedsDisplay();
 }
 void Layer::setContentsGravity(ContentMode m)
 {
     if (gravity_ == m)
         return;
     gravity_ = m;
-    touch();
+    setNeedsDisplay();
 }
 void Layer::setMask(std::shared_ptr<Layer> mask)
 {
     if (mask_ == mask)
         return;
+    if (mask_ && mask_->maskedLayer_ == this)
+        mask_->maskedLayer_ = nullptr;
     mask_ = std::move(mask);
-    touch();
+    if (mask_)
+        mask_->maskedLayer_ = this;
+    setNeedsDisplay();
 }
 
 QRectF Layer::frame() const
@@ -162,11 +218,17 @@ void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index)
             --index;
         old->sublayers_.erase(old->sublayers_.begin() + at);
         layer->superlayer_ = nullptr;
+        if (old != this)
+            old->setNeedsDisplay();  // it may be another window's tree
     }
     index = std::min(index, sublayers_.size());
     layer->superlayer_ = this;
+    const Layer* added = layer.get();
     sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), std::move(layer));
-    touch();
+    if (Window* w = displayWindow()) {
+        w->setNeedsDisplayInRect(w->bounds());
+        w->layerMayAnimate(*added);
+    }
 }
 
 void Layer::removeFromSuperlayer()
@@ -179,7 +241,7 @@ void Layer::removeFromSuperlayer()
     superlayer_ = nullptr;
     if (at >= 0)
         old->sublayers_.erase(old->sublayers_.begin() + at);
-    touch();
+    old->setNeedsDisplay();
 }
 
 int Layer::indexOfSublayer(const Layer* layer) const
@@ -223,8 +285,10 @@ void Layer::addAnimation(Animation animation, const QString& key)
         });
     }
     running_.push_back(std::move(r));
-    ++g_running;
-    touch();
+    if (Window* w = displayWindow()) {
+        w->setNeedsDisplayInRect(w->bounds());
+        w->layerMayAnimate(*this);
+    }
 }
 
 void Layer::finish(std::uint64_t serial)
@@ -235,11 +299,9 @@ void Layer::finish(std::uint64_t serial)
         running_[i].task = 0;
         auto completion = running_[i].animation.completion;
         running_[i].animation.completion = nullptr;
-        if (running_[i].animation.removedOnCompletion) {
+        if (running_[i].animation.removedOnCompletion)
             running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
-            --g_running;
-        }
-        touch();
+        setNeedsDisplay();
         if (completion)
             completion(true);
         return;
@@ -250,10 +312,9 @@ void Layer::endRunning(std::size_t index, bool finished)
 {
     Running r = std::move(running_[index]);
     running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(index));
-    --g_running;
     if (r.task)
         kit::core::RunLoop::main().cancel(r.task);
-    touch();
+    setNeedsDisplay();
     if (r.animation.completion) {
         // Reported on the next turn, never from inside the call that replaced it.
         auto completion = std::move(r.animation.completion);

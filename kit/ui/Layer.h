@@ -21,6 +21,7 @@ class QPainter;
 namespace kit::ui {
 
 class View;
+class Window;
 
 // The appearance and geometry node under every view (and free-standing
 // shape and gradient layers). Model values are what was set; presented
@@ -119,15 +120,27 @@ public:
     // Extra content of shape and gradient layers, in bounds coordinates.
     virtual void drawContent(QPainter& painter) const;
 
-    // Changes to any layer bump this (the host repaints when it moves).
-    static std::uint64_t generation();
-    static int runningAnimationCount();
+    // Repaint requests travel up the tree to the window this layer shows in
+    // (Window::setNeedsDisplayInRect); a layer outside every window's tree
+    // tells nobody. setNeedsDisplay asks for all this layer's subtree may
+    // cover, which is the whole window; setNeedsDisplayInRect for a part of
+    // this layer's own area, in its bounds coordinates.
+    void setNeedsDisplay();
+    void setNeedsDisplayInRect(const QRectF& r);
+    // Whether an animation in this subtree (masks included) has not yet
+    // reached its end at the clock's time.
+    bool hasActiveAnimationsInTree() const;
 
 protected:
-    static void touch();
+    // For changes painted only inside the bounds (and the shadow beside them).
+    void ownAreaChanged();
 
 private:
     friend class View;
+    enum class Reach { Subtree, OwnArea };
+    // The window whose tree holds this layer (through masks too), or nullptr.
+    Window* displayWindow() const;
+    bool hasActiveAnimationsAt(double time) const;
     struct Running {
         QString key;
         Animation animation;
@@ -136,7 +149,7 @@ private:
         kit::core::RunLoop::TaskId task = 0;
     };
     template <class T, class Apply>
-    void change(const char* keyPath, const T& current, const T& next, Apply apply);
+    void change(const char* keyPath, const T& current, const T& next, Reach reach, Apply apply);
     bool sample(const QString& keyPath, QVariant& out) const;
     static bool sampleOne(const Animation& a, double t, const QString& keyPath, const Layer& layer, QVariant& out);
     void finish(std::uint64_t serial);
@@ -162,6 +175,8 @@ private:
     ContentMode gravity_ = ContentMode::ScaleToFill;
     std::shared_ptr<Layer> mask_;
     Layer* superlayer_ = nullptr;
+    // The layer this one masks (a mask has no superlayer).
+    Layer* maskedLayer_ = nullptr;
     std::vector<std::shared_ptr<Layer>> sublayers_;
     View* view_ = nullptr;
     std::vector<Running> running_;

@@ -9,28 +9,28 @@ void ShapeLayer::setPath(const QPainterPath& p)
     if (path_ == p)
         return;
     path_ = p;
-    touch();
+    setNeedsDisplay();
 }
 void ShapeLayer::setFillColor(const QColor& c)
 {
     if (fill_ == c)
         return;
     fill_ = c;
-    touch();
+    setNeedsDisplay();
 }
 void ShapeLayer::setStrokeColor(const QColor& c)
 {
     if (stroke_ == c)
         return;
     stroke_ = c;
-    touch();
+    setNeedsDisplay();
 }
 void ShapeLayer::setLineWidth(double w)
 {
     if (lineWidth_ == w)
         return;
     lineWidth_ = w;
-    touch();
+    setNeedsDisplay();
 }
 
 void ShapeLayer::drawContent(QPainter& p) const

@@ -166,7 +166,7 @@ void View::exchangeSubviews(std::size_t a, std::size_t b)
     if (la >= 0 && lb >= 0) {
         auto& subs = layer_->sublayers_;
         std::swap(subs[static_cast<std::size_t>(la)], subs[static_cast<std::size_t>(lb)]);
-        Layer::touch();
+        layer_->setNeedsDisplay();
     }
 }
 
@@ -271,7 +271,7 @@ void View::setNeedsLayout()
     if (needsLayout_)
         return;
     needsLayout_ = true;
-    Layer::touch();
+    layer_->setNeedsDisplay();
 }
 
 void View::layoutIfNeeded()

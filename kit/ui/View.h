@@ -135,7 +135,7 @@ public:
 
     // --- drawing: own content over the background, under sublayers ---
     virtual void draw(QPainter& painter, const QRectF& bounds) const;
-    void setNeedsDisplay() { layer_->touch(); }
+    void setNeedsDisplay() { layer_->setNeedsDisplay(); }
 
     // Ends editing in this view or below it (the focused field resigns);
     // false when the field refused and `force` was not set.

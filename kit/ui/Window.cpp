@@ -1,6 +1,7 @@
 #include "kit/ui/Window.h"
 
 #include "kit/core/Device.h"
+#include "kit/core/RunLoop.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -34,6 +35,8 @@ Window::Window(const QRectF& frame) : View(frame) { isWindow_ = true; }
 
 Window::~Window()
 {
+    displayHandler_ = nullptr;
+    frames_.reset();
     touches_.clear();
     if (root_) {
         root_->removeViewFromHierarchy();
@@ -41,6 +44,66 @@ Window::~Window()
     }
     if (Application::shared().key_ == this)
         Application::shared().key_ = nullptr;
+    // The subviews that View's destructor tears down afterwards must not
+    // report to a window that is already gone.
+    isWindow_ = false;
+}
+
+void Window::setDisplayHandler(std::function<void()> handler)
+{
+    displayHandler_ = std::move(handler);
+    if (!displayHandler_) {
+        frames_.reset();
+        return;
+    }
+    layerMayAnimate(layer());
+    if (needsDisplay())
+        tellDisplayHandler();  // what changed before it listened
+}
+
+void Window::tellDisplayHandler()
+{
+    auto handler = displayHandler_;  // it may replace itself
+    handler();
+}
+
+void Window::setNeedsDisplayInRect(const QRectF& r)
+{
+    // The common case while a change ripples through a layout pass, so kept
+    // to plain comparisons (QRectF::contains normalises both rectangles).
+    if (!dirty_.isEmpty() && dirty_.left() <= r.left() && dirty_.top() <= r.top() && dirty_.right() >= r.right()
+        && dirty_.bottom() >= r.bottom())
+        return;
+    const QRectF area = r & bounds();
+    if (area.isEmpty())
+        return;  // nothing of it shows
+    const bool wasClean = dirty_.isEmpty();
+    dirty_ |= area;
+    if (wasClean && displayHandler_)
+        tellDisplayHandler();
+}
+
+QRectF Window::takeDirtyRect()
+{
+    const QRectF r = dirty_;
+    dirty_ = QRectF();
+    return r;
+}
+
+void Window::layerMayAnimate(const Layer& subtree)
+{
+    if (!displayHandler_ || frames_ || !subtree.hasActiveAnimationsInTree())
+        return;
+    frames_ = std::make_unique<kit::core::Timer>(kFrameInterval, true, [this] { frame(); });
+}
+
+void Window::frame()
+{
+    if (!layer().hasActiveAnimationsInTree()) {
+        frames_.reset();  // the last change an animation makes reports itself
+        return;
+    }
+    setNeedsDisplayInRect(bounds());
 }
 
 void Window::setRootViewController(std::unique_ptr<ViewController> vc)

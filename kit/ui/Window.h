@@ -2,8 +2,13 @@
 
 #include "kit/ui/View.h"
 
+#include <functional>
 #include <map>
 #include <memory>
+
+namespace kit::core {
+class Timer;
+}
 
 namespace kit::ui {
 
@@ -38,8 +43,13 @@ public:
     void sendMotion(MotionType type, MotionPhase phase);
     std::size_t activeTouchCount() const { return touches_.size(); }
     View* firstResponder() const { return firstResponder_.get(); }
-    // Called by views that become / resign first responder.
-    void setFirstResponder(View* r) { firstResponder_ = r ? r->weak() : core::WeakPtr<View>(); }
+    // Called by views that become / resign first responder (the host moves
+    // its native text input on the next frame).
+    void setFirstResponder(View* r)
+    {
+        firstResponder_ = r ? r->weak() : core::WeakPtr<View>();
+        setNeedsDisplay();
+    }
 
     // --- alerts (topmost last) ---
     std::vector<AlertView*> alerts() const;
@@ -47,6 +57,25 @@ public:
 
     // Lays out the whole tree (the host does this before each paint).
     void layoutIfNeededTree() { layoutTree(); }
+
+    // --- display ---
+    // Changes in the tree mark an area of the window dirty (bounds
+    // coordinates). The handler (the host) hears only the first change after
+    // the dirty area was taken (or at once, when installed on a dirty
+    // window); later ones widen the area until the host takes it for its
+    // next paint.
+    void setDisplayHandler(std::function<void()> handler);
+    void setNeedsDisplayInRect(const QRectF& r);
+    bool needsDisplay() const { return !dirty_.isEmpty(); }
+    QRectF dirtyRect() const { return dirty_; }
+    QRectF takeDirtyRect();
+    // While a handler listens and an animation in the tree runs, the window
+    // marks itself dirty every frame on the run loop's clock; the frames stop
+    // once no animation is left running.
+    bool isRunningFrames() const { return frames_ != nullptr; }
+    static constexpr double kFrameInterval = 1.0 / 60;
+    // Called by layers that start animating or join the tree.
+    void layerMayAnimate(const Layer& subtree);
 
     Responder* nextResponder() const override { return nullptr; }
 
@@ -60,6 +89,12 @@ private:
     struct TouchRecord;
     void dispatch(TouchRecord& rec, TouchPhase phase);
 
+    void frame();
+    void tellDisplayHandler();
+
+    std::function<void()> displayHandler_;
+    QRectF dirty_;
+    std::unique_ptr<kit::core::Timer> frames_;
     std::unique_ptr<ViewController> root_;
     std::map<int, std::unique_ptr<TouchRecord>> touches_;
     core::WeakPtr<View> firstResponder_;

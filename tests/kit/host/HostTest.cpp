@@ -22,10 +22,40 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 
 using namespace kit::ui;
 
 namespace {
+
+// Counts the paints a widget gets and keeps the area of the last one.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) : widget_(w) { w->installEventFilter(this); }
+    ~PaintCounter() override { widget_->removeEventFilter(this); }
+    int count = 0;
+    QRect area;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            ++count;
+            area = static_cast<QPaintEvent*>(e)->region().boundingRect();
+        }
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+};
+
+// Delivers whatever the loop has queued, without waiting for anything.
+void drain()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
 
 const QColor kBar(0x1E, 0x6F, 0xD9);
 const QColor kButton(0xE5, 0x39, 0x35);
@@ -209,6 +239,59 @@ TEST_F(HostTest, ViewsAboveTheNativeFieldArePaintedOverIt)
     EXPECT_EQ(scaled.pixelColor(270, 118), kButton);  // the badge covers the line edit
     EXPECT_EQ(scaled.pixelColor(5, 5), kBar);
     shot.save(QStringLiteral(KIT_HOST_TEST_OUT "/host-native-field.png"));
+}
+
+TEST_F(HostTest, ChangesInOneTurnOfTheLoopShareOnePaintOfTheirArea)
+{
+    host_->show();
+    drain();
+    PaintCounter paints(host_.get());
+    button_->setBackgroundColor(Qt::blue);
+    button_->layer().setCornerRadius(8);
+    button_->layer().setBorderWidth(2);
+    drain();
+    EXPECT_EQ(paints.count, 1);
+    // The button's place (20, 140, 280, 44), the shadow's and a pixel around.
+    EXPECT_TRUE(QRect(18, 136, 284, 50).contains(paints.area)) << paints.area.x() << " " << paints.area.y() << " "
+                                                                << paints.area.width() << " " << paints.area.height();
+    drain();
+    EXPECT_EQ(paints.count, 1);  // painted: nothing more until something changes
+}
+
+TEST_F(HostTest, AChangeInAnotherWindowNeverRepaintsThisOne)
+{
+    Window other(QRectF(0, 0, 320, 568));
+    View* spot = other.add(std::make_unique<View>(QRectF(0, 0, 10, 10)));
+    kit::host::HostWindow otherHost(other);
+    host_->show();
+    otherHost.show();
+    drain();
+    PaintCounter here(host_.get());
+    PaintCounter there(&otherHost);
+    spot->setBackgroundColor(Qt::red);
+    drain();
+    EXPECT_EQ(here.count, 0);
+    EXPECT_EQ(there.count, 1);
+}
+
+TEST_F(HostTest, AnAnimationPaintsAFrameEachTickUntilItEnds)
+{
+    host_->show();
+    drain();
+    PaintCounter paints(host_.get());
+    View::animate(0.1, [this] { button_->setAlpha(0.5); });
+    for (int i = 1; i <= 6; ++i) {
+        clock_.advance(Window::kFrameInterval);
+        drain();
+        EXPECT_EQ(paints.count, i);
+    }
+    clock_.advance(1);
+    drain();
+    const int atEnd = paints.count;
+    EXPECT_FALSE(window_.isRunningFrames());
+    clock_.advance(1);
+    drain();
+    EXPECT_EQ(paints.count, atEnd);
 }
 
 }  // namespace

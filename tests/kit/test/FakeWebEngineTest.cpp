@@ -155,8 +155,8 @@ TEST_F(FakeWebEngineTest, BackAndReloadNavigateWithTheirTypes)
     EXPECT_FALSE(engine_->canGoBack());
     engine_->reload();
     turn();
-    EXPECT_EQ(client_.events, (QStringList{QStringLiteral("ask a.test %1").arg(WebView::BackForward), "start", "finish",
-                                           QStringLiteral("ask a.test %1").arg(WebView::Reload), "start", "finish"}));
+    EXPECT_EQ(client_.events, (QStringList{QStringLiteral("ask a.test %1").arg(static_cast<int>(kit::ui::WebViewNavigationType::BackForward)), "start", "finish",
+                                           QStringLiteral("ask a.test %1").arg(static_cast<int>(kit::ui::WebViewNavigationType::Reload)), "start", "finish"}));
     EXPECT_FALSE(engine_->canGoBack());
 }
 

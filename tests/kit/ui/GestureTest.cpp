@@ -262,7 +262,7 @@ TEST_F(GestureTest, QuickTapsAtOnePlaceCountUp)
 {
     auto* b = static_cast<Button*>(target_->addSubview(std::make_unique<Button>(QRectF(20, 20, 200, 44))));
     int repeats = 0;
-    b->addTarget(TouchDownRepeat, [&](Control&) { ++repeats; });
+    const auto target = b->addTarget(ControlEvent::TouchDownRepeat, [&](Control&) { ++repeats; });
     touch_.tap(QPointF(50, 40));
     touch_.tap(QPointF(55, 40));  // soon and near: a second tap
     EXPECT_EQ(repeats, 1);
