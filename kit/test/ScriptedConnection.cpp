@@ -1,6 +1,7 @@
 #include "kit/test/ScriptedConnection.h"
 
 #include "kit/core/RunLoop.h"
+#include "kit/core/WeakPtr.h"
 
 #include <QNetworkReply>
 
@@ -50,13 +51,13 @@ ScriptedConnection::Answer ScriptedConnection::Answer::after(double seconds) con
 // inside its own callbacks) ends every delivery still to come.
 class ScriptedConnection::Scripted final : public Exchange {
 public:
-    Scripted(std::weak_ptr<ScriptedConnection*> owner, Request request, Callbacks callbacks)
+    Scripted(kit::core::WeakPtr<ScriptedConnection> owner, Request request, Callbacks callbacks)
         : owner_(std::move(owner)), request_(std::move(request)), callbacks_(std::move(callbacks))
     {
     }
     ~Scripted() override
     {
-        *alive_ = false;
+        weakFactory_.invalidateWeakPtrs();
         stop(End::Cancelled);
     }
 
@@ -100,18 +101,16 @@ public:
 private:
     ScriptedConnection* owner() const
     {
-        auto o = owner_.lock();
-        return o ? *o : nullptr;
+        return owner_.get();
     }
 
     // Wraps a task so that it runs only for the attempt that scheduled it.
     std::function<void()> guarded(std::function<void()> fn)
     {
-        std::weak_ptr<bool> weak = alive_;
+        auto weak = weakFactory_.getWeakPtr();
         const quint64 mine = attempt_;
         return [this, weak, mine, fn = std::move(fn)] {
-            auto a = weak.lock();
-            if (!a || !*a || attempt_ != mine || !running_)
+            if (!weak || attempt_ != mine || !running_)
                 return;
             fn();
         };
@@ -126,7 +125,7 @@ private:
 
     void deliver(const Answer& answer)
     {
-        auto a = alive_;
+        auto a = weakFactory_.getWeakPtr();
         const quint64 mine = attempt_;
         if (answer.mode == Answer::Mode::Reply || answer.status != 0) {
             head_.status = answer.status;
@@ -135,7 +134,7 @@ private:
                 const Head copy = head_;
                 cb(copy);
                 // A callback may have destroyed us (checked first) or ended the exchange.
-                if (!*a || attempt_ != mine || !running_)
+                if (!a || attempt_ != mine || !running_)
                     return;
             }
         }
@@ -152,7 +151,7 @@ private:
             received_ += piece.size();
             if (auto cb = callbacks_.onData) {
                 cb(piece);
-                if (!*a || attempt_ != mine || !running_)
+                if (!a || attempt_ != mine || !running_)
                     return;
             }
         }
@@ -202,7 +201,7 @@ private:
     }
 
     static constexpr size_t kNoRecord = static_cast<size_t>(-1);
-    std::weak_ptr<ScriptedConnection*> owner_;
+    kit::core::WeakPtr<ScriptedConnection> owner_;
     Request request_;
     Callbacks callbacks_;
     Head head_;
@@ -212,17 +211,17 @@ private:
     size_t record_ = kNoRecord;
     kit::core::RunLoop::TaskId pending_ = 0;
     kit::core::RunLoop::TaskId timeout_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    kit::core::WeakPtrFactory<Scripted> weakFactory_{this};
 };
 
-ScriptedConnection::ScriptedConnection() : self_(std::make_shared<ScriptedConnection*>(this))
+ScriptedConnection::ScriptedConnection()
 {
     previous_ = kit::net::ConnectionFactory::install(this);
 }
 
 ScriptedConnection::~ScriptedConnection()
 {
-    *self_ = nullptr;
+    weakFactory_.invalidateWeakPtrs();
     if (&kit::net::ConnectionFactory::current() == this)
         kit::net::ConnectionFactory::install(previous_);
 }
@@ -269,7 +268,7 @@ void ScriptedConnection::clearRecords()
 
 std::unique_ptr<Exchange> ScriptedConnection::make(Request request, Exchange::Callbacks callbacks)
 {
-    return std::make_unique<Scripted>(self_, std::move(request), std::move(callbacks));
+    return std::make_unique<Scripted>(weakFactory_.getWeakPtr(), std::move(request), std::move(callbacks));
 }
 
 ScriptedConnection::Answer ScriptedConnection::answerFor(const Request& request)

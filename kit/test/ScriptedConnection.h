@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/core/WeakPtr.h"
 #include "kit/net/ConnectionFactory.h"
 
 #include <QString>
@@ -89,8 +90,8 @@ private:
     Responder responder_;
     std::vector<Record> records_;
     size_t firstRecord_ = 0;  // number of the first kept record
-    std::shared_ptr<ScriptedConnection*> self_;
     kit::net::ConnectionFactory* previous_ = nullptr;
+    kit::core::WeakPtrFactory<ScriptedConnection> weakFactory_{this};
 };
 
 }  // namespace kit::test
