@@ -129,7 +129,7 @@ void NetworkSession::reset()
 
 bool NetworkSession::isOnline() const
 {
-    return Reachability::shared().isReachable();
+    return Reachability::shared().hasLink();
 }
 
 void NetworkSession::setOnline(std::optional<bool> online)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "kit/core/ObserverList.h"
+#include "kit/core/Subscription.h"
+
 #include <QNetworkInformation>
 
 #include <functional>
-#include <map>
-#include <memory>
 #include <optional>
 
 namespace kit::net {
@@ -15,9 +16,10 @@ namespace kit::net {
 class Reachability {
 public:
     enum class State {
-        NotReachable,  // no link, or a link without the internet
-        ViaWiFi,       // Wi-Fi, ethernet or any other non-cellular medium
-        ViaCellular,
+        NotReachable,  // no link at all
+        LocalOnly,     // a link to the local network or site, without the internet
+        ViaWiFi,       // the internet over Wi-Fi, ethernet or any other non-cellular medium
+        ViaCellular,   // the internet over the cellular network
     };
 
     static Reachability& shared();
@@ -27,7 +29,11 @@ public:
     // an absent server themselves).
     State state() const { return state_.value_or(State::ViaWiFi); }
     bool isKnown() const { return state_.has_value(); }
-    bool isReachable() const { return state() != State::NotReachable; }
+    // Whether a request may be tried: any link will do, since the servers of
+    // a test site or the loopback bank sit on local links.
+    bool hasLink() const { return state() != State::NotReachable; }
+    // Whether the internet is reached (what the screens call the network type).
+    bool reachesInternet() const { return state() == State::ViaWiFi || state() == State::ViaCellular; }
     // Observers hear each change of state().
     void setState(std::optional<State> state);
 
@@ -35,23 +41,8 @@ public:
     static std::optional<State> stateFor(QNetworkInformation::Reachability reachability,
                                          QNetworkInformation::TransportMedium medium);
 
-    // Ends the observation when destroyed.
-    class Token {
-    public:
-        Token() = default;
-        ~Token();
-        Token(Token&& other) noexcept;
-        Token& operator=(Token&& other) noexcept;
-        Token(const Token&) = delete;
-        Token& operator=(const Token&) = delete;
-
-    private:
-        friend class Reachability;
-        Token(std::weak_ptr<std::map<int, std::function<void(State)>>> observers, int id);
-        std::weak_ptr<std::map<int, std::function<void(State)>>> observers_;
-        int id_ = 0;
-    };
-    [[nodiscard]] Token observe(std::function<void(State)> fn);
+    // Destroying the handle ends the observation.
+    [[nodiscard]] kit::core::Subscription observe(std::function<void(State)> fn);
 
     Reachability(const Reachability&) = delete;
     Reachability& operator=(const Reachability&) = delete;
@@ -59,9 +50,7 @@ public:
 private:
     Reachability() = default;
     std::optional<State> state_;
-    std::shared_ptr<std::map<int, std::function<void(State)>>> observers_ =
-        std::make_shared<std::map<int, std::function<void(State)>>>();
-    int nextId_ = 1;
+    kit::core::ObserverList<std::function<void(State)>> observers_;
 };
 
 const char* toString(Reachability::State state);

@@ -170,8 +170,10 @@ bool QMXShareUtil::checkLogin()
 
 QMXShareUtil::NetworkType QMXShareUtil::currntNetworkType()
 {
+    // A link without the internet reaches none of the bank's servers.
     switch (kit::net::Reachability::shared().state()) {
     case kit::net::Reachability::State::NotReachable:
+    case kit::net::Reachability::State::LocalOnly:
         return NetworkType::NotReachable;
     case kit::net::Reachability::State::ViaCellular:
         return NetworkType::Cellular;

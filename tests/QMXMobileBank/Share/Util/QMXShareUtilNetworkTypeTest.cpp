@@ -44,10 +44,11 @@ TEST_F(NetworkTypeTest, ThePlatformsReportsMapToTheThreeTypes)
         {Link::Online, Medium::Bluetooth, NetworkType::WiFi, true},
         {Link::Online, Medium::Unknown, NetworkType::WiFi, true},
         {Link::Online, Medium::Cellular, NetworkType::Cellular, true},
-        // A link without the internet reaches no server.
-        {Link::Site, Medium::WiFi, NetworkType::NotReachable, false},
-        {Link::Local, Medium::WiFi, NetworkType::NotReachable, false},
-        {Link::Local, Medium::Cellular, NetworkType::NotReachable, false},
+        // A link without the internet reaches none of the bank's servers, but
+        // requests to a local test site or the loopback bank are still tried.
+        {Link::Site, Medium::WiFi, NetworkType::NotReachable, true},
+        {Link::Local, Medium::WiFi, NetworkType::NotReachable, true},
+        {Link::Local, Medium::Cellular, NetworkType::NotReachable, true},
         {Link::Disconnected, Medium::Unknown, NetworkType::NotReachable, false},
         {Link::Disconnected, Medium::Cellular, NetworkType::NotReachable, false},
         // Nothing known: the requests go out and report for themselves.
