@@ -212,6 +212,37 @@ TEST_F(TestBankTest, PagedListServesThePageAskedForInTheBody)
     EXPECT_NE(json(bad->body).value("H_RSP_CODE").toString(), "1");
 }
 
+TEST(FoundationServicesTest, PageFieldsOutOfRangeGetTheErrorReply)
+{
+    struct Row {
+        const char* body;
+        const char* code;
+        int rows;
+    };
+    const Row table[] = {
+        {R"({"pageNO":"9223372036854775807","pageSize":500})", "E001", 0},
+        {R"({"pageNO":9223372036854775807,"pageSize":500})", "E001", 0},
+        {R"({"pageNO":1e300,"pageSize":10})", "E001", 0},
+        {R"({"pageNO":-1e300,"pageSize":10})", "E001", 0},
+        {R"({"pageNO":1,"pageSize":1e300})", "E001", 0},
+        {R"({"pageNO":1000001,"pageSize":10})", "E001", 0},
+        {R"({"pageNO":1,"pageSize":501})", "E001", 0},
+        {R"({"pageNO":0.5,"pageSize":10})", "E001", 0},
+        {R"({"pageNO":"-3","pageSize":10})", "E001", 0},
+        {R"({"pageNO":"99999999999999999999","pageSize":10})", "E001", 0},
+        {R"({"pageNO":1,"pageSize":"-99999999999999999999"})", "E001", 0},
+        {R"({"pageNO":1000000,"pageSize":500})", "1", 0},
+        {R"({"pageNO":1000000.5,"pageSize":500.9})", "1", 0},
+        {R"({"pageNO":3,"pageSize":10})", "1", 5},
+        {R"({"pageNO":"x","pageSize":true})", "1", 10},
+    };
+    for (const Row& row : table) {
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray(FoundationServices::pagedListReply(row.body, 25).c_str())).object();
+        EXPECT_EQ(o.value("H_RSP_CODE").toString(), row.code) << row.body;
+        EXPECT_EQ(o.value("LIST").toArray().size(), row.rows) << row.body;
+    }
+}
+
 TEST_F(TestBankTest, TestEndpointScriptsAndListsRequests)
 {
     auto c = client(bank_->port());
