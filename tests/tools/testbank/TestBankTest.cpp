@@ -243,6 +243,25 @@ TEST(FoundationServicesTest, PageFieldsOutOfRangeGetTheErrorReply)
     }
 }
 
+TEST(TestBankInProcessTest, ServesHandlersScriptsAndTestEndpointsWithoutASocket)
+{
+    TestBank bank;
+    FoundationServices::install(bank);
+    const Reply page = bank.serveInProcess("POST", "/ent_bank/test/pagedList.do?x=%41", R"({"pageNO":3,"pageSize":10})");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body, FoundationServices::pagedListReply(R"({"pageNO":3,"pageSize":10})", 25));
+    ASSERT_EQ(bank.requests().size(), 1u);
+    EXPECT_EQ(bank.requests()[0].param("x"), "A");
+
+    const Reply set = bank.serveInProcess("POST", "/__testbank/script",
+                                          R"({"service":"loginOut.do","mode":"reply","status":404,"body":"gone"})");
+    EXPECT_EQ(set.status, 200);
+    const Reply gone = bank.serveInProcess("POST", "/ent_bank/loginOut.do", "");
+    EXPECT_EQ(gone.status, 404);
+    EXPECT_EQ(gone.body, "gone");
+    EXPECT_EQ(bank.serveInProcess("GET", "/ent_bank/unknown.do", "").status, 404);
+}
+
 TEST_F(TestBankTest, TestEndpointScriptsAndListsRequests)
 {
     auto c = client(bank_->port());
