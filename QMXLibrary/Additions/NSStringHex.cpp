@@ -9,22 +9,33 @@ int NSStringHex::digit(QChar c)
         return u - 'A' + 10;
     if (u >= 'a' && u <= 'f')
         return u - 'a' + 10;
-    return 0;
+    return -1;
 }
 
-std::uint64_t NSStringHex::hexValue(const QStringView text)
+std::optional<std::uint64_t> NSStringHex::hexValue(const QStringView text)
 {
     std::uint64_t value = 0;
-    for (QChar c : text)
-        value = (value << 4) | static_cast<std::uint64_t>(digit(c));
+    for (QChar c : text) {
+        const int d = digit(c);
+        if (d < 0)
+            return std::nullopt;
+        value = (value << 4) | static_cast<std::uint64_t>(d);
+    }
     return value;
 }
 
-QByteArray NSStringHex::convertToHexArray(const QStringView text)
+std::optional<QByteArray> NSStringHex::convertToHexArray(const QStringView text)
 {
+    if (text.size() % 2 != 0 && digit(text.back()) < 0)
+        return std::nullopt;
     QByteArray out(text.size() / 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < out.size(); ++i)
-        out[i] = static_cast<char>(digit(text[2 * i]) << 4 | digit(text[2 * i + 1]));
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const int high = digit(text[2 * i]);
+        const int low = digit(text[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        out[i] = static_cast<char>(high << 4 | low);
+    }
     return out;
 }
 

@@ -115,11 +115,13 @@ struct QMXXMLParser::Events {
         return n.text;
     }
 
-    static Events* self(void* ctx)
-    {
-        auto* parser = static_cast<xmlParserCtxtPtr>(ctx);
-        return static_cast<Events*>(parser->_private);
-    }
+    // The callbacks' user data is the Events, never the parser context:
+    // with the context as user data libxml2 looks entities up in the
+    // declarations it keeps for SAX users ("expat compatibility") behind
+    // getEntity's back, and expands them.
+    xmlParserCtxtPtr parser = nullptr;
+
+    static Events* self(void* ctx) { return static_cast<Events*>(ctx); }
 
     void attach(Node& parent, const QString& key, QVariant value)
     {
@@ -146,7 +148,7 @@ struct QMXXMLParser::Events {
         Events* e = self(ctx);
         if (++e->elements > kMaxElements) {
             e->tooLarge = true;
-            xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+            xmlStopParser(e->parser);
             return;
         }
         Node node;
@@ -260,11 +262,19 @@ bool QMXXMLParser::parse()
     Events events;
     events.duplicatesAsArray = duplicatesAsArray_;
 
-    xmlParserCtxtPtr ctx = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
+    xmlParserCtxtPtr ctx = xmlCreatePushParserCtxt(&sax, &events, nullptr, 0, nullptr);
     if (!ctx)
         return false;
-    ctx->_private = &events;
-    xmlCtxtUseOptions(ctx, XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOWARNING | XML_PARSE_NOERROR);
+    events.parser = ctx;
+    // The whole reply is pushed as one chunk, and without XML_PARSE_HUGE
+    // libxml2 stops at 10,000,000 bytes of it ("Huge input lookup") after
+    // every event has been handed over. The input cap above and the element
+    // cap bound what a reply can make us hold. HUGE also lifts libxml2's own
+    // entity-expansion checks, which must not matter here: declarations are
+    // ignored, only the predefined entities are known (see Events::parser),
+    // nothing is substituted and no external subset or entity is loaded.
+    xmlCtxtUseOptions(ctx, XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOWARNING | XML_PARSE_NOERROR
+                               | XML_PARSE_HUGE);
     ctx->replaceEntities = 0;
     ctx->loadsubset = 0;
     ctx->validate = 0;

@@ -1,7 +1,13 @@
 #include "QMXLibrary/Obj/QMXObject.h"
 
+#include <typeinfo>
+
 QVariantMap QMXObject::toDict() const
 {
+    // This table is the root's own: a subclass that declares no fields (and
+    // so keeps this) has an empty one, never its base's.
+    if (typeid(*this) != typeid(QMXObject))
+        return {};
     QVariantMap dict;
     putField(dict, "_userinfo", userinfo_);
     return dict;

@@ -17,6 +17,8 @@ public:
 
     // The fields declared by the object's own class (not its bases), under
     // their declared names ("_userinfo"); fields holding none are left out.
+    // Every subclass that declares fields overrides it; one that declares
+    // none gets an empty table from here.
     virtual QVariantMap toDict() const;
 
     // The value when it is a text of at least one character, else "".

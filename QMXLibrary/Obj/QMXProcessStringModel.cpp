@@ -169,7 +169,10 @@ std::optional<QString> QMXProcessStringModel::aesDecryptString(const QString& te
     const auto hex = reverseProcessString(text);
     if (!hex)
         return std::nullopt;
-    const auto plain = TripleAES(NSStringHex::convertToHexArray(*hex), QMXCryptOperation::Decrypt, key, vector);
+    const auto cipher = NSStringHex::convertToHexArray(*hex);
+    if (!cipher)
+        return std::nullopt;
+    const auto plain = TripleAES(*cipher, QMXCryptOperation::Decrypt, key, vector);
     if (!plain)
         return std::nullopt;
     return utf8Text(*plain);
@@ -245,9 +248,16 @@ bool QMXProcessStringModel::parserControlString(const QString& header)
     if (header.size() < kHeaderLength)
         return false;
     const QStringView h(header);
-    appedingNum_ = static_cast<std::int64_t>(NSStringHex::hexValue(h.mid(1, 2)));
-    mixRange_ = {NSStringHex::hexValue(h.mid(3, 2)), NSStringHex::hexValue(h.mid(5, 2))};
-    mixType_ = static_cast<std::int64_t>(NSStringHex::hexValue(h.mid(7, 1)));
-    cryptNum_ = static_cast<std::int64_t>(NSStringHex::hexValue(h.mid(8, 6)));
+    const auto m = NSStringHex::hexValue(h.mid(1, 2));
+    const auto start = NSStringHex::hexValue(h.mid(3, 2));
+    const auto length = NSStringHex::hexValue(h.mid(5, 2));
+    const auto type = NSStringHex::hexValue(h.mid(7, 1));
+    const auto cipherDigits = NSStringHex::hexValue(h.mid(8, 6));
+    if (!m || !start || !length || !type || !cipherDigits)
+        return false;
+    appedingNum_ = static_cast<std::int64_t>(*m);
+    mixRange_ = {*start, *length};
+    mixType_ = static_cast<std::int64_t>(*type);
+    cryptNum_ = static_cast<std::int64_t>(*cipherDigits);
     return true;
 }

@@ -70,7 +70,8 @@ public:
 
     // A new header for L = cryptNum(); fills appedingNum and mixRange.
     std::optional<QString> createControlString();
-    // Reads the fields of a header of at least 14 characters.
+    // Reads the fields of a header of at least 14 characters; false (fields
+    // unchanged) when one of them holds a character that is no hex digit.
     bool parserControlString(const QString& header);
 
     QString key() const { return key_; }

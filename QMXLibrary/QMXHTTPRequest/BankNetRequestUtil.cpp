@@ -33,3 +33,10 @@ void BankNetRequestUtil::failed(QMXHTTPRequest* request)
         block(request);
     release(request);
 }
+
+QVariantMap BankNetRequestUtil::toDict() const
+{
+    QVariantMap dict;
+    putField(dict, "_requestFailBlock", requestFailBlock_ ? QVariant::fromValue(requestFailBlock_) : QVariant());
+    return dict;
+}

@@ -18,6 +18,8 @@ public:
     void finished(QMXHTTPRequest* request);
     void failed(QMXHTTPRequest* request);
 
+    QVariantMap toDict() const override;
+
 private:
     BankNetRequestUtil() = default;
     RequestFailCallback requestFailBlock_;

@@ -25,3 +25,10 @@ std::optional<QString> QMXCryptHttpRequest::responseString() const
         return std::nullopt;
     return QMXCryptHttpCodec::replyString(*receivedData());
 }
+
+QVariantMap QMXCryptHttpRequest::toDict() const
+{
+    QVariantMap dict;
+    putField(dict, "_crypt", crypt_);
+    return dict;
+}

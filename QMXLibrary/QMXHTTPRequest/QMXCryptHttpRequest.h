@@ -17,6 +17,7 @@ public:
 
     kit::net::Exchange::Request urlRequest() const override;
     std::optional<QString> responseString() const override;
+    QVariantMap toDict() const override;
 
 private:
     bool crypt_ = false;

@@ -261,3 +261,29 @@ void QMXHTTPRequest::hideRootWaitView()
     if (auto hide = waitViewHooks().hide)
         hide();
 }
+
+QVariantMap QMXHTTPRequest::toDict() const
+{
+    auto held = [](const auto& v) { return v ? QVariant::fromValue(v) : QVariant(); };
+    QVariantMap dict;
+    putField(dict, "_didFinishSelector", held(didFinishSelector_));
+    putField(dict, "_didFailSelector", held(didFailSelector_));
+    putField(dict, "_isLoading", isLoading_);
+    putField(dict, "_urlString", urlString_.isNull() ? QVariant() : QVariant(urlString_));
+    putField(dict, "_requestMethod", requestMethod_.isNull() ? QVariant() : QVariant(requestMethod_));
+    putField(dict, "_delegate", held(delegate()));
+    putField(dict, "_error", error_ ? QVariant::fromValue(*error_) : QVariant());
+    putField(dict, "_contentType", contentType_.isNull() ? QVariant() : QVariant(contentType_));
+    putField(dict, "_charType", charType_.isNull() ? QVariant() : QVariant(charType_));
+    putField(dict, "_cachePolicy", cachePolicy_);
+    putField(dict, "_timeoutInterval", timeoutInterval_);
+    putField(dict, "_headersReceivedBlock", held(headersReceivedBlock_));
+    putField(dict, "_completionBlock", held(completionBlock_));
+    putField(dict, "_failureBlock", held(failureBlock_));
+    putField(dict, "_dataReceivedBlock", held(dataReceivedBlock_));
+    putField(dict, "_postData", postData_ ? QVariant(*postData_) : QVariant());
+    putField(dict, "_receivedData", receivedData_ ? QVariant(*receivedData_) : QVariant());
+    putField(dict, "_connection", held(connection_.get()));
+    putField(dict, "_totalLength", totalLength_);
+    return dict;
+}

@@ -112,6 +112,8 @@ public:
     // The HTTP status of the last reply, 0 before one.
     int responseStatusCode() const { return connection_ ? connection_->head().status : 0; }
 
+    QVariantMap toDict() const override;
+
 private:
     void onHeaders(const kit::net::Exchange::Head& head);
     void onData(const QByteArray& piece);

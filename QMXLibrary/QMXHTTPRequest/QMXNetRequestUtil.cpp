@@ -150,3 +150,12 @@ void QMXNetRequestUtil::requestError(const std::optional<kit::net::Failure>& err
         message = QStringLiteral("无法链接到服务器!");
     QMXUtil::showAlert(QStringLiteral("温馨提示"), message);
 }
+
+QVariantMap QMXNetRequestUtil::toDict() const
+{
+    QVariantMap dict;
+    putField(dict, "_successBlock", successBlock_ ? QVariant::fromValue(successBlock_) : QVariant());
+    putField(dict, "_failBlock", failBlock_ ? QVariant::fromValue(failBlock_) : QVariant());
+    putField(dict, "_versionUrl", versionUrl_.isNull() ? QVariant() : QVariant(versionUrl_));
+    return dict;
+}

@@ -55,6 +55,8 @@ public:
     // Requests still running (tests).
     std::size_t runningRequestCount() const { return requests_.size(); }
 
+    QVariantMap toDict() const override;
+
 protected:
     QMXHTTPRequest* sendRequest(const QString& url, const QByteArray& body, QMXHTTPRequest::Selector finish,
                                 QMXHTTPRequest::Selector fail);

@@ -48,3 +48,37 @@ void QMXMBankGlobal::sendGetRateTypeDeposit()
     request->start();
     QMXHTTPRequest::showRootWaitView();
 }
+
+QVariantMap QMXMBankGlobal::toDict() const
+{
+    auto text = [](const QString& t) { return t.isNull() ? QVariant() : QVariant(t); };
+    QVariantMap dict;
+    putField(dict, "_qmxMBSkin", QVariant::fromValue(qmxMBSkin_));
+    putField(dict, "_depositDate", text(depositDate_));
+    putField(dict, "_depositYearRate", text(depositYearRate_));
+    putField(dict, "_latitude", text(latitude_));
+    putField(dict, "_longitude", text(longitude_));
+    putField(dict, "_cityName", text(cityName_));
+    putField(dict, "_isShowSecurity", isShowSecurity_);
+    putField(dict, "_requestUrl", text(requestUrl_));
+    putField(dict, "_ForeignDataArray", ForeignDataArray_ ? QVariant(*ForeignDataArray_) : QVariant());
+    putField(dict, "_ipConfig", ipConfig_);
+    putField(dict, "_ipPublicConfig", ipPublicConfig_);
+    putField(dict, "_gotoBankWeb", gotoBankWeb_);
+    putField(dict, "_loginDict", loginDict_ ? QVariant(*loginDict_) : QVariant());
+    putField(dict, "_backFlag", text(backFlag_));
+    putField(dict, "_shareText", text(shareText_));
+    putField(dict, "_ACCOUNT", text(ACCOUNT_));
+    putField(dict, "_CUST_NO", text(CUST_NO_));
+    putField(dict, "_url", text(url_));
+    putField(dict, "_JS", text(JS_));
+    putField(dict, "_isShowAppVersionBtn", text(isShowAppVersionBtn_));
+    putField(dict, "_isUseCacheModel", isUseCacheModel_);
+    putField(dict, "_isUseCryptRedirect", isUseCryptRedirect_);
+    putField(dict, "_DepositDict", DepositDict_ ? QVariant(*DepositDict_) : QVariant());
+    putField(dict, "_updataURL", text(updataURL_));
+    // The login session is held as the base's session (one for both).
+    putField(dict, "_loginSession", loginSession() ? QVariant::fromValue(loginSession()) : QVariant());
+    putField(dict, "_DepositRequest", depositRequest_ ? QVariant::fromValue(depositRequest_.get()) : QVariant());
+    return dict;
+}

@@ -155,17 +155,17 @@ void QMXShareUtil::finshShowMessages()
 
 std::shared_ptr<QMXLoginSession> QMXShareUtil::getAppLoginSession()
 {
-    return QMXMBankGlobal::sharedData().session();
+    return QMXMBankGlobal::sharedData().loginSession();
 }
 
 void QMXShareUtil::setSession(std::shared_ptr<QMXLoginSession> session)
 {
-    QMXMBankGlobal::sharedData().setSession(std::move(session));
+    QMXMBankGlobal::sharedData().setLoginSession(std::move(session));
 }
 
 bool QMXShareUtil::checkLogin()
 {
-    return QMXMBankGlobal::sharedData().session() != nullptr;
+    return QMXMBankGlobal::sharedData().loginSession() != nullptr;
 }
 
 QMXShareUtil::NetworkType QMXShareUtil::currntNetworkType()

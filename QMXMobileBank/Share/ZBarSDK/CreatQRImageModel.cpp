@@ -9,6 +9,7 @@
 
 #include <qrencode.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -20,6 +21,32 @@ QSize pointSize(const QImage& image)
         return {};
     QSizeF size = image.deviceIndependentSize();
     return QSize(static_cast<int>(size.width()), static_cast<int>(size.height()));
+}
+
+// Clear pixels become white with zero alpha (so not premultiplied): a program
+// that ignores alpha (an image viewer, a QR reader) sees the code on white
+// instead of in a black frame.
+// A picture without clear pixels is left as it is.
+QImage whiteWhereClear(const QImage& picture)
+{
+    if (picture.isNull() || !picture.hasAlphaChannel())
+        return picture;
+    QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    bool anyClear = false;
+    for (int y = 0; y < image.height() && !anyClear; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        anyClear = std::any_of(line, line + image.width(), [](QRgb p) { return qAlpha(p) == 0; });
+    }
+    if (!anyClear)
+        return picture;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                line[x] = qRgba(255, 255, 255, 0);
+        }
+    }
+    return image;
 }
 
 QImage newCanvas(const QSize& size)
@@ -83,7 +110,7 @@ QImage CreatQRImageModel::renderModules(const unsigned char* modules, int n, int
             }
         }
     }
-    return image;
+    return whiteWhereClear(image);
 }
 
 void CreatQRImageModel::creatQRImageByData(const QString& text)
@@ -162,7 +189,7 @@ QImage CreatQRImageModel::composeWithAmount(const QImage& code, const QImage& lo
         return {};
     const QImage logoWithText = writeStringToImage(logo, qrDataModel_.qrAmount(), needUnite);
     paintCodeAndLogo(canvas, size, code, logoWithText, 25, 50);
-    return canvas;
+    return whiteWhereClear(canvas);
 }
 
 QImage CreatQRImageModel::combineQrImage(const QImage& code, const QImage& logo) const
@@ -180,7 +207,7 @@ QImage CreatQRImageModel::combineQrImage(const QImage& code, const QImage& /*log
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(0, 0, stamp.width() / 2, stamp.height() / 2), usingStatus);
     painter.end();
-    return canvas;
+    return whiteWhereClear(canvas);
 }
 
 QImage CreatQRImageModel::combineQrNameCardImage(const QImage& code, const QImage& logo) const
@@ -195,7 +222,7 @@ QImage CreatQRImageModel::combineQrImageNoStr(const QImage& code, const QImage& 
     if (canvas.isNull())
         return {};
     paintCodeAndLogo(canvas, size, code, logo, 35, 80);
-    return canvas;
+    return whiteWhereClear(canvas);
 }
 
 QImage CreatQRImageModel::writeStringToImage(const QImage& image, const std::optional<QString>& text, bool needUnite)

@@ -64,6 +64,20 @@ TEST_F(RememberedLoginTest, ThemeFolderIsMadeOnce)
     EXPECT_TRUE(first.endsWith("Documents/ThemeZip"));
 }
 
+TEST_F(RememberedLoginTest, TheShippedDatabaseIsCopied)
+{
+    const QString shipped = kit::core::Paths::pathForResource("MobileBank", "sqlite");
+    ASSERT_FALSE(shipped.isEmpty());
+    EXPECT_TRUE(QMXUtil::initDB());
+    QFile source(shipped);
+    QFile copy(QDir(kit::core::Paths::documents()).filePath("MobileBank.sqlite"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    const QByteArray bytes = copy.readAll();
+    EXPECT_EQ(bytes, source.readAll());
+    EXPECT_TRUE(bytes.startsWith(QByteArray("SQLite format 3\0", 16)));
+}
+
 TEST_F(RememberedLoginTest, DatabaseIsCopiedOnceFromTheResources)
 {
     QTemporaryDir resources;

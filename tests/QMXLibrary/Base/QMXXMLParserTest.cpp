@@ -166,3 +166,73 @@ TEST(QMXXMLParserLimitsTest, TooManyElementsAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// Past libxml2's 10,000,000-byte lookup limit, well inside the input cap.
+constexpr qsizetype kPastLookupLimit = 12 * 1000 * 1000;
+
+TEST(QMXXMLParserLimitsTest, RepliesPastTenMillionBytesAreRead)
+{
+    QByteArray rows = "<r type=\"array\">";
+    const QByteArray row = "<row><name>0123456789012345678901234567890123456789</name></row>";
+    while (rows.size() < kPastLookupLimit)
+        rows += row;
+    rows += "</r>";
+    QMXXMLParser list(rows);
+    EXPECT_TRUE(list.parse());
+    const qsizetype expected = (rows.size() - 20) / row.size();
+    EXPECT_EQ(list.rootObject().toMap().value(kXMLArray).toList().size(), expected);
+
+    // One text node of that size.
+    QByteArray text = "<r><a>" + QByteArray(kPastLookupLimit, 'x') + "</a></r>";
+    QMXXMLParser one(text);
+    EXPECT_TRUE(one.parse());
+    EXPECT_EQ(one.rootObject().toMap().value("a").toMap().value(kXMLEntityValue).toString().size(), kPastLookupLimit);
+}
+
+// Reading a large reply must not open the door to entities: the same
+// documents give the same outcome whether or not they are large.
+TEST(QMXXMLParserLimitsTest, LargeRepliesKeepTheEntityRules)
+{
+    QTemporaryDir dir;
+    const QString secretPath = dir.filePath("secret.txt");
+    QFile f(secretPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("SECRET");
+    f.close();
+    const QByteArray pad = "<pad>" + QByteArray(kPastLookupLimit, ' ') + "</pad>";
+    struct Case {
+        const char* name;
+        QByteArray doctype;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"external entity", "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secretPath.toUtf8() + "\">]>", "&x;"},
+        {"external subset", "<!DOCTYPE r SYSTEM \"file://" + secretPath.toUtf8() + "\">", "t"},
+        {"declared entity", "<!DOCTYPE r [<!ENTITY y \"inner\">]>", "&y;"},
+        {"entity expansion",
+         "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>",
+         "&d;&d;&d;&d;&d;&d;&d;&d;"},
+        {"predefined entity", "", "&amp;&lt;"},
+    };
+    for (const auto& c : cases) {
+        QVariant results[2];
+        bool parsed[2];
+        for (int large = 0; large < 2; ++large) {
+            QMXXMLParser parser("<?xml version=\"1.0\"?>" + c.doctype + "<r>" + c.body
+                                + (large ? pad : QByteArray()) + "</r>");
+            parsed[large] = parser.parse();
+            results[large] = parser.rootObject().toMap().value(kXMLEntityValue);
+        }
+        EXPECT_EQ(parsed[0], parsed[1]) << c.name;
+        EXPECT_EQ(results[0], results[1]) << c.name;
+        const QString value = results[1].toString();
+        EXPECT_FALSE(value.contains("SECRET")) << c.name;
+        EXPECT_FALSE(value.contains("inner")) << c.name;
+        EXPECT_LT(value.size(), 100) << c.name;
+    }
+}
+
+}  // namespace

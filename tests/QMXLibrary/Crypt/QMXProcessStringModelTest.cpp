@@ -26,9 +26,8 @@ protected:
     static Header header(const QByteArray& text)
     {
         const QString h = QString::fromLatin1(text.left(14));
-        return {NSStringHex::hexValue(QStringView(h).mid(1, 2)), NSStringHex::hexValue(QStringView(h).mid(3, 2)),
-                NSStringHex::hexValue(QStringView(h).mid(5, 2)), NSStringHex::hexValue(QStringView(h).mid(7, 1)),
-                NSStringHex::hexValue(QStringView(h).mid(8, 6))};
+        auto field = [&](qsizetype at, qsizetype n) { return NSStringHex::hexValue(QStringView(h).mid(at, n)).value(); };
+        return {field(1, 2), field(3, 2), field(5, 2), field(7, 1), field(8, 6)};
     }
 };
 
@@ -72,6 +71,37 @@ TEST_F(QMXProcessStringModelTest, ReadsAKnownText)
     EXPECT_EQ(QMXProcessStringModel::aesDecryptString("005030420000201130855BDD6B3C4513945628A97ECAF1ABC",
                                                       std::nullopt, std::nullopt),
               QString("hello"));
+}
+
+TEST_F(QMXProcessStringModelTest, ANonHexCharacterInHeaderOrCipherTextIsRefused)
+{
+    // The known text above with one character replaced; but for the type, each
+    // replaced digit is a "0", so a reader taking strangers as 0 would still
+    // read the text.
+    const QString known = "005030420000201130855BDD6B3C4513945628A97ECAF1ABC";
+    struct Case {
+        const char* name;
+        qsizetype at;
+        QChar by;
+    };
+    const Case cases[] = {
+        {"padding modulus", 1, u'G'},
+        {"range start", 3, u'x'},
+        {"range length", 5, u' '},
+        {"type", 7, u'-'},
+        {"cipher-text length", 8, u'g'},
+        {"cipher text", 17, u'G'},
+        {"cipher text, not Latin", 17, u'中'},
+    };
+    ASSERT_EQ(QMXProcessStringModel::aesDecryptString(known, std::nullopt, std::nullopt), QString("hello"));
+    for (const auto& c : cases) {
+        QString text = known;
+        text[c.at] = c.by;
+        EXPECT_FALSE(QMXProcessStringModel::aesDecryptString(text, std::nullopt, std::nullopt)) << c.name;
+    }
+    QMXProcessStringModel reader;
+    EXPECT_FALSE(reader.parserControlString("00503042000G20"));
+    EXPECT_EQ(reader.cryptNum(), 0);
 }
 
 TEST_F(QMXProcessStringModelTest, ScrambleTypesOnTheReader)

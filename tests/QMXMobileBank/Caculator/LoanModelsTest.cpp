@@ -213,6 +213,9 @@ TEST_F(AdvancePaymentTest, PrepaymentResults)
         {"100", "6.12", "20", 0, 2010, 1, 2011, 1, {"86,804.54", "60,469.44", "670,655.57", "978,630.60"}},
         {"10", "6", "1", 0, 2010, 1, 2010, 12, {"94,673.07", "3,236.90", "0.00", "8,606.64"}},
         {"10", "6", "1", 1, 2010, 1, 2010, 12, {"94,875.00", "3,208.33", "0.00", "8,375.00"}},
+        // Twelve paid of twelve: the whole schedule, nothing left to pay or save.
+        {"10", "6", "1", 0, 2010, 1, 2011, 1, {"103,279.72", "3,279.72", "0.00", "0.00"}},
+        {"10", "6", "1", 1, 2010, 1, 2011, 1, {"103,250.00", "3,250.00", "0.00", "0.00"}},
         {"100", "0", "20", 0, 2010, 1, 2011, 1, {"0.00", "0.00", "0.00", "0.00"}},
     };
     for (const auto& c : cases) {
@@ -238,7 +241,7 @@ TEST_F(AdvancePaymentTest, PrepaymentBeyondTheLastInstalmentIsRefused)
     m.setText(AF::PreLoanAmount, "10");
     m.setText(AF::LoanInterestRate, "6");
     m.setText(AF::PreLoanYearLimit, "1");
-    pickDates(m, 2010, 1, 2011, 1);  // twelve paid of twelve
+    pickDates(m, 2010, 1, 2011, 2);  // thirteen paid of twelve
     m.keyBoardDidChanged();
     EXPECT_EQ(messages(), QStringList{"预计还款时间不得在最后一次还款时间之后"});
     EXPECT_EQ(results(m), (QStringList{"0.00", "0.00", "0.00", "0.00"}));

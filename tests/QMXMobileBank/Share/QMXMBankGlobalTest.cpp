@@ -35,7 +35,8 @@ TEST_F(GlobalStateTest, FieldsStartAsDocumented)
     EXPECT_TRUE(g.isUseCryptRedirect());
     EXPECT_FALSE(g.isShowSecurity());
     EXPECT_FALSE(g.DepositDict());
-    EXPECT_FALSE(g.session());
+    EXPECT_FALSE(g.loginSession());
+    EXPECT_FALSE(g.hasSession());
 }
 
 TEST_F(GlobalStateTest, SessionIsTheLoginSession)
@@ -48,7 +49,41 @@ TEST_F(GlobalStateTest, SessionIsTheLoginSession)
     EXPECT_EQ(QMXShareUtil::getAppLoginSession(), s);
     QMXShareUtil::setSession(nullptr);
     EXPECT_FALSE(QMXShareUtil::checkLogin());
-    EXPECT_FALSE(QMXMBankGlobal::sharedData().session());
+    EXPECT_FALSE(QMXMBankGlobal::sharedData().loginSession());
+}
+
+TEST_F(GlobalStateTest, OneSessionWhicheverClassReadsIt)
+{
+    QMXShare& share = QMXMBankGlobal::sharedData();
+    auto s = QMXLoginSession::initWithDict({{"EBUSER_NO", QString("U1")}});
+    QMXShareUtil::setSession(s);
+    EXPECT_TRUE(share.hasSession());
+    EXPECT_EQ(share.session<QMXLoginSession>(), s);
+
+    share.setSession(std::shared_ptr<QMXLoginSession>());
+    EXPECT_FALSE(QMXShareUtil::checkLogin());
+    share.setSession(s);
+    EXPECT_EQ(QMXShareUtil::getAppLoginSession(), s);
+    // Any other object in its place is no login.
+    share.setSession(std::make_shared<QMXObject>());
+    EXPECT_FALSE(QMXShareUtil::checkLogin());
+}
+
+TEST_F(GlobalStateTest, TableListsTheGlobalsOwnFields)
+{
+    auto& g = QMXMBankGlobal::sharedData();
+    g.setThemeFileDir("themes");  // the base's field
+    g.setCityName("成都");
+    QMXShareUtil::setSession(QMXLoginSession::initWithDict({}));
+    const QVariantMap dict = g.toDict();
+    EXPECT_EQ(dict.value("_cityName").toString(), "成都");
+    EXPECT_EQ(dict.value("_latitude").toString(), "");
+    EXPECT_EQ(dict.value("_isUseCacheModel").toBool(), true);
+    EXPECT_TRUE(dict.contains("_loginSession"));
+    EXPECT_TRUE(dict.contains("_qmxMBSkin"));
+    EXPECT_FALSE(dict.contains("_requestUrl"));
+    EXPECT_FALSE(dict.contains("_themeFileDir"));
+    EXPECT_FALSE(dict.contains("_session"));
 }
 
 TEST_F(GlobalStateTest, FirstStartSeedsTheServerChoice)

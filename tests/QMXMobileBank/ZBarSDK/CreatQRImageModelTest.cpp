@@ -93,6 +93,39 @@ INSTANTIATE_TEST_SUITE_P(Versions, BareCodeRendering,
                                            RenderCase{119, 10}, RenderCase{500, 24}, RenderCase{600, 27},
                                            RenderCase{1273, 40}));
 
+// A program that ignores alpha sees the margin's colour: white, not black.
+TEST(BareCode, ClearPixelsAreWhiteWithZeroAlpha)
+{
+    CreatQRImageModel maker = makerFor("1234567", QString("5"));  // version 1: a 9-pixel margin
+    maker.setQrUsingStatus(solid(40, 40, kGreen));
+    maker.creatCustomQRimageWithUsingStatus();
+    const QImage status = maker.qrCustomImage();
+    maker.creatCustomQRimageNoStr();
+    const QImage noText = maker.qrCustomImage();
+    maker.creatCustomQRimageForNameCard();
+    const QImage nameCard = maker.qrCustomImage();
+    maker.creatCustomQRimage();
+    const std::pair<const char*, QImage> pictures[] = {
+        {"bare", maker.qrImageDefault()}, {"custom", maker.qrCustomImage()}, {"with status", status},
+        {"no text", noText}, {"name card", nameCard}};
+    for (const auto& [name, picture] : pictures) {
+        ASSERT_FALSE(picture.isNull()) << name;
+        const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+        int clear = 0;
+        for (int y = 0; y < argb.height(); ++y) {
+            for (int x = 0; x < argb.width(); ++x) {
+                const QRgb p = argb.pixel(x, y);
+                if (qAlpha(p) != 0)
+                    continue;
+                ++clear;
+                ASSERT_EQ(p, qRgba(255, 255, 255, 0)) << name << " " << x << "," << y;
+            }
+        }
+        EXPECT_GT(clear, 0) << name;
+        EXPECT_EQ(at(picture, 249, 249), 0u) << name;  // still clear
+    }
+}
+
 TEST(BareCode, EmptyOrTooLongTextLeavesThePictureAlone)
 {
     CreatQRImageModel maker = makerFor("", std::nullopt);

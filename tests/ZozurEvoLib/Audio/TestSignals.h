@@ -3,6 +3,7 @@
 // Test-only modulators for the key's answers. They are written from the
 // description of the key's signal, independently of the decoders.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -49,13 +50,24 @@ inline std::vector<uint8_t> answerPacket(size_t dataBytes, uint8_t seed = 1)
 }
 
 // The key's newest answer frame: length (2, big-endian), packet, CRC-16/XMODEM (2, big-endian).
+// Both frames are filled in place: GCC 12 at -O2 takes vector::insert after
+// an initializer list for a write past the end (-Warray-bounds, a false
+// positive of that compiler).
+inline std::vector<uint8_t> lengthPrefixed(std::span<const uint8_t> packet, size_t tail)
+{
+    std::vector<uint8_t> f(2 + packet.size() + tail);
+    f[0] = uint8_t(packet.size() >> 8);
+    f[1] = uint8_t(packet.size() & 0xFF);
+    std::copy(packet.begin(), packet.end(), f.begin() + 2);
+    return f;
+}
+
 inline std::vector<uint8_t> crcFrame(std::span<const uint8_t> packet)
 {
-    std::vector<uint8_t> f{uint8_t(packet.size() >> 8), uint8_t(packet.size() & 0xFF)};
-    f.insert(f.end(), packet.begin(), packet.end());
+    std::vector<uint8_t> f = lengthPrefixed(packet, 2);
     const uint16_t crc = crcXmodem(packet);
-    f.push_back(uint8_t(crc >> 8));
-    f.push_back(uint8_t(crc & 0xFF));
+    f[f.size() - 2] = uint8_t(crc >> 8);
+    f[f.size() - 1] = uint8_t(crc & 0xFF);
     return f;
 }
 
@@ -63,13 +75,11 @@ inline std::vector<uint8_t> crcFrame(std::span<const uint8_t> packet)
 // pad byte (the decoders wait for length + 4 bytes).
 inline std::vector<uint8_t> xorFrame(std::span<const uint8_t> packet)
 {
-    std::vector<uint8_t> f{uint8_t(packet.size() >> 8), uint8_t(packet.size() & 0xFF)};
-    f.insert(f.end(), packet.begin(), packet.end());
+    std::vector<uint8_t> f = lengthPrefixed(packet, 2);
     uint8_t x = 0;
     for (uint8_t b : packet)
         x ^= b;
-    f.push_back(x);
-    f.push_back(0x00);
+    f[f.size() - 2] = x;  // and the pad byte stays 0
     return f;
 }
 

@@ -212,6 +212,56 @@ TEST_F(TestBankTest, PagedListServesThePageAskedForInTheBody)
     EXPECT_NE(json(bad->body).value("H_RSP_CODE").toString(), "1");
 }
 
+TEST(FoundationServicesTest, PageFieldsOutOfRangeGetTheErrorReply)
+{
+    struct Row {
+        const char* body;
+        const char* code;
+        int rows;
+    };
+    const Row table[] = {
+        {R"({"pageNO":"9223372036854775807","pageSize":500})", "E001", 0},
+        {R"({"pageNO":9223372036854775807,"pageSize":500})", "E001", 0},
+        {R"({"pageNO":1e300,"pageSize":10})", "E001", 0},
+        {R"({"pageNO":-1e300,"pageSize":10})", "E001", 0},
+        {R"({"pageNO":1,"pageSize":1e300})", "E001", 0},
+        {R"({"pageNO":1000001,"pageSize":10})", "E001", 0},
+        {R"({"pageNO":1,"pageSize":501})", "E001", 0},
+        {R"({"pageNO":0.5,"pageSize":10})", "E001", 0},
+        {R"({"pageNO":"-3","pageSize":10})", "E001", 0},
+        {R"({"pageNO":"99999999999999999999","pageSize":10})", "E001", 0},
+        {R"({"pageNO":1,"pageSize":"-99999999999999999999"})", "E001", 0},
+        {R"({"pageNO":1000000,"pageSize":500})", "1", 0},
+        {R"({"pageNO":1000000.5,"pageSize":500.9})", "1", 0},
+        {R"({"pageNO":3,"pageSize":10})", "1", 5},
+        {R"({"pageNO":"x","pageSize":true})", "1", 10},
+    };
+    for (const Row& row : table) {
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray(FoundationServices::pagedListReply(row.body, 25).c_str())).object();
+        EXPECT_EQ(o.value("H_RSP_CODE").toString(), row.code) << row.body;
+        EXPECT_EQ(o.value("LIST").toArray().size(), row.rows) << row.body;
+    }
+}
+
+TEST(TestBankInProcessTest, ServesHandlersScriptsAndTestEndpointsWithoutASocket)
+{
+    TestBank bank;
+    FoundationServices::install(bank);
+    const Reply page = bank.serveInProcess("POST", "/ent_bank/test/pagedList.do?x=%41", R"({"pageNO":3,"pageSize":10})");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body, FoundationServices::pagedListReply(R"({"pageNO":3,"pageSize":10})", 25));
+    ASSERT_EQ(bank.requests().size(), 1u);
+    EXPECT_EQ(bank.requests()[0].param("x"), "A");
+
+    const Reply set = bank.serveInProcess("POST", "/__testbank/script",
+                                          R"({"service":"loginOut.do","mode":"reply","status":404,"body":"gone"})");
+    EXPECT_EQ(set.status, 200);
+    const Reply gone = bank.serveInProcess("POST", "/ent_bank/loginOut.do", "");
+    EXPECT_EQ(gone.status, 404);
+    EXPECT_EQ(gone.body, "gone");
+    EXPECT_EQ(bank.serveInProcess("GET", "/ent_bank/unknown.do", "").status, 404);
+}
+
 TEST_F(TestBankTest, TestEndpointScriptsAndListsRequests)
 {
     auto c = client(bank_->port());

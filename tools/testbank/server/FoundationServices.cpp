@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <optional>
 
 namespace testbank {
 
@@ -16,18 +17,45 @@ std::string compact(const QJsonObject& o)
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
 }
 
-// A page field as a number or a numeric text; `fallback` for anything else.
-long long pageField(const QJsonObject& o, const char* key, long long fallback)
+constexpr long long kMaxPageNO = 1000000;
+constexpr long long kMaxPageSize = 500;
+
+bool isWholeNumber(const QString& text)
 {
-    QJsonValue v = o.value(key);
-    if (v.isDouble())
-        return static_cast<long long>(v.toDouble());
-    if (v.isString()) {
+    const qsizetype start = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+    if (text.size() <= start)
+        return false;
+    for (qsizetype i = start; i < text.size(); ++i)
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+    return true;
+}
+
+// A page field as a number (its whole part) or a numeric text, `fallback`
+// for anything else; none when the number lies outside 1..max, so that no row
+// number below can overflow.
+std::optional<long long> pageField(const QJsonObject& o, const char* key, long long fallback, long long max)
+{
+    const QJsonValue v = o.value(key);
+    long long n = fallback;
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        // Checked as a double: out of range it has no integer to convert to.
+        if (!(d >= 1 && d < static_cast<double>(max) + 1))
+            return std::nullopt;
+        n = static_cast<long long>(d);
+    } else if (v.isString()) {
+        const QString text = v.toString().trimmed();
         bool ok = false;
-        long long n = v.toString().toLongLong(&ok);
-        return ok ? n : fallback;
+        const long long parsed = text.toLongLong(&ok);
+        if (ok)
+            n = parsed;
+        else if (isWholeNumber(text))
+            return std::nullopt;  // too long for any integer
     }
-    return fallback;
+    if (n < 1 || n > max)
+        return std::nullopt;
+    return n;
 }
 }  // namespace
 
@@ -51,14 +79,14 @@ void FoundationServices::installPagedList(TestBank& bank, const std::string& ser
 std::string FoundationServices::pagedListReply(const std::string& requestBody, int total)
 {
     QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(requestBody)).object();
-    const long long pageNO = pageField(body, "pageNO", 1);
-    const long long pageSize = pageField(body, "pageSize", 10);
-    if (pageNO < 1 || pageSize < 1 || pageSize > 500) {
+    const auto pageNO = pageField(body, "pageNO", 1, kMaxPageNO);
+    const auto pageSize = pageField(body, "pageSize", 10, kMaxPageSize);
+    if (!pageNO || !pageSize) {
         return compact(QJsonObject{{"H_RSP_CODE", "E001"}, {"H_RSP_MSG", "分页参数错误"}, {"TOT_NUM", "0"}});
     }
     QJsonArray rows;
-    const long long first = (pageNO - 1) * pageSize + 1;
-    const long long last = std::min<long long>(pageNO * pageSize, total);
+    const long long first = (*pageNO - 1) * *pageSize + 1;
+    const long long last = std::min<long long>(*pageNO * *pageSize, total);
     for (long long n = first; n <= last; ++n) {
         rows.append(QJsonObject{{"id", QString::number(n)}, {"name", QString("第%1条").arg(n)}});
     }

@@ -15,7 +15,9 @@ public:
     static void install(TestBank& bank);
 
     // The paged list: `total` rows named "第<n>条"; page fields are read from
-    // the JSON body under "pageNO" and "pageSize" (page size 1..500).
+    // the JSON body under "pageNO" (1..1,000,000) and "pageSize" (1..500), each
+    // a number or a numeric text (otherwise 1 and 10); a page number or size
+    // out of its range gets the error reply "E001".
     static void installPagedList(TestBank& bank, const std::string& service, int total);
     static std::string pagedListReply(const std::string& requestBody, int total);
 

@@ -619,6 +619,26 @@ void TestBank::serve(const void* request, void* response, int localPort)
     }
 }
 
+Reply TestBank::serveInProcess(const std::string& method, const std::string& target, const std::string& body)
+{
+    httplib::Request req;
+    req.method = method;
+    req.target = target;
+    req.path = target.substr(0, target.find('?'));
+    req.body = body;
+    req.remote_addr = "127.0.0.1";
+    httplib::Response res;
+    serve(&req, &res, ports_[Main]);
+    Reply reply;
+    // As the server library does: a reply that set no status is a 200.
+    reply.status = res.status == -1 ? 200 : res.status;
+    reply.contentType = res.get_header_value("Content-Type");
+    reply.body = res.body;
+    for (const auto& h : res.headers)
+        reply.headers.emplace_back(h.first, h.second);
+    return reply;
+}
+
 void TestBank::serveTestEndpoint(const RecordedRequest& rec, void* response)
 {
     auto& res = *static_cast<httplib::Response*>(response);

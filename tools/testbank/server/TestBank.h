@@ -110,6 +110,11 @@ public:
     void clearScripts();
     void releaseHangs();
 
+    // Serves one request without a socket, as from loopback (the fuzzer
+    // drives the handlers this way). `target` is the path with its query;
+    // a script that would close the connection answers with no body.
+    Reply serveInProcess(const std::string& method, const std::string& target, const std::string& body);
+
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsFor(const std::string& service) const;
     size_t requestCount() const;

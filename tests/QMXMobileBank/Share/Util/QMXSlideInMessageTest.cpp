@@ -1,6 +1,7 @@
 #include "tests/kit/ui/UiFixture.h"
 
 #include "QMXMobileBank/Share/Util/QMXSlideInMessage.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
@@ -40,6 +41,20 @@ TEST_F(SlideInTest, MessageViewIsCentredAboveTheScreen)
     // Long texts wrap and make the view taller (fixed metrics: 20 CJK a line at 13 points).
     auto tall = QMXSlideInMessage::messageViewWithTitle(QString(45, QChar(0x5B57)));
     EXPECT_NEAR(tall->frame().height(), 3 * 13 * 1.2 + 6, 1e-9);
+}
+
+// White text needs a dark panel behind it: the background image is shipped.
+TEST_F(SlideInTest, WhiteTextLiesOnADarkRoundedPanel)
+{
+    auto v = QMXSlideInMessage::messageViewWithTitle(QStringLiteral("短"));
+    auto* bg = dynamic_cast<ImageView*>(v->subviewAt(0));
+    ASSERT_TRUE(bg);
+    const QImage pixels = bg->image().pixels().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(pixels.isNull());
+    const QRgb centre = pixels.pixel(pixels.width() / 2, pixels.height() / 2);
+    EXPECT_GE(qAlpha(centre), 160);
+    EXPECT_LE(qGray(centre), 64);
+    EXPECT_EQ(qAlpha(pixels.pixel(0, 0)), 0);  // a rounded corner
 }
 
 TEST_F(SlideInTest, SlidesInStaysAndGoes)

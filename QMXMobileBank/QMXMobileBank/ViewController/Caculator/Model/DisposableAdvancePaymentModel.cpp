@@ -214,14 +214,15 @@ void DisposableAdvancePaymentModel::TotalOfPayment(int means)
     const double r = CalculatorText::number(text(Field::LoanInterestRate));
     const int n = Numbers::parseInt(Numbers::format("%0.0f", getTerm()));
     const double p = getPTerm();
-    // The schedule has n months: a prepayment month after the last one is
-    // refused rather than read from rows that do not exist.
-    if (n >= 1 && p >= n) {
+    // The schedule has n rows and p counts the rows paid before the
+    // prepayment (p = n: all of them, row n is read). Only a p past the last
+    // row is refused rather than read from rows that do not exist.
+    if (n >= 1 && p > n) {
         CalculatorAlert::show(QStringLiteral("预计还款时间不得在最后一次还款时间之后"));
         setResults(kZero);
         return;
     }
-    const Results res = TotalPayment(amount, r, n, p >= 0 && p < n ? static_cast<int>(p) : 0, means, form_);
+    const Results res = TotalPayment(amount, r, n, p >= 0 && p <= n ? static_cast<int>(p) : 0, means, form_);
     auto show = [](double v) {
         QString t = CalculatorUtil::addPoint(Numbers::format("%0.2f", CalculatorUtil::roundTheNumber(v)));
         // The interest saved by paying in the last month is zero up to the
@@ -242,7 +243,7 @@ DisposableAdvancePaymentModel::Results DisposableAdvancePaymentModel::TotalPayme
                                                                                   std::vector<tagForm>& form)
 {
     Results res;
-    if (n < 1 || n > CalculatorUtil::kScheduleCapacity || p < 0 || p >= n)
+    if (n < 1 || n > CalculatorUtil::kScheduleCapacity || p < 0 || p > n)
         return res;
     const double a = amount * 10000;
     const double r = loanInterestRate / 100 / 12;
