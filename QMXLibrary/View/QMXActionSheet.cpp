@@ -14,11 +14,7 @@ QMXActionSheet::QMXActionSheet(std::unique_ptr<View> content)
         addView(std::move(content));
 }
 
-QMXActionSheet::~QMXActionSheet()
-{
-    if (View* veil = veil_.get(); veil && veil->superview())
-        veil->removeFromSuperview();
-}
+QMXActionSheet::~QMXActionSheet() = default;
 
 void QMXActionSheet::addView(std::unique_ptr<View> view)
 {
@@ -36,12 +32,15 @@ QMXActionSheet* QMXActionSheet::show(std::unique_ptr<QMXActionSheet> sheet)
     shown->visible_ = true;
     auto veil = std::make_unique<View>(window->bounds());
     veil->setBackgroundColor(QColor::fromRgbF(0.16, 0.17, 0.21, 0.6));
-    veil->addGestureRecognizer(std::make_unique<TapGestureRecognizer>([weak = shown->weakSheet()](GestureRecognizer&) {
+    kit::core::WeakPtr<View> veilWeak = veil->weak();
+    veil->addGestureRecognizer(std::make_unique<TapGestureRecognizer>([weak = shown->weakSheet(), veilWeak](GestureRecognizer&) {
         // The veil owns the recogniser and leaves with the sheet: step out
         // of its dispatch first.
-        kit::core::RunLoop::main().post([weak] {
+        kit::core::RunLoop::main().post([weak, veilWeak] {
             if (auto* s = weak.get())
                 s->dismissModalView();
+            else if (View* orphan = veilWeak.get(); orphan && orphan->superview())
+                orphan->removeFromSuperview();  // its sheet was taken away: the veil goes too
         });
     }));
     shown->veil_ = window->addSubview(std::move(veil))->weak();

@@ -77,7 +77,7 @@ void VYKDatePickerYM::rebuildMonths(int year)
     }
 }
 
-void VYKDatePickerYM::setPickerWithDate(const std::optional<QDateTime>& date, const std::optional<QDateTime>& maxDate,
+bool VYKDatePickerYM::setPickerWithDate(const std::optional<QDateTime>& date, const std::optional<QDateTime>& maxDate,
                                         const std::optional<QDateTime>& minDate, const QString& dateFormat)
 {
     ensurePanel();
@@ -104,11 +104,12 @@ void VYKDatePickerYM::setPickerWithDate(const std::optional<QDateTime>& date, co
     selectedYear_ = 0;
     selectedMonth_ = 0;
 
+    datePicker()->reloadAllComponents();
+    const bool shown = showSheet();
+    // Without a window the panel is gone; the choice is still made.
     PickerView* wheel = datePicker();
-    wheel->reloadAllComponents();
-    showSheet();
     if (!ordered)
-        return;
+        return shown;
 
     // The date, moved inside the bounds.
     const int wanted = std::clamp(monthIndex(anchorYear, QMXUtil::getMonthFromDate(anchor)),
@@ -117,18 +118,22 @@ void VYKDatePickerYM::setPickerWithDate(const std::optional<QDateTime>& date, co
     const int month = wanted % 12 + 1;
     const int yearRow = static_cast<int>(yearDataSource_.indexOf(kit::core::Numbers::format("%ld", static_cast<long>(year))));
     if (yearRow < 0)
-        return;
+        return shown;
     selectedYear_ = year;
     if (componentCount_ == 2) {
         rebuildMonths(year);
-        wheel->reloadComponent(1);
         const int monthRow = static_cast<int>(monthDataSource_.indexOf(kit::core::Numbers::format("%ld", static_cast<long>(month))));
+        if (wheel)
+            wheel->reloadComponent(1);
         if (monthRow >= 0) {
-            wheel->selectRow(monthRow, 1, true);
+            if (wheel)
+                wheel->selectRow(monthRow, 1, true);
             selectedMonth_ = month;
         }
     }
-    wheel->selectRow(yearRow, 0, true);
+    if (wheel)
+        wheel->selectRow(yearRow, 0, true);
+    return shown;
 }
 
 const QStringList& VYKDatePickerYM::rowsOf(int component) const

@@ -28,8 +28,9 @@ public:
     // Fills the wheels from the bounds, shows the sheet and selects the date.
     // No date means today; a missing bound lies kFallbackYears from that
     // date; a date outside the bounds selects the nearest bound. Bounds in
-    // the wrong order leave the wheels empty.
-    void setPickerWithDate(const std::optional<QDateTime>& date, const std::optional<QDateTime>& maxDate,
+    // the wrong order leave the wheels empty. False when there is no key
+    // window to show in (the choice is still made).
+    bool setPickerWithDate(const std::optional<QDateTime>& date, const std::optional<QDateTime>& maxDate,
                            const std::optional<QDateTime>& minDate, const QString& dateFormat);
     // Reports the chosen year and month parsed with the format ("yyyy-MM":
     // "2014-03"); none when nothing is chosen.

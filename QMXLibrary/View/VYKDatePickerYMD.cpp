@@ -37,7 +37,7 @@ DatePicker* VYKDatePickerYMD::datePicker() const
     return static_cast<DatePicker*>(wheel());
 }
 
-void VYKDatePickerYMD::setPickerWithDate(const std::optional<QDateTime>& date, const std::optional<QDateTime>& maxDate,
+bool VYKDatePickerYMD::setPickerWithDate(const std::optional<QDateTime>& date, const std::optional<QDateTime>& maxDate,
                                          const std::optional<QDateTime>& minDate)
 {
     ensurePanel();
@@ -50,7 +50,7 @@ void VYKDatePickerYMD::setPickerWithDate(const std::optional<QDateTime>& date, c
     picker->setMinimumDate(earliest);
     picker->setMaximumDate(latest);
     picker->setDate(date && date->isValid() ? *date : now(), true);
-    showSheet();
+    return showSheet();
 }
 
 void VYKDatePickerYMD::submitDate()

@@ -20,7 +20,8 @@ public:
     // Sets the bounds that are given, puts the date on the wheels and shows
     // the sheet. No date means today; a date outside the bounds is moved
     // inside them; an earliest date after the latest drops the latest.
-    void setPickerWithDate(const std::optional<QDateTime>& date, const std::optional<QDateTime>& maxDate,
+    // False when there is no key window to show in.
+    bool setPickerWithDate(const std::optional<QDateTime>& date, const std::optional<QDateTime>& maxDate,
                            const std::optional<QDateTime>& minDate);
     void submitDate() override;
     // Accepted and ignored.

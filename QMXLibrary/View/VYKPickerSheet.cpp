@@ -82,15 +82,15 @@ void VYKPickerSheet::ensurePanel()
     sheet_ = parked_->weakSheet();
 }
 
-void VYKPickerSheet::showSheet()
+bool VYKPickerSheet::showSheet()
 {
     ensurePanel();
-    if (parked_) {
-        QMXActionSheet::show(std::move(parked_));
-        return;
-    }
-    if (auto* shown = sheet_.get())
+    if (parked_)
+        return QMXActionSheet::show(std::move(parked_)) != nullptr;
+    auto* shown = sheet_.get();
+    if (shown)
         shown->show();
+    return shown != nullptr;
 }
 
 void VYKPickerSheet::dismissSheet()

@@ -42,7 +42,8 @@ protected:
     // Builds the panel when there is none (virtual calls are safe here).
     void ensurePanel();
     kit::ui::View* wheel() const;
-    void showSheet();
+    // False (and the panel is gone) when there is no key window to show in.
+    bool showSheet();
     void dismissSheet();
 
 private:

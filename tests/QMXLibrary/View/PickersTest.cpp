@@ -9,6 +9,7 @@
 #include "QMXLibrary/View/VYKDatePickerYM.h"
 #include "QMXLibrary/View/VYKDatePickerYMD.h"
 #include "kit/test/TouchDriver.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/DatePicker.h"
 #include "kit/ui/Label.h"
@@ -120,6 +121,34 @@ TEST_F(PickersTest, CancelAndVeilTapCloseWithoutResult)
     EXPECT_EQ(sheetsInWindow(), 0);
     EXPECT_EQ(window_.subviewCount(), 1u);
     EXPECT_TRUE(heard.results.empty());
+}
+
+TEST_F(PickersTest, WithoutAKeyWindowNothingShowsAndThatIsSaid)
+{
+    Application::shared().resetForTesting();  // no key window
+    VYKDatePickerYMD calendar;
+    EXPECT_FALSE(calendar.setPickerWithDate(ym("2014-07"), std::nullopt, std::nullopt));
+    EXPECT_EQ(calendar.bottomActionSheet(), nullptr);
+    calendar.submitDate();  // no panel: nothing to report
+
+    YMRecorder heard;
+    VYKDatePickerYM months;
+    months.setDatePickerYMDelegate(&heard);
+    EXPECT_FALSE(months.setPickerWithDate(ym("2014-07"), ym("2015-03"), ym("2013-05"), QString()));
+    EXPECT_EQ(months.datePicker(), nullptr);
+    EXPECT_EQ(months.resultText(), QStringLiteral("2014-07"));
+    EXPECT_EQ(sheetsInWindow(), 0);
+}
+
+TEST_F(PickersTest, AVeilWhoseSheetWasTakenAwayGoesOnATap)
+{
+    VYKDatePickerYMD picker;
+    ASSERT_TRUE(picker.setPickerWithDate(ym("2014-07"), std::nullopt, std::nullopt));
+    picker.bottomActionSheet()->removeFromSuperview();
+    ASSERT_EQ(window_.subviewCount(), 2u);  // the root view and the veil
+    TouchDriver(window_).tap(QPointF(160, 100));
+    advance(0.01);
+    EXPECT_EQ(window_.subviewCount(), 1u);
 }
 
 TEST_F(PickersTest, ConfirmReportsTheWheelsDateOnce)
