@@ -236,6 +236,25 @@ TEST_F(PickersTest, YearMonthOffersExactlyTheBoundedYearsAndMonths)
     EXPECT_EQ(p.datePicker()->numberOfRows(1), 3);
 }
 
+TEST_F(PickersTest, TappingTheYearWheelOffersThatYearsMonths)
+{
+    YMRecorder heard;
+    VYKDatePickerYM p;
+    p.setDatePickerYMDelegate(&heard);
+    p.setPickerWithDate(ym("2014-07"), ym("2015-03"), ym("2013-05"), QString());
+    advance(0.25);
+    // One row above the band of the year wheel (the left half): 2013.
+    PickerView* wheel = p.datePicker();
+    const QPointF above = wheel->convertPointTo(QPointF(80, wheel->bounds().center().y() - 40), nullptr);
+    TouchDriver touches(window_);
+    touches.tap(above);
+    EXPECT_EQ(p.selectedYear(), 2013);
+    EXPECT_EQ(p.monthDataSource(), numbers(5, 12));
+    touches.tap(*p.confirmButton());
+    ASSERT_EQ(heard.results.size(), 1u);
+    EXPECT_EQ(heard.results[0], ym("2013-05"));
+}
+
 TEST_F(PickersTest, YearMonthWithinOneYear)
 {
     VYKDatePickerYM p;
