@@ -9,6 +9,7 @@
 #include "Kemble_encrypt/Kemble_Encrypt.h"
 #include "QMXLibrary/Global/QMXGlobal.h"
 #include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
+#include "QMXLibrary/View/WaittingView.h"
 #include "QMXLibrary/Window/QMXWindow.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Setting/VYKSettingViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     StartScreen* screen = start.get();
     window.setRootViewController(std::move(start));
     window.makeKeyAndVisible();
+    WaittingView::installAsRootWaitView();
     kit::host::HostWindow host(window);
     host.setWindowTitle(QStringLiteral("手机银行"));
     host.show();
