@@ -16,39 +16,28 @@ constexpr std::int32_t code(QWVApiCode c)
     return static_cast<std::int32_t>(QWVValue(c));
 }
 
-// The guards in their order; false (with the code stored) stops the call.
-bool admitted(bool argumentsGood)
+// One guarded call: the guards in their order (a failure stores its code and
+// gives none), busy from the transport selection until the device work is
+// done, then the work's code stored and its value given only on 0.
+template <typename Work>
+std::optional<QString> guarded(bool argumentsGood, int* pinCanRetry, Work&& work)
 {
-    if (!QWVExceptionHandler::getMicrophoneGranted()) {
-        QWVErrorCode = code(QWVApiCode::MicrophoneRefused);
-        return false;
+    std::int32_t r = 0;
+    if (!QWVExceptionHandler::getMicrophoneGranted())
+        r = code(QWVApiCode::MicrophoneRefused);
+    else if (isDeviceBusy.load())
+        r = code(QWVApiCode::Busy);
+    else if (!argumentsGood)
+        r = code(QWVApiCode::InvalidArgument);
+    if (r != 0) {
+        QWVErrorCode = r;
+        return std::nullopt;
     }
-    if (isDeviceBusy.load()) {
-        QWVErrorCode = code(QWVApiCode::Busy);
-        return false;
-    }
-    if (!argumentsGood) {
-        QWVErrorCode = code(QWVApiCode::InvalidArgument);
-        return false;
-    }
-    return true;
-}
-
-// Busy from the transport selection until the device work is done.
-class BusyScope {
-public:
-    BusyScope()
-    {
-        QWVKeyTransport::setTransmitType(QWVKeyTransport::Audio);
-        isDeviceBusy = 1;
-    }
-    ~BusyScope() { isDeviceBusy = 0; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-};
-
-std::optional<QString> finish(std::int32_t r, std::optional<QString> value, int* pinCanRetry)
-{
+    QString value = QStringLiteral("0");
+    QWVKeyTransport::setTransmitType(QWVKeyTransport::Audio);
+    isDeviceBusy = 1;
+    r = work(&value);
+    isDeviceBusy = 0;
     QWVErrorCode = r;
     if (r == code(QWVApiCode::WrongPin) && pinCanRetry)
         *pinCanRetry = QWV_gPINRetrys.load();
@@ -71,82 +60,42 @@ bool ZozurEvoLib::isDeviceConnect()
 
 std::optional<QString> ZozurEvoLib::getSN()
 {
-    if (!admitted(true))
-        return std::nullopt;
-    QString sn;
-    std::int32_t r = 0;
-    {
-        BusyScope busy;
-        r = ZozurEvoLibFun().getSN(&sn);
-    }
-    return finish(r, sn, nullptr);
+    return guarded(true, nullptr, [](QString* out) { return ZozurEvoLibFun().getSN(out); });
 }
 
 std::optional<QString> ZozurEvoLib::getCert()
 {
-    if (!admitted(true))
-        return std::nullopt;
-    QString cert;
-    std::int32_t r = 0;
-    {
-        BusyScope busy;
-        r = ZozurEvoLibFun().getCert(&cert);
-    }
-    return finish(r, cert, nullptr);
+    return guarded(true, nullptr, [](QString* out) { return ZozurEvoLibFun().getCert(out); });
 }
 
 std::optional<QString> ZozurEvoLib::getCertInfo(_CERT_INFO_* info)
 {
-    if (!admitted(info != nullptr))
-        return std::nullopt;
-    std::int32_t r = 0;
-    {
-        BusyScope busy;
-        r = ZozurEvoLibFun().getCertInfo(info);
-    }
-    return finish(r, QStringLiteral("0"), nullptr);
+    return guarded(info != nullptr, nullptr, [info](QString*) { return ZozurEvoLibFun().getCertInfo(info); });
 }
 
 std::optional<QString> ZozurEvoLib::VerifyPIN(const QString& pin, int* pinCanRetry)
 {
-    if (!admitted(pinCanRetry != nullptr))
-        return std::nullopt;
-    std::int32_t r = 0;
-    {
-        BusyScope busy;
-        r = ZozurEvoLibFun().VerifyPIN(pin);
-    }
-    return finish(r, QStringLiteral("0"), pinCanRetry);
+    return guarded(pinCanRetry != nullptr, pinCanRetry, [&](QString*) { return ZozurEvoLibFun().VerifyPIN(pin); });
 }
 
 std::optional<QString> ZozurEvoLib::changePIN(const QVariantList& items, int* pinCanRetry)
 {
-    if (!admitted(pinCanRetry != nullptr))
-        return std::nullopt;
-    std::int32_t r = 0;
-    {
-        BusyScope busy;
-        r = ZozurEvoLibFun().changePIN(items);
-    }
-    return finish(r, QStringLiteral("0"), pinCanRetry);
+    return guarded(pinCanRetry != nullptr, pinCanRetry,
+                   [&](QString*) { return ZozurEvoLibFun().changePIN(items); });
 }
 
 std::optional<QString> ZozurEvoLib::SafeSign(const QString& message, int* pinCanRetry)
 {
-    if (!admitted(pinCanRetry != nullptr))
-        return std::nullopt;
-    QString signature;
-    std::int32_t r = code(QWVApiCode::Unclassified);
-    {
-        BusyScope busy;
+    return guarded(pinCanRetry != nullptr, pinCanRetry, [&](QString* out) {
         QWVExceptionHandler::TelephoneHandler();
-        if (std::unique_ptr<QWVSignFlow> flow = QWVSignFlow::make()) {
-            QWV_SignController = flow.get();
-            r = flow->QWVdoSign(message, &signature);
-            QWV_SignController = nullptr;
-        }
-    }
-    return finish(r, signature, pinCanRetry);
+        std::unique_ptr<QWVSignFlow> flow = QWVSignFlow::make();
+        if (!flow)
+            return code(QWVApiCode::Unclassified);
+        QWV_SignController = flow.get();
+        const int r = flow->QWVdoSign(message, out);
+        QWV_SignController = nullptr;
+        return r;
+    });
 }
 
 QString ZozurEvoLib::lastError()

@@ -163,6 +163,12 @@ void copyText(char* field, std::size_t size, const QByteArray& text)
     field[n] = '\0';
 }
 
+void clearCertText()
+{
+    std::memset(pbCert, 0, sizeof pbCert);
+    dwCertLen = sizeof pbCert;
+}
+
 QByteArray dayOf(const mbedtls_x509_time& t)
 {
     char day[16];
@@ -199,8 +205,7 @@ std::int32_t ZozurEvoLibFun::getSN(QString* out)
 
 std::int32_t ZozurEvoLibFun::getCert(QString* out)
 {
-    std::memset(pbCert, 0, sizeof pbCert);
-    dwCertLen = sizeof pbCert;
+    clearCertText();
     const std::int32_t r = runOnWorker([this] { beginReadCert(); });
     if (r == 0 && out)
         *out = QString::fromLatin1(pbCert);
@@ -209,8 +214,7 @@ std::int32_t ZozurEvoLibFun::getCert(QString* out)
 
 std::int32_t ZozurEvoLibFun::getCertInfo(_CERT_INFO_* info)
 {
-    std::memset(pbCert, 0, sizeof pbCert);
-    dwCertLen = sizeof pbCert;
+    clearCertText();
     QWVEnd = 0;
     beginReadCertInfo(info);
     setDeviceIdle();

@@ -408,13 +408,7 @@ TEST_F(Api, SignatureThroughTheWholePathVerifiesWithOpensslCms)
         _PUBLIC_INFO_ST info;
         if (cacheKeyInfo(&info, true, 0, kit::core::Paths::documents()) != 0)
             return 8;
-        std::uint8_t tries = 0, blob[QWV_BLOB_CAPACITY], challenge[16];
-        std::uint32_t blobLen = sizeof blob, challengeLen = sizeof challenge;
-        const QByteArray pin = keysim::test::kPin;
-        if (PINInfoInit(&tries, blob, &blobLen, challenge, &challengeLen) != 0
-            || VerifyPIN(reinterpret_cast<const std::uint8_t*>(pin.constData()), std::uint32_t(pin.size()), blob,
-                         blobLen, challenge, challengeLen)
-                   != 0)
+        if (verifyPin() != 0)
             return 3;
         const QByteArray bytes = text.toUtf8();
         std::uint8_t sig[QWV_SIGNATURE_CAPACITY];
