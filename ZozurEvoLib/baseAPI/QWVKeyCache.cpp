@@ -2,6 +2,7 @@
 
 #include "ZozurEvoLib/baseAPI/QWVApiCode.h"
 #include "ZozurEvoLib/baseAPI/QWVCacheCode.h"
+#include "ZozurEvoLib/baseAPI/QWVCacheFiles.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
 #include "ZozurEvoLib/baseAPI/QWVLibraryCode.h"
 #include "kit/core/Settings.h"
@@ -39,55 +40,6 @@ QByteArray checkValue(const QByteArray& start, QByteArrayView cipher)
     for (qsizetype i = 0; i < cipher.size(); ++i)
         c[i % kBlock] = char(c[i % kBlock] ^ cipher[i]);
     return c;
-}
-
-QByteArray le32(std::uint32_t v)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-
-// Reads the file's fields in order; any short or oversized field fails the
-// whole reading.
-class FieldReader {
-public:
-    explicit FieldReader(QByteArray bytes) : bytes_(std::move(bytes)) {}
-    std::optional<std::uint32_t> number()
-    {
-        if (bytes_.size() - at_ < 4)
-            return std::nullopt;
-        const std::uint32_t v = qFromLittleEndian<std::uint32_t>(bytes_.constData() + at_);
-        at_ += 4;
-        return v;
-    }
-    std::optional<std::uint8_t> byte()
-    {
-        if (at_ >= bytes_.size())
-            return std::nullopt;
-        return static_cast<std::uint8_t>(bytes_[at_++]);
-    }
-    // A length and the package it announces, decoded.
-    std::optional<QByteArray> item()
-    {
-        const auto len = number();
-        if (!len || *len > QWV_PACKAGE_HEADER + QWV_PACKAGE_MAX_PLAIN || bytes_.size() - at_ < qsizetype(*len))
-            return std::nullopt;
-        const QByteArrayView package(bytes_.constData() + at_, qsizetype(*len));
-        at_ += qsizetype(*len);
-        return packageDecode(package);
-    }
-
-private:
-    QByteArray bytes_;
-    qsizetype at_ = 0;
-};
-
-std::optional<QByteArray> withLength(const std::optional<QByteArray>& package)
-{
-    if (!package)
-        return std::nullopt;
-    return le32(std::uint32_t(package->size())) + *package;
 }
 
 void empty(QFile& f)
@@ -265,48 +217,42 @@ std::uint32_t cacheKeyInfo(_PUBLIC_INFO_ST* record, bool pinLockTest, std::uint8
     QByteArray tokenInfo;
     bool tokenFromKey = false;
     {
-        FieldReader in(tokenFile.readAll());
-        const auto stored = in.number();
+        const QByteArray bytes = tokenFile.readAll();
+        const auto stored = QWVCacheFiles::storedVersion(bytes);
         if (!stored || *stored != version) {
             if (ReadTokenInfoEx(tokenInfoSize) != 0)
                 return QWVValue(QWVCacheCode::KeyUnreadable);
             tokenInfo = tokenInfoFromKey();
             tokenFromKey = true;
-        } else if (auto item = in.item(); item && item->size() <= qsizetype(QWV_TOKEN_INFO_SIZE)) {
-            tokenInfo = *item;
+        } else if (auto file = QWVCacheFiles::decodeToken(bytes);
+                   file && file->tokenInfo.size() <= qsizetype(QWV_TOKEN_INFO_SIZE)) {
+            tokenInfo = file->tokenInfo;
         } else {
             empty(tokenFile);
             return readKeyInfo(record, tokenInfoSize, version);
         }
     }
 
-    PublicData pub;
+    QWVCacheFiles::Public pub;
     bool publicFromKey = false;
     {
-        FieldReader in(publicFile.readAll());
-        const auto stored = in.number();
+        const QByteArray bytes = publicFile.readAll();
+        const auto stored = QWVCacheFiles::storedVersion(bytes);
         if (!stored || *stored != version) {
-            pub = readPublic(tokenInfo);
-            if (pub.result == QWVValue(QWVLibraryCode::NoCertificate))
-                return pub.result;
-            if (pub.result != 0)
+            const PublicData fromKey = readPublic(tokenInfo);
+            if (fromKey.result == QWVValue(QWVLibraryCode::NoCertificate))
+                return fromKey.result;
+            if (fromKey.result != 0)
                 return QWVValue(QWVCacheCode::KeyUnreadable);
-            if (pub.cert.isEmpty() || pub.blob.isEmpty())
+            if (fromKey.cert.isEmpty() || fromKey.blob.isEmpty())
                 return QWVValue(QWVLibraryCode::NoCertificate);
+            pub = {version, fromKey.cert, fromKey.blob, fromKey.modulusLen, fromKey.reference};
             publicFromKey = true;
+        } else if (auto file = QWVCacheFiles::decodePublic(bytes)) {
+            pub = std::move(*file);
         } else {
-            const auto cert = in.item();
-            const auto blob = in.item();
-            const auto modulusLen = in.number();
-            const auto reference = in.byte();
-            if (!cert || !blob || !modulusLen || !reference || cert->isEmpty() || blob->isEmpty()) {
-                empty(publicFile);
-                return readKeyInfo(record, tokenInfoSize, version);
-            }
-            pub.cert = *cert;
-            pub.blob = *blob;
-            pub.modulusLen = *modulusLen;
-            pub.reference = *reference;
+            empty(publicFile);
+            return readKeyInfo(record, tokenInfoSize, version);
         }
     }
 
@@ -315,17 +261,9 @@ std::uint32_t cacheKeyInfo(_PUBLIC_INFO_ST* record, bool pinLockTest, std::uint8
 
     // The record is good whatever happens to the files now; a file that
     // cannot be written is left empty and is written again next time.
-    if (tokenFromKey) {
-        const auto token = withLength(packageEncode(tokenInfo));
-        rewrite(tokenFile, token ? std::optional<QByteArray>(le32(version) + *token) : std::nullopt);
-    }
-    if (publicFromKey) {
-        const auto cert = withLength(packageEncode(pub.cert));
-        const auto blob = withLength(packageEncode(pub.blob));
-        std::optional<QByteArray> all;
-        if (cert && blob)
-            all = le32(version) + *cert + *blob + le32(pub.modulusLen) + QByteArray(1, char(pub.reference));
-        rewrite(publicFile, all);
-    }
+    if (tokenFromKey)
+        rewrite(tokenFile, QWVCacheFiles::encodeToken({version, tokenInfo}));
+    if (publicFromKey)
+        rewrite(publicFile, QWVCacheFiles::encodePublic(pub));
     return 0;
 }

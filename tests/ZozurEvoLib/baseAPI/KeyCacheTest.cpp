@@ -1,5 +1,6 @@
 #include "ZozurEvoLib/baseAPI/QWVApiCode.h"
 #include "ZozurEvoLib/baseAPI/QWVCacheCode.h"
+#include "ZozurEvoLib/baseAPI/QWVCacheFiles.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyCache.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
 #include "ZozurEvoLib/baseAPI/QWVLibraryCode.h"
@@ -135,6 +136,42 @@ TEST(Package, DamagedPackagesAreRefused)
     kit::core::Settings::shared().set(QStringLiteral("zozur.cache.iv"), QStringLiteral("hex:0011"));
     EXPECT_FALSE(packageEncode("x").has_value());
     EXPECT_FALSE(packageDecode(good).has_value());
+}
+
+TEST(Package, CacheFilesRoundTripAndRefuseShortFields)
+{
+    kit::test::SettingsScope settings;
+    const QWVCacheFiles::Token token{0x0102, QByteArray(300, 't')};
+    const QByteArray tokenFile = QWVCacheFiles::encodeToken(token).value();
+    EXPECT_EQ(tokenFile.left(8), QByteArray::fromHex("0201000040010000"));  // version, 16 + 304
+    const auto t = QWVCacheFiles::decodeToken(tokenFile);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->version, token.version);
+    EXPECT_EQ(t->tokenInfo, token.tokenInfo);
+
+    const QWVCacheFiles::Public pub{7, QByteArray(500, 'c'), QByteArray(140, 'b'), 128, 2};
+    const QByteArray publicFile = QWVCacheFiles::encodePublic(pub).value();
+    EXPECT_EQ(publicFile.size(), 4 + 4 + 520 + 4 + 160 + 4 + 1);
+    EXPECT_EQ(publicFile.right(5), QByteArray::fromHex("8000000002"));
+    const auto p = QWVCacheFiles::decodePublic(publicFile);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->version, 7u);
+    EXPECT_EQ(p->cert, pub.cert);
+    EXPECT_EQ(p->blob, pub.blob);
+    EXPECT_EQ(p->modulusLen, 128u);
+    EXPECT_EQ(p->reference, 2);
+    EXPECT_EQ(QWVCacheFiles::storedVersion(publicFile), 7u);
+
+    for (qsizetype cut = 0; cut < publicFile.size(); cut += 37)
+        EXPECT_FALSE(QWVCacheFiles::decodePublic(publicFile.left(cut)).has_value()) << cut;
+    EXPECT_FALSE(QWVCacheFiles::decodeToken(tokenFile.left(tokenFile.size() - 1)).has_value());
+    EXPECT_FALSE(QWVCacheFiles::storedVersion(QByteArray(3, '\0')).has_value());
+    // A length field far beyond the file is refused, not followed.
+    QByteArray huge = tokenFile;
+    huge[4] = '\xFF';
+    huge[7] = '\x7F';
+    EXPECT_FALSE(QWVCacheFiles::decodeToken(huge).has_value());
+    EXPECT_FALSE(QWVCacheFiles::encodePublic({1, QByteArray(2033, 'c'), "b", 128, 2}).has_value());
 }
 
 TEST(Package, FileNamesAndIdentities)
