@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -204,6 +205,39 @@ TEST_F(Api, CertificateDetailsFillTheRecord)
     EXPECT_LT(std::strcmp(info.validFrom, info.validTo), 0);
     // The test CA numbers its certificates 77.
     EXPECT_STREQ(info.serial, "4D");
+}
+
+// A self-signed certificate for the key's own key pair with a 20-byte serial,
+// made by the openssl program.
+QByteArray certificateWithLongSerial()
+{
+    QTemporaryDir dir;
+    QFile key(dir.filePath("key.pem"));
+    if (!key.open(QIODevice::WriteOnly) || key.write(keysim::test::userKey1024().privatePem()) <= 0)
+        return {};
+    key.close();
+    QProcess p;
+    p.start("openssl", {"req", "-x509", "-new", "-key", dir.filePath("key.pem"), "-subj", "/CN=long serial", "-days",
+                        "30", "-set_serial", "0x7F0102030405060708090A0B0C0D0E0F10111213", "-outform", "DER", "-out",
+                        dir.filePath("cert.der")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    QFile cert(dir.filePath("cert.der"));
+    return cert.open(QIODevice::ReadOnly) ? cert.readAll() : QByteArray();
+}
+
+TEST_F(Api, LongSerialIsCutToEndInsideItsField)
+{
+    auto config = keysim::test::standardConfig();
+    config.card.certificate = certificateWithLongSerial();
+    ASSERT_FALSE(config.card.certificate.isEmpty());
+    startKey(config);
+    _CERT_INFO_ info;
+    ASSERT_EQ(ZozurEvoLib::getCertInfo(&info), QStringLiteral("0"));
+    // Cut at the field's 49 characters, inside the seventeenth byte.
+    EXPECT_STREQ(info.serial, "7F:01:02:03:04:05:06:07:08:09:0A:0B:0C:0D:0E:0F:1");
+    EXPECT_STREQ(info.subject, "CN=long serial");
+    EXPECT_STREQ(info.issuer, "CN=long serial");
 }
 
 TEST_F(Api, VerifyPinResults)
