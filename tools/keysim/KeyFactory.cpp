@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 namespace keysim {
 
@@ -31,8 +32,20 @@ X509_NAME* makeName(const QString& commonName)
     return name;
 }
 
+// A CA certificate says so; verifiers refuse a version-3 issuer without it.
+bool markAsCa(X509* cert)
+{
+    BASIC_CONSTRAINTS* bc = BASIC_CONSTRAINTS_new();
+    if (!bc)
+        return false;
+    bc->ca = 1;
+    const bool ok = X509_add1_ext_i2d(cert, NID_basic_constraints, bc, 1, X509V3_ADD_DEFAULT) == 1;
+    BASIC_CONSTRAINTS_free(bc);
+    return ok;
+}
+
 std::optional<QByteArray> build(const RsaKey& subjectKey, const QString& commonName, EVP_PKEY* signer,
-                                X509_NAME* issuerName, long fromDays, long toDays, long serial)
+                                X509_NAME* issuerName, long fromDays, long toDays, long serial, bool ca = false)
 {
     if (!subjectKey.isValid() || !signer || !issuerName)
         return std::nullopt;
@@ -43,7 +56,8 @@ std::optional<QByteArray> build(const RsaKey& subjectKey, const QString& commonN
               && X509_set_subject_name(cert, subject) == 1 && X509_set_issuer_name(cert, issuerName) == 1
               && X509_gmtime_adj(X509_getm_notBefore(cert), fromDays * 86400L)
               && X509_gmtime_adj(X509_getm_notAfter(cert), toDays * 86400L)
-              && X509_set_pubkey(cert, subjectKey.handle()) == 1 && X509_sign(cert, signer, EVP_sha256()) > 0;
+              && X509_set_pubkey(cert, subjectKey.handle()) == 1 && (!ca || markAsCa(cert))
+              && X509_sign(cert, signer, EVP_sha256()) > 0;
     std::optional<QByteArray> out;
     if (ok)
         out = toDer(cert);
@@ -60,7 +74,7 @@ std::optional<QByteArray> KeyFactory::selfSigned(const RsaKey& key, const QStrin
                                                  long validToDays)
 {
     X509_NAME* name = makeName(commonName);
-    auto out = build(key, commonName, key.handle(), name, validFromDays, validToDays, 1);
+    auto out = build(key, commonName, key.handle(), name, validFromDays, validToDays, 1, true);
     X509_NAME_free(name);
     return out;
 }

@@ -2,6 +2,8 @@
 
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransport.h"
 #include "ZozurEvoLib/baseAPI/QWVCardCommand.h"
+#include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
+#include "ZozurEvoLib/baseAPI/QWVPinCommand.h"
 #include "ZozurEvoLib/baseAPI/QWVSignUi.h"
 #include "kit/core/RunLoop.h"
 #include "kit/core/Settings.h"
@@ -99,4 +101,16 @@ protected:
     }
 
     void clearTrace() { sim_->trace().clear(); }
+
+    // The PIN-information batch and VERIFY, as the PIN commands send them;
+    // the key signs only after this in the same session. 0 on success.
+    static std::uint32_t verifyPin(const QByteArray& pin = keysim::test::kPin)
+    {
+        std::uint8_t tries = 0, blob[QWV_BLOB_CAPACITY], challenge[16];
+        std::uint32_t blobLen = sizeof blob, challengeLen = sizeof challenge;
+        if (const std::uint32_t r = PINInfoInit(&tries, blob, &blobLen, challenge, &challengeLen))
+            return r;
+        return VerifyPIN(reinterpret_cast<const std::uint8_t*>(pin.constData()), std::uint32_t(pin.size()), blob,
+                         blobLen, challenge, challengeLen);
+    }
 };

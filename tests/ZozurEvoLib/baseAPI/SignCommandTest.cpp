@@ -54,14 +54,7 @@ protected:
         info.certLen = certLen;
         info.pubKey = QByteArray(reinterpret_cast<const char*>(blob), blobLen);
         info.pubKeyLen = blobLen;
-        // The key signs only after the PIN was verified in the same session.
-        std::uint8_t tries = 0, pinBlob[QWV_BLOB_CAPACITY], challenge[16];
-        std::uint32_t pinBlobLen = sizeof pinBlob, challengeLen = sizeof challenge;
-        const QByteArray pin = keysim::test::kPin;
-        if (PINInfoInit(&tries, pinBlob, &pinBlobLen, challenge, &challengeLen) != 0
-            || VerifyPIN(reinterpret_cast<const std::uint8_t*>(pin.constData()), std::uint32_t(pin.size()), pinBlob,
-                         pinBlobLen, challenge, challengeLen)
-                   != 0)
+        if (verifyPin() != 0)
             return false;
         clearTrace();
         transport_->clearSent();

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 
 namespace keysim {
 namespace {
@@ -493,6 +495,28 @@ TEST(CardLayoutTest, ExtraAreasFollowTheStandardOnesInTheDirectory)
     EXPECT_EQ(size, odd.size());
     EXPECT_EQ(card.keyData().mid(offset, size), odd);
     EXPECT_EQ(static_cast<quint8>(token[114 + 3 * 4 + 2]), 0);
+}
+
+// Verifiers take the test CA as an issuer and the user certificate as its child.
+TEST(TestCa, VerifiesAsTheIssuerOfUserCertificates)
+{
+    const QByteArray caDer = test::caCertificate();
+    const QByteArray userDer = test::certificateFor(test::userKey1024());
+    const auto* p = reinterpret_cast<const unsigned char*>(caDer.constData());
+    X509* ca = d2i_X509(nullptr, &p, long(caDer.size()));
+    p = reinterpret_cast<const unsigned char*>(userDer.constData());
+    X509* user = d2i_X509(nullptr, &p, long(userDer.size()));
+    ASSERT_TRUE(ca && user);
+    EXPECT_EQ(X509_check_ca(ca), 1);
+    X509_STORE* store = X509_STORE_new();
+    X509_STORE_add_cert(store, ca);
+    X509_STORE_CTX* ctx = X509_STORE_CTX_new();
+    X509_STORE_CTX_init(ctx, store, user, nullptr);
+    EXPECT_EQ(X509_verify_cert(ctx), 1) << X509_verify_cert_error_string(X509_STORE_CTX_get_error(ctx));
+    X509_STORE_CTX_free(ctx);
+    X509_STORE_free(store);
+    X509_free(user);
+    X509_free(ca);
 }
 
 }  // namespace

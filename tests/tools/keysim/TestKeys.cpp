@@ -43,6 +43,11 @@ const RsaKey& pinKey() { return generated(1024, 1); }
 const RsaKey& userKey1024() { return generated(1024, 2); }
 const RsaKey& userKey2048() { return generated(2048, 3); }
 
+QByteArray caCertificate()
+{
+    return ca().der;
+}
+
 QByteArray certificateFor(const RsaKey& key, const QString& commonName, long validFromDays, long validToDays)
 {
     return KeyFactory::issue(key, commonName, ca().key, ca().der, validFromDays, validToDays, 77).value_or(QByteArray());

@@ -13,6 +13,9 @@ const RsaKey& pinKey();
 const RsaKey& userKey1024();
 const RsaKey& userKey2048();
 
+// The process's test CA certificate (DER), the issuer of certificateFor.
+QByteArray caCertificate();
+
 // A user certificate for key from the process's test CA.
 QByteArray certificateFor(const RsaKey& key, const QString& commonName = QStringLiteral("041@0000001@C0012345|U0001@9"),
                           long validFromDays = -1, long validToDays = 365);
