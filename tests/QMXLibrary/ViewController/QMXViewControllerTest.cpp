@@ -194,4 +194,21 @@ TEST_F(QMXViewControllerTest, ShakePostsOnlyWhenAsked)
     EXPECT_EQ(object, top(nav));
 }
 
+class QMXViewControllerMisuseDeathTest : public MisuseDeathTest {};
+
+TEST_P(QMXViewControllerMisuseDeathTest, StopsWithAMessage)
+{
+    expectDeath();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Misuse, QMXViewControllerMisuseDeathTest,
+    ::testing::Values(MisuseRow{"screen_made_without_create",
+                                [] {
+                                    QMXViewController screen;
+                                    screen.view();
+                                },
+                                "skipped its setup"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

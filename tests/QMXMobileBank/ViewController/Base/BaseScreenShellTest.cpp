@@ -143,6 +143,24 @@ TEST_F(BaseScreenShellTest, DragBackPopsPastFiftyAndSpringsBackBelow)
     EXPECT_FALSE(strip()->isHidden());
 }
 
+TEST_F(BaseScreenShellTest, ABaseScreenOnTopWhenItsViewLoadsKeepsItsBackItem)
+{
+    // The view-loaded step already put the back item on: clearing the flag
+    // afterwards does not take it off.
+    struct ClearsAfterLoad : QMXBaseViewController {
+        void viewDidLoad() override
+        {
+            QMXBaseViewController::viewDidLoad();
+            setNavShowBack(false);
+        }
+    };
+    auto screen = QMXViewController::create<ClearsAfterLoad>();
+    ClearsAfterLoad* raw = screen.get();
+    stacks[0]->pushViewController(std::move(screen), false);
+    advance(1);
+    EXPECT_NE(raw->navBar()->leftBarButtonItem(), nullptr);
+}
+
 TEST_F(BaseScreenShellTest, AHiddenBarScreenShowsNoBarAndNoBackItem)
 {
     struct Bare : QMXBaseViewController {
