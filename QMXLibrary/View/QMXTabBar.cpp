@@ -56,9 +56,9 @@ void QMXTabBar::qmxTabBarButton(QMXTabBarButton&, const std::shared_ptr<QMXTabBa
     if (!d)
         return;
     auto alive = tabBarButtonDelegateWeakPtr();
-    d->qmxTabBarDidSelectItem(*this, selected_);
+    d->qmxTabBar(*this, selected_);
     if (alive && delegate_.get())
-        delegate_.get()->qmxTabBarSelectedIndex(*this, indexOfItem(selected_.get()));
+        delegate_.get()->qmxTabBar(*this, indexOfItem(selected_.get()));
 }
 
 void QMXTabBar::layoutSubviews()

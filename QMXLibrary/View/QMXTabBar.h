@@ -8,12 +8,13 @@
 
 class QMXTabBar;
 
-// Told of selections on the bar; not owned by the bar.
+// Told of selections on the bar, first the item, then its position (-1 for
+// an item the bar does not hold); not owned by the bar.
 class QMXTabBarDelegate {
 public:
     virtual ~QMXTabBarDelegate() = default;
-    virtual void qmxTabBarDidSelectItem(QMXTabBar& /*bar*/, const std::shared_ptr<QMXTabBarItem>& /*item*/) {}
-    virtual void qmxTabBarSelectedIndex(QMXTabBar& /*bar*/, long /*index*/) {}
+    virtual void qmxTabBar(QMXTabBar& /*bar*/, const std::shared_ptr<QMXTabBarItem>& /*item*/) {}
+    virtual void qmxTabBar(QMXTabBar& /*bar*/, long /*index*/) {}
     kit::core::WeakPtr<QMXTabBarDelegate> tabBarDelegateWeakPtr() { return weakFactory_.getWeakPtr(); }
 
 private:

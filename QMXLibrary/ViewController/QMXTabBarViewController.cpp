@@ -158,7 +158,7 @@ void QMXTabBarViewController::setSelectedIndex(std::size_t index)
     bar->setSelectedItem(bar->items()[index]);
 }
 
-void QMXTabBarViewController::qmxTabBarSelectedIndex(QMXTabBar&, long index)
+void QMXTabBarViewController::qmxTabBar(QMXTabBar&, long index)
 {
     if (autoSelect_ && index >= 0)
         setSelectedIndex(static_cast<std::size_t>(index));

@@ -47,7 +47,9 @@ public:
     // --- hooks ---
     virtual void setup();
     virtual void initTabBar();
-    void qmxTabBarSelectedIndex(QMXTabBar& bar, long index) override;
+    using QMXTabBarDelegate::qmxTabBar;
+    // The bar's selection by position (-1: an item not in the bar).
+    void qmxTabBar(QMXTabBar& bar, long index) override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

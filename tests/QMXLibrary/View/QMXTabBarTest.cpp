@@ -17,11 +17,11 @@ namespace {
 // Records the order of the bar's calls.
 struct RecordingDelegate : QMXTabBarDelegate {
     std::vector<std::string> calls;
-    void qmxTabBarDidSelectItem(QMXTabBar&, const std::shared_ptr<QMXTabBarItem>& item) override
+    void qmxTabBar(QMXTabBar&, const std::shared_ptr<QMXTabBarItem>& item) override
     {
         calls.push_back("item " + item->title().toStdString());
     }
-    void qmxTabBarSelectedIndex(QMXTabBar&, long index) override { calls.push_back("index " + std::to_string(index)); }
+    void qmxTabBar(QMXTabBar&, long index) override { calls.push_back("index " + std::to_string(index)); }
 };
 
 class QMXTabBarTest : public UiTest {
