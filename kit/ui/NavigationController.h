@@ -56,7 +56,7 @@ public:
     // that this stack does not hold, a controller named twice, or a new one
     // that already has a parent is a bug in the caller and stops the program
     // with a message.
-    void setViewControllers(std::vector<StackEntry> stack, bool animated);
+    virtual void setViewControllers(std::vector<StackEntry> stack, bool animated);
 
     std::vector<ViewController*> viewControllers() const;
     ViewController* topViewController() const;
