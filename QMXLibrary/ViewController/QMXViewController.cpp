@@ -4,6 +4,7 @@
 #include "QMXLibrary/Object/QMXNavItem.h"
 #include "QMXLibrary/QMXUtil/QMXUtil.h"
 #include "QMXLibrary/View/QMXNavBar.h"
+#include "QMXLibrary/View/VYKWaitView.h"
 #include "QMXLibrary/ViewController/QMXTabBarViewController.h"
 #include "kit/core/LogSink.h"
 #include "kit/core/NotificationCenter.h"
@@ -14,17 +15,6 @@
 const QString QMXNotificationDeviceShake = QStringLiteral("com.lumbra.device.shake");
 
 namespace {
-
-struct WaitHooks {
-    QMXViewController::ShowWaitHook show;
-    QMXViewController::HideWaitHook hide;
-};
-
-WaitHooks& waitHooks()
-{
-    static WaitHooks hooks;
-    return hooks;
-}
 
 double defaultBarHeight()
 {
@@ -134,29 +124,25 @@ void QMXViewController::setTabBarController(QMXTabBarViewController* c)
     tabBarController_ = c ? c->weakTabBarController() : kit::core::WeakPtr<QMXTabBarViewController>();
 }
 
-void QMXViewController::setWaitViewHooks(ShowWaitHook show, HideWaitHook hide)
-{
-    waitHooks() = WaitHooks{std::move(show), std::move(hide)};
-}
-
 void QMXViewController::showActivity(const std::optional<QString>& text)
 {
-    if (waitHooks().show)
-        waitHooks().show(*this, text);
+    VYKWaitView* wait = waitView_.get();
+    if (!wait) {
+        wait = VYKWaitView::initWithSuperView(*view());
+        wait->setLoadingText(QStringLiteral("加载中..."));
+        waitView_ = wait->weak().dynamicCast<VYKWaitView>();
+    }
+    if (text)
+        wait->setLoadingText(*text);
+    wait->show(text.value_or(QString()));
 }
 
 void QMXViewController::hideActivity()
 {
-    kit::ui::View* wait = waitView_.get();
+    VYKWaitView* wait = waitView_.get();
     if (!wait || !isViewLoaded() || !wait->isDescendantOf(view()))
         return;
-    if (waitHooks().hide)
-        waitHooks().hide(*this);
-}
-
-void QMXViewController::setWaitView(kit::ui::View* v)
-{
-    waitView_ = v ? v->weak() : kit::core::WeakPtr<kit::ui::View>();
+    wait->hidden();
 }
 
 void QMXViewController::motionBegan(kit::ui::MotionType)

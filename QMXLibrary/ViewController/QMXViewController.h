@@ -14,6 +14,7 @@
 class QMXNavBar;
 class QMXNavItem;
 class QMXTabBarViewController;
+class VYKWaitView;
 
 // "com.lumbra.device.shake": posted with the screen when a shake ends on it.
 extern const QString QMXNotificationDeviceShake;
@@ -75,18 +76,14 @@ public:
     void setTabBarController(QMXTabBarViewController* c);
 
     // --- the per-screen wait view ---
-    // The wait view itself is made and driven by whoever installs the hooks
-    // (the wait-view code); without hooks both calls do nothing. `text`
-    // absent keeps the loading text shown last.
-    using ShowWaitHook = std::function<void(QMXViewController&, const std::optional<QString>& text)>;
-    using HideWaitHook = std::function<void(QMXViewController&)>;
-    static void setWaitViewHooks(ShowWaitHook show, HideWaitHook hide);
+    // Shows the screen's loading panel (made on first use over the screen's
+    // view, "加载中..." at first); a text becomes its loading text, none
+    // keeps the one shown last.
     void showActivity(const std::optional<QString>& text = std::nullopt);
+    // Hides the panel when it lies inside the screen's view.
     void hideActivity();
-    // The slot the hooks keep the screen's wait view in (not owned: the
-    // screen's view tree holds it).
-    kit::ui::View* waitView() const { return waitView_.get(); }
-    void setWaitView(kit::ui::View* v);
+    // Not owned: the screen's view tree holds it.
+    VYKWaitView* waitView() const { return waitView_.get(); }
 
 protected:
     bool setupDone() const { return setupRuns_ > 0; }
@@ -105,7 +102,7 @@ private:
     kit::ui::Image navLogoImg_;
     QString navTitle_;
     kit::core::WeakPtr<QMXTabBarViewController> tabBarController_;
-    kit::core::WeakPtr<kit::ui::View> waitView_;
+    kit::core::WeakPtr<VYKWaitView> waitView_;
     int setupRuns_ = 0;
     kit::core::WeakPtrFactory<QMXViewController> weakFactory_{this};
 };

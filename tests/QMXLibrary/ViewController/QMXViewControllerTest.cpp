@@ -4,6 +4,7 @@
 #include "QMXLibrary/Object/QMXNavItem.h"
 #include "QMXLibrary/View/QMXBarButton.h"
 #include "QMXLibrary/View/QMXNavBar.h"
+#include "QMXLibrary/View/VYKWaitView.h"
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXLibrary/ViewController/QMXViewController.h"
 #include "kit/core/Device.h"
@@ -150,30 +151,34 @@ TEST_F(QMXViewControllerTest, TitleAreaShowsTopItemTitleOrLogo)
     EXPECT_EQ(logo->navBar()->topItem(), item);
 }
 
-TEST_F(QMXViewControllerTest, WaitHooksSeeTheScreenAndHideOnlyAViewInsideIt)
+TEST_F(QMXViewControllerTest, TheWaitPanelCoversTheScreenAndHidesOnlyInsideIt)
 {
-    std::vector<QString> shown;
-    int hides = 0;
-    QMXViewController::setWaitViewHooks(
-        [&](QMXViewController& s, const std::optional<QString>& text) {
-            shown.push_back(text.value_or(QStringLiteral("<kept>")));
-            if (!s.waitView())
-                s.setWaitView(s.view()->add(std::make_unique<View>()));
-        },
-        [&](QMXViewController&) { ++hides; });
     QMXViewController* root = top(nav);
     root->hideActivity();  // no wait view yet
-    EXPECT_EQ(hides, 0);
+    EXPECT_EQ(root->waitView(), nullptr);
+
     root->showActivity();
+    VYKWaitView* wait = root->waitView();
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(wait->superview(), root->view());
+    EXPECT_EQ(wait->loadingText(), std::optional<QString>(QStringLiteral("加载中...")));
+    EXPECT_FALSE(wait->isHidden());
+    EXPECT_FALSE(root->view()->isUserInteractionEnabled());
+
     root->showActivity(QStringLiteral("提交中"));
-    EXPECT_EQ(shown, (std::vector<QString>{"<kept>", "提交中"}));
+    EXPECT_EQ(root->waitView(), wait);  // one panel a screen
+    EXPECT_EQ(wait->loadingText(), std::optional<QString>(QStringLiteral("提交中")));
     root->hideActivity();
-    EXPECT_EQ(hides, 1);
-    auto outside = std::make_unique<View>();
-    root->setWaitView(outside.get());
+    EXPECT_TRUE(wait->isHidden());
+    EXPECT_TRUE(root->view()->isUserInteractionEnabled());
+    root->showActivity();
+    EXPECT_EQ(wait->loadingText(), std::optional<QString>(QStringLiteral("提交中")));  // kept
+
+    // A panel moved out of the screen's view is not the screen's to hide.
+    View elsewhere;
+    elsewhere.addSubview(wait->removeFromSuperview());
     root->hideActivity();
-    EXPECT_EQ(hides, 1);
-    QMXViewController::setWaitViewHooks({}, {});
+    EXPECT_FALSE(wait->isHidden());
 }
 
 TEST_F(QMXViewControllerTest, ShakePostsOnlyWhenAsked)
