@@ -106,6 +106,13 @@ constexpr int kLetterCount = 26;
 constexpr int kSymbolCount = 28;
 constexpr int kDigitCount = 10;
 
+// Key i of a 3 by 3 grid with its tenth key below the middle column.
+QRectF gridKeyFrame(int wi, int i)
+{
+    const Grid& g = kGrid[wi];
+    return i < 9 ? QRectF(g.x0 + (i % 3) * g.dx, g.y0 + (i / 3) * g.dy, g.w, g.h) : kGridBottom[wi].rect();
+}
+
 int widthIndex(double width)
 {
     const int w = static_cast<int>(width);
@@ -138,6 +145,57 @@ QStringList layoutChars(const QVariantList& layout, bool nested)
     for (const QVariant& v : entries)
         out << v.toString();
     return out;
+}
+
+std::unique_ptr<kit::ui::View> makeBar(const QRectF& frame)
+{
+    auto bar = std::make_unique<kit::ui::View>(frame);
+    bar->setBackgroundColor(KembleView::colorWithR(240, 240, 240, 1));
+    return bar;
+}
+
+// The grey area behind the keys: a view filled by an image view.
+std::unique_ptr<kit::ui::View> makeBackground(const QRectF& frame, const QSizeF& fill)
+{
+    auto background = std::make_unique<kit::ui::View>(frame);
+    auto image = std::make_unique<ImageView>(QRectF(QPointF(0, 0), fill));
+    image->setBackgroundColor(KembleView::colorWithR(209, 213, 219, 1));
+    background->addSubview(std::move(image));
+    return background;
+}
+
+std::unique_ptr<ImageView> makeLogo(const QRectF& frame)
+{
+    auto logo = std::make_unique<ImageView>(kit::ui::Image::named(QStringLiteral("加载0_03.png")));
+    logo->setFrame(frame);
+    return logo;
+}
+
+std::unique_ptr<Button> makeCloseButton(const QRectF& frame)
+{
+    auto close = std::make_unique<Button>(frame);
+    close->setImage(kit::ui::Image::named(QStringLiteral("quxiao.png")));
+    return close;
+}
+
+// The display field: white, rounded, not for touches; masked unless told.
+std::unique_ptr<TextField> makeField(const QRectF& frame, bool secure)
+{
+    auto field = std::make_unique<TextField>(frame);
+    field->setBackgroundColor(Qt::white);
+    field->layer().setBorderWidth(1);
+    field->layer().setBorderColor(KembleView::colorWithR(190, 190, 190, 1));
+    field->layer().setCornerRadius(5);
+    field->setUserInteractionEnabled(false);
+    field->setFont(kit::ui::systemFont(frame.height() > 22 ? 17 : 14));
+    field->setSecureTextEntry(secure);
+    return field;
+}
+
+void fillFromPasskey(TextField& field)
+{
+    if (auto mask = KembleMemory::passkey(); mask && !mask->isEmpty())
+        field.setText(*mask);
 }
 
 }  // namespace
@@ -216,76 +274,45 @@ void KembleView::build(int width)
 // builder's frame covers, all but a strip of the bar.
 void KembleView::buildFirstFrame375()
 {
-    auto background = std::make_unique<View>(QRectF(0, 40, 375, 309.375));
-    auto fill = std::make_unique<ImageView>(QRectF(QPointF(0, 0), background->frame().size()));
-    fill->setBackgroundColor(colorWithR(209, 213, 219, 1));
-    background->addSubview(std::move(fill));
-    addSubview(std::move(background));
-    auto bar = std::make_unique<View>(QRectF(0, 30, 375, 46.875));
-    bar->setBackgroundColor(colorWithR(240, 240, 240, 1));
-    addSubview(std::move(bar));
-    auto field = std::make_unique<TextField>(type_ == Number ? QRectF(53, 38, 265, 29) : QRectF(10, 38, 355, 29));
-    field->setBackgroundColor(Qt::white);
-    field->layer().setBorderWidth(1);
-    field->layer().setBorderColor(colorWithR(190, 190, 190, 1));
-    field->layer().setCornerRadius(5);
-    field->setSecureTextEntry(true);
-    field->setUserInteractionEnabled(false);
-    if (auto mask = KembleMemory::passkey(); mask && !mask->isEmpty())
-        field->setText(*mask);
+    addSubview(makeBackground(QRectF(0, 40, 375, 309.375), QSizeF(375, 309.375)));
+    addSubview(makeBar(QRectF(0, 30, 375, 46.875)));
+    auto field = makeField(type_ == Number ? QRectF(53, 38, 265, 29) : QRectF(10, 38, 355, 29), true);
+    fillFromPasskey(*field);
     addSubview(std::move(field));
     if (type_ != Number)
         return;
-    auto logo = std::make_unique<ImageView>(kit::ui::Image::named(QStringLiteral("加载0_03.png")));
-    logo->setFrame(QRectF(11, 40, 28, 28));
-    addSubview(std::move(logo));
-    auto close = std::make_unique<Button>(QRectF(325, 35, 40, 36));
-    close->setImage(kit::ui::Image::named(QStringLiteral("quxiao.png")));
-    addSubview(std::move(close));
-    auto area = std::make_unique<Button>(QRectF(315, 25, 60, 50));
-    frameTargets_.push_back(area->addTarget(ControlEvent::TouchDown, [this](kit::ui::Control&) { cancelBtn(); }));
-    addSubview(std::move(area));
+    addSubview(makeLogo(QRectF(11, 40, 28, 28)));
+    addSubview(makeCloseButton(QRectF(325, 35, 40, 36)));
+    addCloseArea(this, QRectF(315, 25, 60, 50));
 }
 
 void KembleView::buildFrame(int wi, bool singlePad)
 {
-    auto bar = std::make_unique<View>(kTopBar[wi].rect());
-    bar->setBackgroundColor(colorWithR(240, 240, 240, 1));
-    auto logo = std::make_unique<ImageView>(kit::ui::Image::named(QStringLiteral("加载0_03.png")));
-    logo->setFrame(singlePad && wi == 0 ? kSinglePadLogo320.rect() : kLogo[wi].rect());
-    bar->addSubview(std::move(logo));
-    auto close = std::make_unique<Button>(kClose[wi].rect());
-    close->setImage(kit::ui::Image::named(QStringLiteral("quxiao.png")));
+    auto bar = makeBar(kTopBar[wi].rect());
+    bar->addSubview(makeLogo(singlePad && wi == 0 ? kSinglePadLogo320.rect() : kLogo[wi].rect()));
+    auto close = makeCloseButton(kClose[wi].rect());
     if (wi < 2)
         frameTargets_.push_back(close->addTarget(ControlEvent::TouchUpInside, [this](kit::ui::Control&) { cancelBtn(); }));
     bar->addSubview(std::move(close));
-    auto area = std::make_unique<Button>(kCloseArea[wi].rect());
-    frameTargets_.push_back(area->addTarget(ControlEvent::TouchDown, [this](kit::ui::Control&) { cancelBtn(); }));
-    bar->addSubview(std::move(area));
+    addCloseArea(bar.get(), kCloseArea[wi].rect());
     addSubview(std::move(bar));
-
-    auto background = std::make_unique<View>(kBackground[wi].rect());
-    auto fill = std::make_unique<ImageView>(QRectF(0, 0, kWidths[wi], kWidths[wi] * 0.825));
-    fill->setBackgroundColor(colorWithR(209, 213, 219, 1));
-    background->addSubview(std::move(fill));
-    addSubview(std::move(background));
+    addSubview(makeBackground(kBackground[wi].rect(), QSizeF(kWidths[wi], kWidths[wi] * 0.825)));
 }
 
 void KembleView::buildField(const QRectF& frame, View* parent, bool fromPasskey)
 {
-    auto field = std::make_unique<TextField>(frame);
-    field->setBackgroundColor(Qt::white);
-    field->layer().setBorderWidth(1);
-    field->layer().setBorderColor(colorWithR(190, 190, 190, 1));
-    field->layer().setCornerRadius(5);
-    field->setUserInteractionEnabled(false);
-    field->setFont(kit::ui::systemFont(frame.height() > 22 ? 17 : 14));
-    if (type_ != Amount)
-        field->setSecureTextEntry(true);
+    auto field = makeField(frame, type_ != Amount);
     if (fromPasskey)
-        if (auto mask = KembleMemory::passkey(); mask && !mask->isEmpty())
-            field->setText(*mask);
+        fillFromPasskey(*field);
     inputfield_ = parent->add(std::move(field));
+}
+
+// An invisible area over the close button; a touch down closes.
+void KembleView::addCloseArea(View* parent, const QRectF& frame)
+{
+    auto area = std::make_unique<Button>(frame);
+    frameTargets_.push_back(area->addTarget(ControlEvent::TouchDown, [this](kit::ui::Control&) { cancelBtn(); }));
+    parent->addSubview(std::move(area));
 }
 
 KembleView::Pad& KembleView::pad(PadKind kind)
@@ -383,12 +410,9 @@ void KembleView::buildPad(PadKind kind, int wi)
         break;
     }
     case PadKind::Digits: {
-        const Grid& g = kGrid[wi];
         for (int i = 0; i < kDigitCount; ++i) {
             const long tag = kDigitBase + i;
-            const QRectF frame = i < 9 ? QRectF(g.x0 + (i % 3) * g.dx, g.y0 + (i / 3) * g.dy, g.w, g.h)
-                                       : kGridBottom[wi].rect();
-            Button* key = addKey(v, frame, tag, QStringLiteral("kongge1.png"), isHighlighted_, p.targets);
+            Button* key = addKey(v, gridKeyFrame(wi, i), tag, QStringLiteral("kongge1.png"), isHighlighted_, p.targets);
             p.targets.push_back(
                 key->addTarget(ControlEvent::TouchDown, [this, tag](kit::ui::Control&) { characterKey(tag, 16); }));
         }
@@ -650,37 +674,22 @@ void KembleView::fanhuisuiji()
 
 void KembleView::buildMoneyKeyboard(int wi)
 {
-    auto bar = std::make_unique<View>(kMoneyTopBar[wi].rect());
-    bar->setBackgroundColor(colorWithR(240, 240, 240, 1));
-    auto logo = std::make_unique<ImageView>(kit::ui::Image::named(QStringLiteral("加载0_03.png")));
-    logo->setFrame(kMoneyLogo[wi].rect());
-    bar->addSubview(std::move(logo));
-    auto close = std::make_unique<Button>(kMoneyClose[wi].rect());
-    close->setImage(kit::ui::Image::named(QStringLiteral("quxiao.png")));
+    auto bar = makeBar(kMoneyTopBar[wi].rect());
+    bar->addSubview(makeLogo(kMoneyLogo[wi].rect()));
+    auto close = makeCloseButton(kMoneyClose[wi].rect());
     frameTargets_.push_back(close->addTarget(ControlEvent::TouchUpInside, [this](kit::ui::Control&) { cancelBtn(); }));
     bar->addSubview(std::move(close));
-    if (wi == 0) {
-        auto area = std::make_unique<Button>(kMoneyCloseArea320.rect());
-        frameTargets_.push_back(area->addTarget(ControlEvent::TouchDown, [this](kit::ui::Control&) { cancelBtn(); }));
-        bar->addSubview(std::move(area));
-    }
+    if (wi == 0)
+        addCloseArea(bar.get(), kMoneyCloseArea320.rect());
     View* barView = addSubview(std::move(bar));
-
-    auto background = std::make_unique<View>(kMoneyBackground[wi].rect());
-    auto fill = std::make_unique<ImageView>(QRectF(0, 0, kWidths[wi], kWidths[wi] * 0.825));
-    fill->setBackgroundColor(colorWithR(209, 213, 219, 1));
-    background->addSubview(std::move(fill));
-    addSubview(std::move(background));
+    addSubview(makeBackground(kMoneyBackground[wi].rect(), QSizeF(kWidths[wi], kWidths[wi] * 0.825)));
 
     auto view = std::make_unique<View>(kMoneyPad[wi].rect());
     View* v = view.get();
     std::vector<kit::core::Subscription>& targets = numView_.targets;
-    const Grid& g = kGrid[wi];
     for (int i = 0; i < kDigitCount; ++i) {
         const QString digit = QString::number((i + 1) % 10);
-        const QRectF frame =
-            i < 9 ? QRectF(g.x0 + (i % 3) * g.dx, g.y0 + (i / 3) * g.dy, g.w, g.h) : kGridBottom[wi].rect();
-        Button* key = addKey(v, frame, kAmountBase + i, QStringLiteral("kongge1.png"), true, targets);
+        Button* key = addKey(v, gridKeyFrame(wi, i), kAmountBase + i, QStringLiteral("kongge1.png"), true, targets);
         key->setTitle(digit);
         key->setTitleColor(Qt::black);
         key->titleLabel()->setFont(kit::ui::systemFont(22));

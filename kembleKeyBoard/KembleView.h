@@ -83,6 +83,7 @@ private:
     void buildFirstFrame375();
     void buildFrame(int wi, bool singlePad);
     void buildField(const QRectF& frame, View* parent, bool fromPasskey);
+    void addCloseArea(View* parent, const QRectF& frame);
     void buildPad(PadKind kind, int wi);
     void buildMoneyKeyboard(int wi);
     void removePad(PadKind kind);
