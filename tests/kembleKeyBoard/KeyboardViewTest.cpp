@@ -392,6 +392,46 @@ TEST_F(KeyboardViewTest, SinglePadKeyboardsHaveNoWayToOtherPads)
     EXPECT_TRUE(key(view, 400));
 }
 
+TEST_F(KeyboardViewTest, ANewViewShowsTheEarlierMaskUntilItIsShown)
+{
+    kembleKeyBoard first;
+    KembleView* old = showKeyboard(first);
+    pressTimes(old, 100, 2);
+    kembleKeyBoard second;
+    second.initKembleKeboard();
+    KembleView* view = second.myKeyboardView();
+    EXPECT_EQ(view->inputfield()->text(), QStringLiteral("**"));
+    EXPECT_EQ(KembleMemory::passkey(), QString()) << "the new view empties the memory";
+    second.show1(view);
+    EXPECT_EQ(view->inputfield()->text(), QString());
+}
+
+TEST_F(KeyboardViewTest, TheDisplayFieldSitsAtItsFramePerWidthAndType)
+{
+    struct Row {
+        int width;
+        int type;
+        QRectF field;
+        bool inBar;
+    };
+    const Row rows[] = {
+        {320, 0, {40, 27, 230, 21}, false}, {375, 0, {50, 41, 270, 26}, false}, {414, 0, {55, 8, 300, 27}, true},
+        {375, 1, {50, 41, 270, 26}, false}, {375, 3, {50, 41, 270, 26}, false}, {414, 4, {55, 8, 300, 27}, true},
+        {320, 2, {40, 27, 230, 21}, false}, {375, 2, {55, 10, 260, 26}, true},  {414, 2, {55, 8, 300, 27}, true},
+    };
+    for (const Row& row : rows) {
+        usePhone(row.width);
+        kembleKeyBoard controller;
+        controller.setKeyboardtyp(row.type);
+        controller.initKembleKeboard();
+        KembleView* view = controller.myKeyboardView();
+        ASSERT_TRUE(view->inputfield()) << row.width << "/" << row.type;
+        EXPECT_EQ(view->inputfield()->frame(), row.field) << row.width << "/" << row.type;
+        EXPECT_EQ(view->inputfield()->superview() != view, row.inBar) << row.width << "/" << row.type;
+        EXPECT_FALSE(view->inputfield()->isUserInteractionEnabled());
+    }
+}
+
 TEST_F(KeyboardViewTest, AnUnknownWidthOrTypeBuildsNothing)
 {
     const std::pair<double, int> rows[] = {{360, 0}, {320, 5}, {414, -1}};
