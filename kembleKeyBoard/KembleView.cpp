@@ -14,7 +14,6 @@
 #include "kit/ui/Types.h"
 
 #include <array>
-#include <cmath>
 #include <memory>
 
 using kit::ui::Button;

@@ -62,6 +62,9 @@ public:
     kit::ui::TextField* inputfield() const { return inputfield_; }
 
     int type() const { return type_; }
+    // The limits as built: the maximum the keys accept, the minimum kept for callers.
+    int maxLength() const { return max_; }
+    int minLength() const { return min_; }
     bool encrypt() const { return encrypt_; }
     bool isCapital() const { return cap_; }
     double builtWidth() const { return w_; }

@@ -162,6 +162,8 @@ TEST_F(KeyboardViewTest, KeysBeyondTheMaximumAreRefused)
     kembleKeyBoard controller;
     passwordSettings(controller, 6, 1);
     KembleView* view = showKeyboard(controller);
+    EXPECT_EQ(view->maxLength(), 6);
+    EXPECT_EQ(view->minLength(), 1);
     pressTimes(view, 100, 7);
     tap(key(view, 53));
     EXPECT_EQ(view->inputfield()->text(), QStringLiteral("******"));
