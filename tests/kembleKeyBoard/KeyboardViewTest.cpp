@@ -96,6 +96,34 @@ TEST_F(KeyboardViewTest, ShowSlidesTheKeyboardToTheFrameOfTheScreenHeight)
     }
 }
 
+TEST_F(KeyboardViewTest, TheHigherShowUsesItsOwnFrames)
+{
+    const std::pair<kit::core::DeviceProfile, QRectF> rows[] = {
+        {kit::core::DeviceProfile::iPhone4(), {0, 151, 320, 264}},
+        {kit::core::DeviceProfile::iPhone5(), {0, 240, 320, 264}},
+        {kit::core::DeviceProfile::iPhone6(), {0, 310, 375, 293}},
+        {kit::core::DeviceProfile::iPhone6Plus(), {0, 344, 414, 330}},
+    };
+    for (const auto& [profile, shown] : rows) {
+        kit::core::Device::setProfile(profile);
+        kembleKeyBoard controller;
+        controller.initKembleKeboard();
+        controller.show2(controller.myKeyboardView());
+        clock_.advance(kembleKeyBoard::kAnimationDuration);
+        EXPECT_EQ(controller.myKeyboardView()->frame(), shown) << profile.screenHeight;
+    }
+}
+
+TEST_F(KeyboardViewTest, ShowMakesTheListedFieldsGiveUpTheSystemKeyboard)
+{
+    auto* field = window_->add(std::make_unique<kit::ui::TextField>(QRectF(10, 100, 200, 30)));
+    ASSERT_TRUE(field->becomeFirstResponder());
+    kembleKeyBoard controller;
+    controller.addTextfield({field, nullptr});
+    showKeyboard(controller);
+    EXPECT_FALSE(field->isFirstResponder());
+}
+
 TEST_P(KeyboardWidthTest, KeysPressedByTouchTypeAPasswordTheBankDecodes)
 {
     const int width = GetParam();
