@@ -501,6 +501,11 @@ void PrintTo(const AmountRow& r, std::ostream* os) { *os << '"' << r.keys << '"'
 
 class AmountKeyboardTest : public KeyboardViewTest, public ::testing::WithParamInterface<std::tuple<int, AmountRow>> {
 protected:
+    KembleView* showAmountKeyboard(kembleKeyBoard& controller)
+    {
+        controller.setKeyboardtyp(2);
+        return showKeyboard(controller);
+    }
     Button* digitKey(KembleView* view, char d) { return key(view, d == '0' ? 1010 : 1000 + (d - '0')); }
     void press(KembleView* view, const char* keys)
     {
@@ -541,8 +546,7 @@ TEST_P(AmountKeyboardTest, CompletesTheAmountToTwoDecimals)
     const auto& [width, row] = GetParam();
     usePhone(width);
     kembleKeyBoard controller;
-    controller.setKeyboardtyp(2);
-    KembleView* view = showKeyboard(controller);
+    KembleView* view = showAmountKeyboard(controller);
     EXPECT_FALSE(view->inputfield()->isSecureTextEntry());
     press(view, row.keys);
     EXPECT_EQ(results_, row.results);
@@ -553,8 +557,7 @@ TEST_P(AmountKeyboardTest, CompletesTheAmountToTwoDecimals)
 TEST_F(AmountKeyboardTest, ADigitAfterTheEmptyConfirmReplacesThePlaceholder)
 {
     kembleKeyBoard controller;
-    controller.setKeyboardtyp(2);
-    KembleView* view = showKeyboard(controller);
+    KembleView* view = showAmountKeyboard(controller);
     press(view, "=");
     controller.show1(view);
     press(view, "5");
@@ -565,8 +568,7 @@ TEST_F(AmountKeyboardTest, ADigitAfterTheEmptyConfirmReplacesThePlaceholder)
 TEST_F(AmountKeyboardTest, DeleteAndLongPressReportTheAmount)
 {
     kembleKeyBoard controller;
-    controller.setKeyboardtyp(2);
-    KembleView* view = showKeyboard(controller);
+    KembleView* view = showAmountKeyboard(controller);
     press(view, "3.1<");
     EXPECT_EQ(deletes_, std::vector<Call>({{2, QStringLiteral("3.")}}));
     touch_->longPress(kit::test::TouchDriver::centreOf(*key(view, 52)), 0.8);
@@ -579,8 +581,7 @@ TEST_F(AmountKeyboardTest, DeleteAndLongPressReportTheAmount)
 TEST_F(AmountKeyboardTest, APresetAmountShowsInTheField)
 {
     kembleKeyBoard controller;
-    controller.setKeyboardtyp(2);
-    KembleView* view = showKeyboard(controller);
+    KembleView* view = showAmountKeyboard(controller);
     controller.setDefaultValue(QStringLiteral("0.00"));
     EXPECT_EQ(view->gold(), QStringLiteral("0.00"));
     EXPECT_EQ(view->inputfield()->text(), QStringLiteral("0.00"));
@@ -591,8 +592,7 @@ TEST_F(AmountKeyboardTest, APresetAmountShowsInTheField)
 TEST_F(AmountKeyboardTest, CloseHandsNoAmountOver)
 {
     kembleKeyBoard controller;
-    controller.setKeyboardtyp(2);
-    KembleView* view = showKeyboard(controller);
+    KembleView* view = showAmountKeyboard(controller);
     press(view, "42");
     tap(findButton(view, [](Button& b) { return b.frame() == QRectF(281, 4, 30, 26); }));
     EXPECT_TRUE(results_.empty());
