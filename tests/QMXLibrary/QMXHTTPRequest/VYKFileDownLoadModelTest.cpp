@@ -63,6 +63,13 @@ protected:
     }
     static QString url(const QString& path) { return "http://127.0.0.1:8080/" + path; }
     static bool runUntil(const std::function<bool()>& pred) { return kit::core::RunLoop::main().runUntil(pred, 120); }
+    // Listens, starts and waits for the outcome.
+    static bool fetch(VYKFileDownLoadModel& m, Listener& l)
+    {
+        m.addDelegate(&l);
+        m.download();
+        return runUntil([&] { return l.ended(); });
+    }
     static QByteArray read(const QString& path)
     {
         QFile f(path);
@@ -107,9 +114,7 @@ TEST_F(DownloadTest, EmptyNameSavesUnderTheLastPathComponent)
     net.script("/common/ImageCode.do", ScriptedConnection::Answer::reply("code"));
     auto m = VYKFileDownLoadModel::modelWithUrl(url("common/ImageCode.do"), folder);
     Listener l;
-    m->addDelegate(&l);
-    m->download();
-    ASSERT_TRUE(runUntil([&] { return l.ended(); }));
+    ASSERT_TRUE(fetch(*m, l));
     EXPECT_EQ(m->saveNameString(), QString("ImageCode.do"));
     EXPECT_EQ(read(folder + "/ImageCode.do"), QByteArray("code"));
 }
@@ -123,9 +128,7 @@ TEST_F(DownloadTest, StatusOutside2xxFailsAndWritesNothing)
         Listener l;
         bool completed = true;
         m->setCompletionHandler([&](bool ok) { completed = ok; });
-        m->addDelegate(&l);
-        m->download();
-        ASSERT_TRUE(runUntil([&] { return l.ended(); }));
+        ASSERT_TRUE(fetch(*m, l));
         EXPECT_EQ(l.events, std::vector<std::string>{"failure"});
         ASSERT_TRUE(l.error);
         EXPECT_TRUE(l.error->contains("404")) << l.error->toStdString();
@@ -174,9 +177,7 @@ TEST_P(ResumeTest, RangeIsSentAndTheAnswerAppendsOrReplaces)
     m->setIsNeedOutputStream(true);
     m->setAllowResumeForFileDownloads(true);
     Listener l;
-    m->addDelegate(&l);
-    m->download();
-    ASSERT_TRUE(runUntil([&] { return l.ended(); }));
+    ASSERT_TRUE(fetch(*m, l));
     ASSERT_EQ(net.requestCount(), 1u);
     const auto& request = net.records()[0].request;
     QByteArray range;
@@ -209,9 +210,7 @@ TEST_F(DownloadTest, ConnectionFailureKeepsAResumablePartialFile)
     m->setIsNeedOutputStream(true);
     m->setAllowResumeForFileDownloads(true);
     Listener l;
-    m->addDelegate(&l);
-    m->download();
-    ASSERT_TRUE(runUntil([&] { return l.ended(); }));
+    ASSERT_TRUE(fetch(*m, l));
     EXPECT_EQ(l.events.back(), "failure");
     EXPECT_EQ(read(folder + "/k.bin.tmp"), QByteArray("123"));
 }
@@ -225,9 +224,7 @@ TEST_F(DownloadTest, FailedMoveIsAFailureAndLeavesNoTempFile)
     Listener l;
     bool completed = true;
     m->setCompletionHandler([&](bool ok) { completed = ok; });
-    m->addDelegate(&l);
-    m->download();
-    ASSERT_TRUE(runUntil([&] { return l.ended(); }));
+    ASSERT_TRUE(fetch(*m, l));
     EXPECT_EQ(l.events.back(), "failure");
     EXPECT_FALSE(completed);
     EXPECT_FALSE(QFileInfo::exists(folder + "/m.bin.tmp"));
@@ -240,9 +237,7 @@ TEST_F(DownloadTest, NamesFromUrlsAreValidated)
         net.script("", ScriptedConnection::Answer::reply("x"));
         auto m = VYKFileDownLoadModel::modelWithUrl(url(path), folder);
         Listener l;
-        m->addDelegate(&l);
-        m->download();
-        ASSERT_TRUE(runUntil([&] { return l.ended(); })) << path;
+        ASSERT_TRUE(fetch(*m, l)) << path;
         EXPECT_EQ(l.events.back(), "failure") << path;
         EXPECT_FALSE(VYKDownloadingQueue::contains(m.get()));
     }
@@ -250,9 +245,7 @@ TEST_F(DownloadTest, NamesFromUrlsAreValidated)
     auto named = VYKFileDownLoadModel::modelWithUrl(url("ok.png"), folder);
     named->setSaveNameString("../escape.png");
     Listener l;
-    named->addDelegate(&l);
-    named->download();
-    ASSERT_TRUE(runUntil([&] { return l.ended(); }));
+    ASSERT_TRUE(fetch(*named, l));
     EXPECT_EQ(l.events.back(), "failure");
     EXPECT_FALSE(QFileInfo::exists(home.path() + "/Caches/escape.png"));
 }
@@ -262,9 +255,7 @@ TEST_F(DownloadTest, EmptyFolderKeepsTheContentInMemory)
     net.script("/mem.png", ScriptedConnection::Answer::reply("bytes"));
     auto m = VYKFileDownLoadModel::modelWithUrl(url("mem.png"), "");
     Listener l;
-    m->addDelegate(&l);
-    m->download();
-    ASSERT_TRUE(runUntil([&] { return l.ended(); }));
+    ASSERT_TRUE(fetch(*m, l));
     EXPECT_EQ(l.events.back(), "success");
     EXPECT_EQ(l.data, QByteArray("bytes"));
     EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/mem.png"));
@@ -315,9 +306,7 @@ TEST_F(DownloadTest, DeadListenerIsSkipped)
         Listener gone;
         m->addDelegate(&gone);
     }
-    m->addDelegate(&alive);
-    m->download();
-    ASSERT_TRUE(runUntil([&] { return alive.ended(); }));
+    ASSERT_TRUE(fetch(*m, alive));
     EXPECT_EQ(m->delegateCount(), 1u);
 }
 
