@@ -63,6 +63,7 @@ void VYKFileDownLoadModel::download()
         return;
     const auto self = weak_from_this().lock();
     VYKDownloadingQueue::addDownload(self);
+    const unsigned run = ++runId_;
     isLoading_ = true;
     downLoadData_ = QByteArray();
     totalLength_ = currentLength_ = 0;
@@ -80,8 +81,9 @@ void VYKFileDownLoadModel::download()
         if (!target) {
             // Reported like any failure: after the caller's own code has run.
             QMXHTTPRequest::setNetworkActivity(true);
-            kit::core::RunLoop::main().post([weak = weakFactory_.getWeakPtr()] {
-                if (auto* m = weak.get(); m && m->isLoading_ && !m->connection_)
+            connection_.reset();
+            kit::core::RunLoop::main().post([weak = weakFactory_.getWeakPtr(), run] {
+                if (auto* m = weak.get(); m && m->isLoading_ && m->runId_ == run)
                     m->fail(QStringLiteral("invalid file name for the download"));
             });
             return;

@@ -126,6 +126,7 @@ private:
     bool appendToTemp_ = false;
     bool streamFailed_ = false;
     qint64 resumeFrom_ = 0;
+    unsigned runId_ = 0;  // which start a posted failure belongs to
     std::optional<kit::net::Exchange::HeaderList> responseHeaders_;
     std::optional<QMap<QString, QString>> requestHeaders_;
     std::optional<std::vector<kit::core::WeakPtr<VYKFileDownLoadModelDelegate>>> arrayOfDelegates_;

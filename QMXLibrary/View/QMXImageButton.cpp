@@ -91,6 +91,18 @@ QMXImageButton::QMXImageButton(const QRectF& frame, const QColor& backgroundProg
 
 QMXImageButton::~QMXImageButton() = default;
 
+void QMXImageButton::releaseLater(std::unique_ptr<QMXHTTPRequest>& slot, QMXHTTPRequest* ended)
+{
+    // Not from inside the request's own callback; and only if no newer
+    // request took the slot meanwhile.
+    auto weak = weakButton();
+    auto* which = &slot;
+    kit::core::RunLoop::main().post([weak, which, ended] {
+        if (weak.get() && which->get() == ended)
+            which->reset();
+    });
+}
+
 void QMXImageButton::setProgress(double fraction)
 {
     fraction = std::clamp(fraction, 0.0, 1.0);
@@ -139,10 +151,7 @@ void QMXImageButton::setImageUrl(const QString& url)
             return;
         const QByteArray bytes = request->responseData();
         const bool ok = isSuccess(request->responseStatusCode());
-        kit::core::RunLoop::main().post([weak] {
-            if (auto* s = weak.get())
-                s->request_.reset();
-        });
+        self->releaseLater(self->request_, request);
         if (!ok)
             return;
         const kit::ui::Image picture = kit::ui::Image::fromData(bytes);
@@ -152,11 +161,9 @@ void QMXImageButton::setImageUrl(const QString& url)
         if (self->cacheEnabled_)
             self->cache_.setImage(picture.pixels(), url);
     });
-    request_->setFailureBlock([weak](QMXHTTPRequest*) {
-        kit::core::RunLoop::main().post([weak] {
-            if (auto* s = weak.get())
-                s->request_.reset();
-        });
+    request_->setFailureBlock([weak](QMXHTTPRequest* request) {
+        if (auto* self = weak.get())
+            self->releaseLater(self->request_, request);
     });
     request_->start();
 }
@@ -260,19 +267,17 @@ void QMXImageButton::upload(const QImage& picture, const kit::ui::Image& previou
         if (auto* d = self->delegate())
             d->imageButtonUploadFailed(self);
     };
-    const auto done = [weak] {
-        kit::core::RunLoop::main().post([weak] {
-            if (auto* s = weak.get())
-                s->upload_.reset();
-        });
+    const auto done = [weak](QMXHTTPRequest* request) {
+        if (auto* self = weak.get())
+            self->releaseLater(self->upload_, request);
     };
     upload_->setCompletionBlock([failed, done](QMXHTTPRequest* request) {
-        done();
+        done(request);
         if (!isSuccess(request->responseStatusCode()))
             failed();
     });
-    upload_->setFailureBlock([failed, done](QMXHTTPRequest*) {
-        done();
+    upload_->setFailureBlock([failed, done](QMXHTTPRequest* request) {
+        done(request);
         failed();
     });
     upload_->start();

@@ -63,6 +63,7 @@ public:
 
 private:
     void setProgress(double fraction);
+    void releaseLater(std::unique_ptr<QMXHTTPRequest>& slot, QMXHTTPRequest* ended);
     void cropped(const QImage& picture);
     void upload(const QImage& picture, const kit::ui::Image& previous);
 
