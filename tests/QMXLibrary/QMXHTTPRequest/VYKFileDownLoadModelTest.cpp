@@ -1,4 +1,5 @@
 // Downloads on the scripted connection and the manual clock.
+#include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
 #include "QMXLibrary/QMXHTTPRequest/VYKDownloadingQueue.h"
 #include "QMXLibrary/QMXHTTPRequest/VYKFileDownLoadModel.h"
 #include "QMXLibrary/QMXHTTPRequest/ZipFileDownloadModel.h"
@@ -107,6 +108,37 @@ TEST_F(DownloadTest, CallersOfOneUrlAndFolderShareOneGet)
     EXPECT_FALSE(VYKDownloadingQueue::downloadModelWithURL(url("a.png"), folder));
     // Another folder is another download.
     EXPECT_NE(VYKFileDownLoadModel::modelWithUrl(url("a.png"), folder + "2"), models[0]);
+}
+
+TEST_F(DownloadTest, IllegalUrlCharactersAreEscapedAndPercentStays)
+{
+    net.script("", ScriptedConnection::Answer::reply("x"));
+    auto m = VYKFileDownLoadModel::modelWithUrl(url("a b/图%20x.png"), folder);
+    Listener l;
+    ASSERT_TRUE(fetch(*m, l));
+    ASSERT_EQ(net.requestCount(), 1u);
+    EXPECT_EQ(net.records()[0].request.url.toEncoded(),
+              QByteArray("http://127.0.0.1:8080/a%20b/%E5%9B%BE%20x.png"));
+    EXPECT_EQ(net.records()[0].request.method, QByteArray("GET"));
+    EXPECT_EQ(read(folder + "/图%20x.png"), QByteArray("x"));
+}
+
+TEST_F(DownloadTest, FirstDownloadToEndHidesTheActivityIndicator)
+{
+    net.script("/fast.png", ScriptedConnection::Answer::reply("x").after(1));
+    net.script("/slow.png", ScriptedConnection::Answer::reply("y").after(5));
+    auto fast = VYKFileDownLoadModel::modelWithUrl(url("fast.png"), folder);
+    auto slow = VYKFileDownLoadModel::modelWithUrl(url("slow.png"), folder);
+    Listener lf, ls;
+    fast->addDelegate(&lf);
+    slow->addDelegate(&ls);
+    fast->download();
+    slow->download();
+    EXPECT_TRUE(QMXHTTPRequest::networkActivity());
+    ASSERT_TRUE(runUntil([&] { return lf.ended(); }));
+    EXPECT_FALSE(QMXHTTPRequest::networkActivity());
+    EXPECT_TRUE(slow->isLoading());
+    ASSERT_TRUE(runUntil([&] { return ls.ended(); }));
 }
 
 TEST_F(DownloadTest, EmptyNameSavesUnderTheLastPathComponent)
