@@ -13,6 +13,7 @@
 #include "kit/test/SettingsScope.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "tests/support/TestImages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -28,16 +29,7 @@ using kit::test::ScriptedConnection;
 
 namespace {
 
-QByteArray png(int w, int h, Qt::GlobalColor colour = Qt::red)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray png(int w, int h) { return qmxtest::TestImages::png(w, h, Qt::red); }
 
 class NetImages : public ::testing::Test {
 protected:

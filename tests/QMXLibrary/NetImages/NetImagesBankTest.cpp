@@ -10,6 +10,7 @@
 #include "kit/test/SettingsScope.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "tests/support/TestImages.h"
 #include "tests/tools/testbank/ScriptedBank.h"
 
 #include <QBuffer>
@@ -24,16 +25,7 @@ using qmxtest::ScriptedBank;
 
 namespace {
 
-std::string pngBytes(int w, int h)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
+std::string pngBytes(int w, int h) { return qmxtest::TestImages::png(w, h, Qt::darkCyan).toStdString(); }
 
 // A file service that honours "Range: bytes=n-" unless told not to.
 testbank::Reply fileReply(const testbank::RecordedRequest& r, const std::string& content, bool honourRange)

@@ -12,6 +12,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/ShapeLayer.h"
 #include "tests/support/Screens.h"
+#include "tests/support/TestImages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -23,16 +24,7 @@ using kit::test::ScriptedConnection;
 
 namespace {
 
-QByteArray png(int w, int h)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray png(int w, int h) { return qmxtest::TestImages::png(w, h); }
 
 class Screen : public QMXImageButtonDelegate {
 public:
