@@ -10,6 +10,9 @@ class Application {
 public:
     static Application& shared();
 
+    // Posted (no object) when the system asks caches to give back memory.
+    static constexpr const char* didReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
+
     void beginIgnoringInteractionEvents() { ++ignore_; }
     void endIgnoringInteractionEvents()
     {

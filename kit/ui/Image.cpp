@@ -3,6 +3,7 @@
 #include "kit/core/Device.h"
 #include "kit/core/Paths.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -12,9 +13,8 @@ namespace {
 // Refuse absurd bitmaps before decoding (hostile files).
 constexpr int kMaxPixels = 8192 * 8192;
 
-QImage readBounded(const QString& path)
+QImage readBounded(QImageReader& reader)
 {
-    QImageReader reader(path);
     const QSize s = reader.size();
     if (s.isValid() && static_cast<qint64>(s.width()) * s.height() > kMaxPixels)
         return {};
@@ -35,7 +35,8 @@ Image Image::fromFile(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    QImage img = readBounded(path);
+    QImageReader reader(path);
+    QImage img = readBounded(reader);
     if (img.isNull())
         return {};
     const QString base = QFileInfo(path).completeBaseName();
@@ -45,6 +46,18 @@ Image Image::fromFile(const QString& path)
     else if (base.endsWith(QLatin1String("@2x")))
         scale = 2;
     return Image(std::move(img), scale);
+}
+
+Image Image::fromData(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    return Image(readBounded(reader), 1);
 }
 
 Image Image::named(const QString& name)

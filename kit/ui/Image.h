@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -16,6 +17,8 @@ public:
     static Image named(const QString& name);
     // A file; "@2x" in its name sets the scale to 2.
     static Image fromFile(const QString& path);
+    // Encoded bytes (scale 1); null when they do not decode or are too large.
+    static Image fromData(const QByteArray& bytes);
     static Image filled(const QSizeF& points, const QColor& colour, double scale = 1);
 
     bool isNull() const { return pixels_.isNull(); }

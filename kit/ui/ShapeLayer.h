@@ -17,6 +17,13 @@ public:
     void setStrokeColor(const QColor& c);
     double lineWidth() const { return lineWidth_; }
     void setLineWidth(double w);
+    // The part of the path stroked, as fractions of its length (0 to 1).
+    double strokeStart() const { return strokeStart_; }
+    void setStrokeStart(double v);
+    double strokeEnd() const { return strokeEnd_; }
+    void setStrokeEnd(double v);
+    // The stroked part of the path.
+    QPainterPath strokedPath() const;
     void drawContent(QPainter& painter) const override;
 
 private:
@@ -24,6 +31,8 @@ private:
     QColor fill_{Qt::black};
     QColor stroke_;
     double lineWidth_ = 1;
+    double strokeStart_ = 0;
+    double strokeEnd_ = 1;
 };
 
 }  // namespace kit::ui

@@ -1,0 +1,3 @@
+#include "QMXLibrary/QMXHTTPRequest/VYKImageFileDownloadModel.h"
+
+bool VYKImageFileDownloadModel::saveFileCache() { return VYKFileDownLoadModel::saveFileCache(); }
