@@ -93,7 +93,7 @@ TEST_F(BluetoothDevice, TimeOutZeroWaitsTwoSeconds)
     QByteArray recv;
     const double start = now();
     EXPECT_EQ(device_->send(hex("AA"), recv, 0), BTDevice::kTimeOut);
-    EXPECT_NEAR(now() - start, 2.0, 1e-6);
+    EXPECT_NEAR(now() - start, 2.0 + 0.05, 1e-6);  // and a pause after the send
 }
 
 TEST_F(BluetoothDevice, WritesTheStreamTakesInPiecesAllGoOut)

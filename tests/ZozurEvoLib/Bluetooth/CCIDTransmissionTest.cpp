@@ -56,7 +56,7 @@ TEST_F(CcidExchange, AWaitingFrameMakesTheExchangeWaitForTheAnswer)
     ASSERT_EQ(apdu(hex("00A40000"), 1000), 0u);
     EXPECT_EQ(recv_, hex("9000"));
     EXPECT_EQ(frames_.size(), 1);
-    EXPECT_NEAR(now() - start, 1.6, 1e-6);
+    EXPECT_NEAR(now() - start, 1.6 + 0.05, 1e-6);  // the device pauses after each send
 }
 
 TEST_F(CcidExchange, AWaitingFrameAndTheAnswerInOneBurst)
@@ -123,7 +123,7 @@ TEST_F(CcidExchange, ASilentKeyIsTriedThreeTimesWithTwoSecondsEach)
     const double start = now();
     EXPECT_EQ(apdu(hex("00A40000"), 0), 82u);
     EXPECT_EQ(frames_.size(), 3);
-    EXPECT_NEAR(now() - start, 6.0, 1e-6);
+    EXPECT_NEAR(now() - start, 3 * (2.0 + 0.05), 1e-6);  // the device pauses after each send
     EXPECT_EQ(seqOf(frames_[2]), 3);
 }
 

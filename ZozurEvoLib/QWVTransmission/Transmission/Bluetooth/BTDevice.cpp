@@ -18,6 +18,7 @@ using kit::core::RunLoop;
 using kit::services::ByteStreamEvent;
 
 constexpr double kSettleSeconds = 0.5;
+constexpr double kAfterSend = 0.05;
 constexpr double kReportDelay = 0.5;
 constexpr double kConnectedReportDelay = 3.0;
 constexpr double kReopenWait = 5.0;
@@ -169,7 +170,10 @@ void BTDevice::waitDeviceReOpen()
 std::uint32_t BTDevice::send(const QByteArray& bytes, QByteArray& recv, double timeoutSeconds)
 {
     std::lock_guard lock(deviceLock_);
-    return data_send(bytes, recv, timeoutSeconds);
+    const std::uint32_t r = data_send(bytes, recv, timeoutSeconds);
+    // The key's radio wants a pause between two exchanges.
+    waitFor([] { return false; }, kAfterSend);
+    return r;
 }
 
 std::uint32_t BTDevice::data_send(const QByteArray& bytes, QByteArray& recv, double timeoutSeconds)
