@@ -53,5 +53,5 @@ protected:
     void plugIn() { key_ = accessories_.connect(QStringLiteral("key"), {kKeyProtocol}).connectionId; }
     void answer(const QByteArray& bytes, double delay = 0) { accessories_.deliver(key_, bytes, delay); }
     static quint8 seqOf(const QByteArray& frame) { return static_cast<quint8>(frame[6]); }
-    double now() const { return const_cast<kit::test::ManualClockScope&>(clock_).clock().now(); }
+    double now() { return clock_.clock().now(); }
 };
