@@ -1,8 +1,10 @@
 // Hostile input for every way into the simulated key: command APDUs, request
-// packets (with and without a session), enciphered commands and samples.
+// packets (with and without a session), enciphered commands, samples and
+// the Bluetooth front's byte stream.
 // The first byte picks the door.
 
 #include "tools/keysim/Card.h"
+#include "tools/keysim/CcidFront.h"
 #include "tools/keysim/CommandDemodulator.h"
 #include "tools/keysim/KeySim.h"
 #include "tools/keysim/PacketCodec.h"
@@ -36,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const QByteArray input(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
     case 0: {
         keysim::Card card(config.card);
         // Several commands in a row reach the stateful paths (challenge, MSE, pieces, polls).
@@ -68,6 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             channel.decipher(input);
         keysim::PacketCodec::splitBatch(input);
         keysim::PacketCodec::parseRequest(input);
+        break;
+    }
+    case 4: {
+        // The stream in pieces whose sizes the input's bytes give.
+        keysim::KeySim key(config);
+        keysim::CcidFront front(key, keysim::CcidFrontConfig{16});
+        for (int at = 0; at < input.size();) {
+            const int n = 1 + static_cast<quint8>(input[at]) % 64;
+            front.receive(input.mid(at + 1, n));
+            at += 1 + n;
+        }
         break;
     }
     }

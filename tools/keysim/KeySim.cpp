@@ -123,23 +123,43 @@ std::optional<KeySim::Answer> KeySim::handleLocked(const PacketCodec::Request& r
     const bool batch = request.kind == Kind::Batch;
     trace_.add(QStringLiteral("packet: %1, %2 bytes").arg(batch ? QStringLiteral("batch") : QStringLiteral("command"))
                    .arg(request.payload.size()));
-    if (!batch && request.payload == kSessionKeyCommand) {
+    const auto data = commandLocked(request.payload, batch);
+    if (!data)
+        return packetAnswer(PacketCodec::answer(request.type, PacketCodec::kRejected, {}), fault);
+    return reply(request.type, *data, fault);
+}
+
+std::optional<QByteArray> KeySim::command(const QByteArray& body, bool batch)
+{
+    std::lock_guard lock(mutex_);
+    return commandLocked(body, batch);
+}
+
+QByteArray KeySim::identification()
+{
+    std::lock_guard lock(mutex_);
+    return SecureChannel::identificationAnswer(card_.config().modelIdentity);
+}
+
+std::optional<QByteArray> KeySim::commandLocked(const QByteArray& body, bool batch)
+{
+    if (!batch && body == kSessionKeyCommand) {
         trace_.add(QStringLiteral("cmd: 00 47 47 4B 80 (session key)"));
         const auto wrapped = channel_.openSession(config_.makerKey, config_.fixedSessionKey);
         if (!wrapped) {
             trace_.add(QStringLiteral("session: no key"));
-            return reply(request.type, QByteArray::fromHex("6F00"), fault);
+            return QByteArray::fromHex("6F00");
         }
         card_.reset();
         pendingResponse_.clear();
         trace_.add(QStringLiteral("session: key ") + hex(channel_.sessionKey()));
-        return reply(request.type, *wrapped, fault);
+        return *wrapped;
     }
     if (!channel_.hasSession()) {
         trace_.add(QStringLiteral("session: none, command refused"));
-        return packetAnswer(PacketCodec::answer(request.type, PacketCodec::kRejected, {}), fault);
+        return std::nullopt;
     }
-    const auto plain = channel_.decipher(request.payload);
+    const auto plain = channel_.decipher(body);
     QByteArray plainReply;
     if (!plain) {
         trace_.add(QStringLiteral("session: bad cipher text or padding"));
@@ -147,7 +167,7 @@ std::optional<KeySim::Answer> KeySim::handleLocked(const PacketCodec::Request& r
     } else {
         plainReply = runPlain(*plain, batch);
     }
-    return reply(request.type, channel_.encipher(plainReply), fault);
+    return channel_.encipher(plainReply);
 }
 
 QByteArray KeySim::runPlain(const QByteArray& plain, bool batch)

@@ -56,6 +56,14 @@ public:
     // Nothing when the key does not answer (malformed packet, dropped answer).
     std::optional<Answer> handle(const QByteArray& requestPacket);
 
+    // The same key without the packet layer (the Bluetooth front): one
+    // command or batch body in, the answer's data out (the session-key
+    // block in clear, else enciphered); nothing when the key refuses it
+    // (no session key yet). Faults are the front's own.
+    std::optional<QByteArray> command(const QByteArray& body, bool batch);
+    // The identification answer: 09, the model identity, their XOR.
+    QByteArray identification();
+
     // Faults applied to the next answers, one each, in order.
     void injectFault(AnswerFault fault, int times = 1);
     // Power cycle: the card forgets its state and the session key.
@@ -72,6 +80,7 @@ public:
 
 private:
     std::optional<Answer> handleLocked(const PacketCodec::Request& request);
+    std::optional<QByteArray> commandLocked(const QByteArray& body, bool batch);
     QByteArray runPlain(const QByteArray& plain, bool batch);
     QByteArray splitForGetResponse(const QByteArray& reply);
     std::optional<Answer> reply(quint8 type, const QByteArray& data, AnswerFault fault);

@@ -12,6 +12,8 @@ enum class QWVTransportCode : std::uint32_t {
     // library's time-out value, not with 5.
     HandshakeTimeOut = 0x60010003,
     NoDevice = 0x6001000D,
+    // Stopped by the user or an incoming call.
+    Stopped = 0x60010014,
     BadArguments = 0xFFFFFFFF,  // or an answer above the capacity
 };
 
@@ -28,6 +30,7 @@ constexpr const char* QWVText(QWVTransportCode c)
     case QWVTransportCode::Removed: return "the key was pulled out";
     case QWVTransportCode::HandshakeTimeOut: return "the key did not answer the identification in time";
     case QWVTransportCode::NoDevice: return "no key or no usable transport";
+    case QWVTransportCode::Stopped: return "stopped by the user or a call";
     case QWVTransportCode::BadArguments: return "bad arguments, or an answer above the capacity";
     }
     return "the transport failed";
