@@ -52,6 +52,9 @@ TZRPullToRefresh::TZRPullToRefresh(ScrollView& scrollView) : scrollView_(scrollV
     });
     originalInset_ = scrollView.contentInset();
     state_ = State::Stopped;
+    // Any change of the scroll view's size resizes this view, which then
+    // lays itself out again for the new frame.
+    setAutoresizingMask(kit::ui::FlexibleWidth | kit::ui::FlexibleHeight);
 }
 
 TZRPullToRefresh::~TZRPullToRefresh() = default;

@@ -37,9 +37,17 @@ public:
 
     using Handler = std::function<void()>;
     const Handler& pullToRefreshHandler() const { return refreshHandler_; }
-    void setPullToRefreshHandler(Handler h) { refreshHandler_ = std::move(h); }
+    void setPullToRefreshHandler(Handler h)
+    {
+        refreshHandler_ = std::move(h);
+        setNeedsLayout();
+    }
     const Handler& pullToLoadMoreHandler() const { return loadMoreHandler_; }
-    void setPullToLoadMoreHandler(Handler h) { loadMoreHandler_ = std::move(h); }
+    void setPullToLoadMoreHandler(Handler h)
+    {
+        loadMoreHandler_ = std::move(h);
+        setNeedsLayout();
+    }
     bool isHeader() const { return static_cast<bool>(refreshHandler_); }
     bool isFooter() const { return !refreshHandler_ && loadMoreHandler_; }
 

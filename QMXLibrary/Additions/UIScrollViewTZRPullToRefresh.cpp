@@ -27,19 +27,13 @@ void withView(TZRPullToRefresh* v, F f)
 void UIScrollViewTZRPullToRefresh::setPullToRefreshHandler(ScrollView& sv, TZRPullToRefresh::Handler handler)
 {
     TZRPullToRefresh* v = pullToRefreshView(sv);
-    if (!v)
-        v = TZRPullToRefresh::initWithScrollView(sv);
-    v->setPullToRefreshHandler(std::move(handler));
-    v->setNeedsLayout();
+    (v ? v : TZRPullToRefresh::initWithScrollView(sv))->setPullToRefreshHandler(std::move(handler));
 }
 
 void UIScrollViewTZRPullToRefresh::setPullToLoadMoreHandler(ScrollView& sv, TZRPullToRefresh::Handler handler)
 {
     TZRPullToRefresh* v = pullToLoadMoreView(sv);
-    if (!v)
-        v = TZRPullToRefresh::initWithScrollView(sv);
-    v->setPullToLoadMoreHandler(std::move(handler));
-    v->setNeedsLayout();
+    (v ? v : TZRPullToRefresh::initWithScrollView(sv))->setPullToLoadMoreHandler(std::move(handler));
 }
 
 TZRPullToRefresh* UIScrollViewTZRPullToRefresh::pullToRefreshView(const ScrollView& sv) { return findPullView(sv, true); }

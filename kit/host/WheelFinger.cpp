@@ -28,16 +28,15 @@ void WheelFinger::wheel(const QWheelEvent& e)
     // content follows the finger, so wheeling up moves the finger down.
     const QPointF step = !e.pixelDelta().isNull() ? QPointF(e.pixelDelta())
                                                   : QPointF(e.angleDelta()) / 120.0 * kPointsPerNotch;
-    if (step.isNull() && e.phase() != Qt::ScrollBegin)
+    // A run that never moves puts no finger down: it must not tap.
+    if (step.isNull())
         return;
     if (!at_) {
         at_ = e.position();
         window_.sendTouch(1, kit::ui::TouchPhase::Began, *at_);
     }
-    if (!step.isNull()) {
-        *at_ += step;
-        window_.sendTouch(1, kit::ui::TouchPhase::Moved, *at_);
-    }
+    *at_ += step;
+    window_.sendTouch(1, kit::ui::TouchPhase::Moved, *at_);
     if (liftTask_)
         kit::core::RunLoop::main().cancel(liftTask_);
     liftTask_ = kit::core::RunLoop::main().after(kPauseThatLifts, [this] {

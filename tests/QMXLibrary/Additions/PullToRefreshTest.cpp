@@ -201,6 +201,34 @@ TEST_F(PullToRefreshTest, TriggerRefreshLoadsAtOnce)
     EXPECT_EQ(offset(), -60);
 }
 
+// A load that ends while the header is still sliding into place returns
+// only after the slide, 0.35 s later.
+TEST_F(PullToRefreshTest, LoadedDuringTheSlideReturnsAfterIt)
+{
+    addHeader();
+    header().triggerRefresh();
+    ASSERT_TRUE(TZRPullToRefresh::isScrollViewAnimation());
+    Pull::refreshFinished(*table_);
+    EXPECT_EQ(header().state(), State::Loaded);
+    advance(0.2);
+    EXPECT_EQ(offset(), -60);
+    advance(0.2);
+    EXPECT_EQ(offset(), 0);
+    EXPECT_EQ(header().state(), State::Stopped);
+    advance(1);
+    EXPECT_FALSE(TZRPullToRefresh::isScrollViewAnimation());
+    EXPECT_EQ(header().arrow()->alpha(), 0);
+}
+
+TEST_F(PullToRefreshTest, DateLineWithoutADate)
+{
+    addHeader();
+    header().setLastUpdatedDate(std::nullopt);
+    EXPECT_EQ(header().dateLabel()->text(), QStringLiteral("Never"));
+    header().setLastUpdatedDate(std::nullopt, QStringLiteral("上次更新时间："));
+    EXPECT_EQ(header().dateLabel()->text(), QString());
+}
+
 TEST_F(PullToRefreshTest, FooterLoadsTheNextPageAndReturnsToTheContentsEnd)
 {
     addFooter();
@@ -307,6 +335,19 @@ TEST_F(PullToRefreshTest, OnlyOneOfHeaderAndFooterLoadsAtATime)
     EXPECT_EQ(loads_, 0);
     EXPECT_NE(footer().state(), State::Loading);
     EXPECT_TRUE(Pull::isRefresh(*table_));
+}
+
+TEST_F(PullToRefreshTest, PullViewsFollowTheScrollViewsFrame)
+{
+    addHeader();
+    addFooter();
+    table_->setFrame(QRectF(0, 0, 200, 900));  // now taller than the content
+    Pull::setNoMore(*table_, true);
+    window_.layoutTree();
+    EXPECT_EQ(header().frame(), QRectF(0, -60, 200, 60));
+    EXPECT_EQ(footer().frame(), QRectF(0, 880, 200, 60));
+    EXPECT_TRUE(footer().isHidden());
+    EXPECT_EQ(header().titleLabel()->frame().x(), 44);  // ceil((200 - 200) / 2 + 44)
 }
 
 TEST_F(PullToRefreshTest, FlagsAndPageNumberAreKeptOnTheScrollView)

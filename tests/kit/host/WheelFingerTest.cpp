@@ -3,6 +3,7 @@
 #include "kit/test/DeviceProfileScope.h"
 #include "kit/test/ManualClockScope.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
@@ -73,12 +74,24 @@ TEST_F(WheelFingerTest, WheelingDownScrollsTheContentUp)
 TEST_F(WheelFingerTest, TouchpadStepsMoveByTheirPixelsAndTheEndPhaseLiftsAtOnce)
 {
     wheel(QPoint(), QPoint(), Qt::ScrollBegin);
+    EXPECT_FALSE(list_->isDragging());  // no finger before the first step
     wheel(QPoint(0, 60), QPoint(0, 25), Qt::ScrollUpdate);
     wheel(QPoint(0, 60), QPoint(0, 25), Qt::ScrollUpdate);
     EXPECT_EQ(offset(), -50);
     EXPECT_TRUE(list_->isDragging());
     wheel(QPoint(), QPoint(), Qt::ScrollEnd);
     EXPECT_FALSE(list_->isDragging());
+}
+
+TEST_F(WheelFingerTest, ARunWithoutStepsNeverTapsWhatIsUnderThePointer)
+{
+    auto* button = list_->add(std::make_unique<Button>(QRectF(100, 280, 120, 40)));
+    int taps = 0;
+    kit::core::Subscription target = button->addTarget(ControlEvent::TouchUpInside, [&taps](Control&) { ++taps; });
+    wheel(QPoint(), QPoint(), Qt::ScrollBegin);
+    wheel(QPoint(), QPoint(), Qt::ScrollEnd);
+    clock_.advance(1);
+    EXPECT_EQ(taps, 0);
 }
 
 }  // namespace
