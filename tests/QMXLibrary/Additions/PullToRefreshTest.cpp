@@ -414,4 +414,29 @@ TEST_F(PullToRefreshTest, ScreenOfTheHeaderInItsReleaseState)
     release();
 }
 
+TEST_F(PullToRefreshTest, ScreenOfTheLoadedHeaderWithItsDateLine)
+{
+    kit::host::QtTextMetrics::install();
+    addHeader();
+    header().triggerRefresh();
+    Pull::refreshFinished(*table_);  // still in place for 0.35 s
+    advance(0.3);
+    window_.layoutTree();
+    EXPECT_TRUE(qmxtest::Screens::write(window_, QStringLiteral("pull-to-refresh-loaded")));
+}
+
+TEST_F(PullToRefreshTest, ScreenOfTheAllLoadedFooter)
+{
+    kit::host::QtTextMetrics::install();
+    addFooter();
+    table_->setContentOffset(QPointF(0, 312));
+    Pull::setNoMore(*table_, true);
+    pressAndPullTo(342);
+    pullTo(372);
+    ASSERT_EQ(footer().state(), State::AllLoaded);
+    window_.layoutTree();
+    EXPECT_TRUE(qmxtest::Screens::write(window_, QStringLiteral("load-more-all-loaded")));
+    release();
+}
+
 }  // namespace
