@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/core/ObserverList.h"
+#include "kit/core/Subscription.h"
 #include "kit/core/WeakPtr.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Types.h"

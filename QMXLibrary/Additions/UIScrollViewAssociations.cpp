@@ -10,7 +10,7 @@ UIScrollViewAssociations::UIScrollViewAssociations()
     setUserInteractionEnabled(false);
 }
 
-const UIScrollViewAssociations* UIScrollViewAssociations::find(const kit::ui::ScrollView& scrollView)
+UIScrollViewAssociations* UIScrollViewAssociations::find(const kit::ui::ScrollView& scrollView)
 {
     for (kit::ui::View* child : scrollView.subviews())
         if (auto* values = dynamic_cast<UIScrollViewAssociations*>(child))
@@ -20,7 +20,7 @@ const UIScrollViewAssociations* UIScrollViewAssociations::find(const kit::ui::Sc
 
 UIScrollViewAssociations& UIScrollViewAssociations::of(kit::ui::ScrollView& scrollView)
 {
-    if (const UIScrollViewAssociations* values = find(scrollView))
-        return const_cast<UIScrollViewAssociations&>(*values);
+    if (UIScrollViewAssociations* values = find(scrollView))
+        return *values;
     return *scrollView.add(std::make_unique<UIScrollViewAssociations>());
 }

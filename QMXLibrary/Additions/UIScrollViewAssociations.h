@@ -20,7 +20,7 @@ public:
     // The scroll view's values, attached on first use.
     static UIScrollViewAssociations& of(kit::ui::ScrollView& scrollView);
     // nullptr while nothing is attached.
-    static const UIScrollViewAssociations* find(const kit::ui::ScrollView& scrollView);
+    static UIScrollViewAssociations* find(const kit::ui::ScrollView& scrollView);
 
     bool noMore = false;
     bool isRefresh = false;
