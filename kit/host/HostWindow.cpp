@@ -2,6 +2,7 @@
 
 #include "kit/host/NativeTextInput.h"
 #include "kit/host/QtTextMetrics.h"
+#include "kit/host/WheelFinger.h"
 #include "kit/ui/Layer.h"
 #include "kit/ui/LayerRenderer.h"
 #include "kit/ui/TextField.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace kit::host {
 
@@ -51,6 +53,7 @@ HostWindow::HostWindow(kit::ui::Window& window, QWidget* parent) : QWidget(paren
     overlay_ = new Overlay(this);
     overlay_->setGeometry(rect());
     overlay_->raise();
+    wheel_ = std::make_unique<WheelFinger>(window, [this] { tick(); });
     window_.setNeedsDisplayInRect(window_.bounds());
     window_.setDisplayHandler([this] { scheduleFrame(); });
 }
@@ -104,6 +107,7 @@ void HostWindow::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
+    wheel_->lift();
     pressed_ = true;
     window_.sendTouch(1, kit::ui::TouchPhase::Began, e->position());
     tick();
@@ -124,6 +128,13 @@ void HostWindow::mouseReleaseEvent(QMouseEvent* e)
     pressed_ = false;
     window_.sendTouch(1, kit::ui::TouchPhase::Ended, e->position());
     tick();
+}
+
+void HostWindow::wheelEvent(QWheelEvent* e)
+{
+    if (pressed_)
+        return;
+    wheel_->wheel(*e);
 }
 
 void HostWindow::keyPressEvent(QKeyEvent* e)

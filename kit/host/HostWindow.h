@@ -11,10 +11,11 @@ class Window;
 namespace kit::host {
 
 class NativeTextInput;
+class WheelFinger;
 
 // A QWidget of the window's logical size (1 point = 1 device-independent
 // pixel) that paints the view tree, turns the left mouse button into one
-// finger, and keeps a native QLineEdit over the focused text field with the
+// finger (and a run of wheel steps into a drag), and keeps a native QLineEdit over the focused text field with the
 // views above it painted over the widget. Sleeps while the tree stands
 // still: the window's first change after a frame queues the next frame,
 // which lays out, follows the focused field and repaints the dirty area once
@@ -38,6 +39,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     class Overlay;
@@ -47,6 +49,7 @@ private:
     void scheduleFrame();
     bool framePending_ = false;
     bool pressed_ = false;
+    std::unique_ptr<WheelFinger> wheel_;
 };
 
 }  // namespace kit::host
