@@ -1,10 +1,17 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseScrollViewController.h"
 
+#include "QMXLibrary/Additions/UIScrollViewRemoveKVO.h"
+
 #include "kit/ui/ScrollView.h"
 
 QMXBaseScrollViewController::QMXBaseScrollViewController() = default;
 
-QMXBaseScrollViewController::~QMXBaseScrollViewController() = default;
+QMXBaseScrollViewController::~QMXBaseScrollViewController()
+{
+    // The pull views stop observing before the scroll view goes away.
+    if (kit::ui::ScrollView* sv = scrollView())
+        UIScrollViewRemoveKVO::removeKVO(*sv);
+}
 
 void QMXBaseScrollViewController::viewDidLoad()
 {
