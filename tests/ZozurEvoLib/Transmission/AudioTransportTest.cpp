@@ -1,0 +1,282 @@
+// The card commands over the whole audio path to the simulated key, with the
+// transport's tries, time-outs, previous-result requests, sub-frames, stop
+// and unplug, all on the manual clock.
+
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransportCode.h"
+#include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
+#include "ZozurEvoLib/baseAPI/QWVLibraryCode.h"
+#include "ZozurEvoLib/baseAPI/QWVPinCommand.h"
+#include "ZozurEvoLib/baseAPI/QWVPublicInfo.h"
+#include "ZozurEvoLib/baseAPI/QWVSignCommand.h"
+#include "ZozurEvoLib/baseAPI/QWVSignUi.h"
+#include "kit/core/LogSink.h"
+#include "tests/ZozurEvoLib/Transmission/AudioJackFixture.h"
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+namespace {
+
+bool verifiesWith(const QByteArray& certificate, const QByteArray& message, const QByteArray& signature)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(certificate.constData());
+    X509* cert = d2i_X509(nullptr, &p, long(certificate.size()));
+    if (!cert)
+        return false;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    const bool ok = EVP_DigestVerifyInit(ctx, nullptr, EVP_sha1(), nullptr, X509_get0_pubkey(cert)) == 1
+                    && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(signature.constData()),
+                                        std::size_t(signature.size()),
+                                        reinterpret_cast<const unsigned char*>(message.constData()),
+                                        std::size_t(message.size()))
+                           == 1;
+    EVP_MD_CTX_free(ctx);
+    X509_free(cert);
+    return ok;
+}
+
+class AudioTransport : public AudioJackFixture {
+protected:
+    ~AudioTransport() override { QWVSignUi::setHooks({}); }
+
+    std::uint32_t deviceId(QByteArray* identity = nullptr)
+    {
+        std::uint8_t id[12];
+        std::uint32_t len = sizeof id;
+        const std::uint32_t r = getDeviceID_Multi(id, &len);
+        if (identity && r == 0)
+            *identity = QByteArray(reinterpret_cast<const char*>(id), len);
+        return r;
+    }
+
+    // The identification handshake straight through the entry.
+    std::uint32_t identify(int timeoutMs = 0, std::uint32_t capacity = 64)
+    {
+        const std::uint8_t three = 3;
+        std::uint8_t answer[64];
+        answerLen = capacity;
+        return es_transmit(&three, 1, answer, &answerLen, timeoutMs, true, false, 2, true);
+    }
+
+    std::uint32_t verifyPin(const QByteArray& pin)
+    {
+        std::uint8_t tries = 0, blob[QWV_BLOB_CAPACITY], challenge[16];
+        std::uint32_t blobLen = sizeof blob, challengeLen = sizeof challenge;
+        if (const std::uint32_t r = PINInfoInit(&tries, blob, &blobLen, challenge, &challengeLen))
+            return r;
+        return VerifyPIN(reinterpret_cast<const std::uint8_t*>(pin.constData()), std::uint32_t(pin.size()), blob,
+                         blobLen, challenge, challengeLen);
+    }
+
+    std::uint32_t answerLen = 0;
+};
+
+TEST_F(AudioTransport, TheKeysIdentityComesOverTheJack)
+{
+    start();
+    QByteArray identity;
+    ASSERT_EQ(deviceId(&identity), 0u);
+    EXPECT_EQ(identity, keysim::test::kIdentity);
+    // Identification, session key, the command: each one play.
+    EXPECT_EQ(port_->plays(), 3);
+}
+
+TEST_F(AudioTransport, APinVerifyAndASignatureOverTheJack)
+{
+    auto config = keysim::test::standardConfig();
+    config.card.decisions.push_back({keysim::Decision::Kind::Confirm, 1, 0});
+    start(config);
+    QWVSignUi::setHooks({{}, {}, [] {}, [] {}});
+    _PUBLIC_INFO_ST info;
+    std::uint8_t cert[QWV_CERT_CAPACITY], blob[QWV_BLOB_CAPACITY];
+    std::uint32_t certLen = sizeof cert, blobLen = sizeof blob;
+    ASSERT_EQ(ReadPublicInfo(nullptr, 0, cert, &certLen, blob, &blobLen, &info.keyIndex, &info.modulusLen), 0u);
+    info.cert = QByteArray(reinterpret_cast<const char*>(cert), certLen);
+    info.certLen = certLen;
+    info.pubKey = QByteArray(reinterpret_cast<const char*>(blob), blobLen);
+    info.pubKeyLen = blobLen;
+    ASSERT_EQ(verifyPin(keysim::test::kPin), 0u);
+
+    const QByteArray message = QByteArrayLiteral("<show>pay 12.00</show>to 6222 0000 1111");
+    std::uint8_t out[QWV_SIGNATURE_CAPACITY];
+    std::uint32_t len = sizeof out;
+    ASSERT_EQ(Sign(&info, reinterpret_cast<const std::uint8_t*>(message.constData()), std::uint32_t(message.size()),
+                   QWV_SIGN_KIND, out, &len),
+              0u);
+    EXPECT_TRUE(verifiesWith(info.cert, message, QByteArray(reinterpret_cast<const char*>(out), len)));
+    EXPECT_EQ(sim_->trace().linesStartingWith(QStringLiteral("show: ")).size(), 1);
+}
+
+TEST_F(AudioTransport, AWrongPinCountsATry)
+{
+    start();
+    EXPECT_EQ(verifyPin(QByteArrayLiteral("87654321")), 0x63C5u);  // six tries, five left
+}
+
+TEST_F(AudioTransport, FaultsOnTheAnswer)
+{
+    using F = keysim::AnswerFault;
+    const struct {
+        const char* name;
+        F fault;
+        int times;
+        std::uint32_t result;
+        int plays;
+    } cases[] = {
+        {"one answer lost: the command is played again", F::Drop, 1, 0, 2},
+        {"answers lost on every try", F::Drop, 3, QWVValue(QWVTransportCode::TimeOut), 3},
+        // A late answer is still taken while the replay's try runs.
+        {"an answer later than its try", F::Delay, 1, 0, 2},
+        // The oldest decoder reads the bad frame as no lead-in: a time-out, then a replay.
+        {"a corrupted answer", F::CorruptCrc, 1, 0, 2},
+        {"a cut answer", F::Truncate, 1, 0, 2},
+        // Its declared length is under 4: the previous result is asked for, twice.
+        {"the packet rejected", F::Reject, 1, QWVValue(QWVTransportCode::TimeOut), 3},
+        {"the key pulled out half way", F::Unplug, 1, QWVValue(QWVTransportCode::Removed), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        sim_->injectFault(c.fault, c.times);
+        const int before = port_->plays();
+        EXPECT_EQ(identify(), c.result);
+        EXPECT_EQ(port_->plays() - before, c.plays);
+    }
+}
+
+TEST_F(AudioTransport, TriesAndTimeOutsPerTry)
+{
+    const struct {
+        int timeoutMs;
+        int tries;
+        double perTry;
+    } cases[] = {{0, 3, 2.0}, {999, 6, 0.999}, {1000, 3, 1.0}, {2500, 3, 2.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.timeoutMs);
+        start();
+        sim_->injectFault(keysim::AnswerFault::Drop, 10);
+        const double t0 = now();
+        EXPECT_EQ(identify(c.timeoutMs), QWVValue(QWVTransportCode::TimeOut));
+        EXPECT_EQ(port_->plays(), c.tries);
+        EXPECT_GE(now() - t0, c.tries * c.perTry);
+    }
+}
+
+TEST_F(AudioTransport, AnUnpluggedKeyIsNeverPlayedTo)
+{
+    start();
+    pipe_->unplug();
+    EXPECT_EQ(identify(), QWVValue(QWVTransportCode::Removed));
+    EXPECT_EQ(port_->plays(), 0);
+    EXPECT_EQ(deviceId(), 1u);
+    pipe_->plug();
+    EXPECT_EQ(identify(), 0u);
+}
+
+TEST_F(AudioTransport, AStopEndsTheNextTransferBeforeItPlays)
+{
+    start();
+    stopTransmit();
+    EXPECT_EQ(identify(), 0x60010014u);
+    EXPECT_EQ(port_->plays(), 0);
+    // The stop is used up.
+    EXPECT_EQ(identify(), 0u);
+}
+
+TEST_F(AudioTransport, AStopDuringTheWaitEndsTheTransfer)
+{
+    start();
+    sim_->injectFault(keysim::AnswerFault::Drop, 10);
+    kit::core::RunLoop::main().after(1.0, [] { stopTransmit(); });
+    const double t0 = now();
+    EXPECT_EQ(identify(), 0x60010014u);
+    EXPECT_LT(now() - t0, 1.0 + 2 * keysim::PcmPipe::kBufferSeconds);
+    EXPECT_EQ(QWVStopTransmitByUser.load(), 0);
+}
+
+TEST_F(AudioTransport, AnApduTooLongForThePacketIsRefusedUnplayed)
+{
+    start();
+    std::vector<std::uint8_t> apdu(1021, 0x00);
+    std::uint8_t answer[16];
+    std::uint32_t len = sizeof answer;
+    EXPECT_EQ(es_transmit(apdu.data(), 1021, answer, &len, 0, false, false, 2, true),
+              QWVValue(QWVTransportCode::BadArguments));
+    EXPECT_EQ(port_->plays(), 0);
+    EXPECT_EQ(QWVIsTransmitCompleted.load(), 1);
+}
+
+TEST_F(AudioTransport, AnAnswerMustFitTheCallersCapacity)
+{
+    start();
+    ASSERT_EQ(identify(0, 64), 0u);
+    const std::uint32_t exact = answerLen;
+    EXPECT_EQ(identify(0, exact), 0u);
+    EXPECT_EQ(identify(0, exact - 1), QWVValue(QWVTransportCode::BadArguments));
+}
+
+TEST_F(AudioTransport, LongAnswersComeInSubFramesAndAreJoined)
+{
+    auto config = keysim::test::standardConfig();
+    config.partSize = 64;
+    const QByteArray certificate = config.card.certificate;
+    start(config);
+    std::uint8_t cert[QWV_CERT_CAPACITY], blob[QWV_BLOB_CAPACITY];
+    std::uint32_t certLen = sizeof cert, blobLen = sizeof blob;
+    std::uint8_t index = 0;
+    std::uint32_t modulusLen = 0;
+    EXPECT_EQ(ReadPublicInfo(nullptr, 0, cert, &certLen, blob, &blobLen, &index, &modulusLen), 0u);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(cert), certLen), certificate);
+}
+
+TEST_F(AudioTransport, TheSubFrameCounterWraps)
+{
+    start();
+    transport_.setSubframeCounter(0xF0);
+    ASSERT_EQ(identify(), 0u);  // one frame
+    EXPECT_EQ(transport_.subframeCounter(), 0x00);
+    auto config = keysim::test::standardConfig();
+    config.partSize = 16;  // the identification (10 bytes) still fits in one
+    start(config);
+    ASSERT_EQ(deviceId(), 0u);  // the session key, then the batch's answer in parts
+    sim_->trace().clear();
+    transport_.setSubframeCounter(0xFF);
+    ASSERT_EQ(deviceId(), 0u);
+    const auto parts = sim_->trace().linesStartingWith(QStringLiteral("packet: sub-frame ")).size();
+    ASSERT_GE(parts, 2);
+    // 0xFF -> 0x0F at the command, 0x0F -> 0x00 at the first sub-frame, then one up each.
+    EXPECT_EQ(transport_.subframeCounter(), parts - 1);
+}
+
+TEST_F(AudioTransport, OtherTransportTypesAreNotTheJacks)
+{
+    start();
+    setTransmitType(7);
+    EXPECT_EQ(identify(), QWVValue(QWVTransportCode::NoDevice));
+    EXPECT_EQ(port_->plays(), 0);
+    EXPECT_EQ(QWVIsTransmitCompleted.load(), 1);
+}
+
+TEST_F(AudioTransport, WithoutTheMakerKeyTheFirstExchangeFailsAndSaysWhichSetting)
+{
+    start();
+    kit::core::Settings::shared().set(QStringLiteral("zozur.channel.makerModulus"), QString());
+    const auto lines = kit::core::LogSink::count();
+    std::uint8_t tries = 0, blob[QWV_BLOB_CAPACITY], challenge[16];
+    std::uint32_t blobLen = sizeof blob, challengeLen = sizeof challenge;
+    EXPECT_EQ(PINInfoInit(&tries, blob, &blobLen, challenge, &challengeLen), QWVValue(QWVLibraryCode::CryptoFailed));
+    EXPECT_GT(kit::core::LogSink::count(), lines);
+    EXPECT_TRUE(kit::core::LogSink::lastLine().contains(QStringLiteral("zozur.channel.makerModulus")));
+}
+
+TEST_F(AudioTransport, APlugInAsksForANewSessionKey)
+{
+    start();
+    ASSERT_EQ(deviceId(), 0u);
+    EXPECT_FALSE(transport_.isNeedGetSessionKey());
+    pipe_->unplug();
+    pipe_->plug();
+    EXPECT_TRUE(transport_.isNeedGetSessionKey());
+}
+
+}  // namespace
