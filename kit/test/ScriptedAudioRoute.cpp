@@ -1,6 +1,5 @@
 #include "kit/test/ScriptedAudioRoute.h"
 
-#include <vector>
 
 namespace kit::test {
 
@@ -12,26 +11,16 @@ kit::media::AudioRoute ScriptedAudioRoute::currentRoute() const
 
 kit::core::Subscription ScriptedAudioRoute::observe(Observer observer)
 {
-    std::lock_guard lock(mutex_);
-    const int id = next_++;
-    observers_[id] = std::move(observer);
-    return kit::core::Subscription([this, id] {
-        std::lock_guard l(mutex_);
-        observers_.erase(id);
-    });
+    return observers_.add(std::move(observer));
 }
 
 void ScriptedAudioRoute::change(kit::media::AudioRoute route, kit::media::AudioRouteChange reason)
 {
-    std::vector<Observer> copy;
     {
         std::lock_guard lock(mutex_);
         route_ = route;
-        for (auto& [id, o] : observers_)
-            copy.push_back(o);
     }
-    for (auto& o : copy)
-        o(reason);
+    observers_.notify(reason);
 }
 
 }  // namespace kit::test

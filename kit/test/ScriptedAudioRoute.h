@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kit/media/AudioRouteObservers.h"
 #include "kit/media/AudioRouteSource.h"
 
-#include <map>
 #include <mutex>
 
 namespace kit::test {
@@ -28,8 +28,7 @@ public:
 private:
     mutable std::mutex mutex_;
     kit::media::AudioRoute route_;
-    std::map<int, Observer> observers_;
-    int next_ = 0;
+    kit::media::AudioRouteObservers observers_;
 };
 
 }  // namespace kit::test

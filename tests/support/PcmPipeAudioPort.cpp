@@ -86,24 +86,11 @@ kit::media::AudioRoute PcmPipeAudioPort::currentRoute() const
 
 kit::core::Subscription PcmPipeAudioPort::observe(Observer observer)
 {
-    std::lock_guard lock(observersMutex_);
-    const int id = nextObserver_++;
-    observers_[id] = std::move(observer);
-    return kit::core::Subscription([this, id] {
-        std::lock_guard l(observersMutex_);
-        observers_.erase(id);
-    });
+    return observers_.add(std::move(observer));
 }
 
 void PcmPipeAudioPort::routeChanged(bool plugged)
 {
-    std::vector<Observer> copy;
-    {
-        std::lock_guard lock(observersMutex_);
-        for (auto& [id, o] : observers_)
-            copy.push_back(o);
-    }
-    for (auto& o : copy)
-        o(plugged ? kit::media::AudioRouteChange::NewDeviceAvailable
-                  : kit::media::AudioRouteChange::OldDeviceUnavailable);
+    observers_.notify(plugged ? kit::media::AudioRouteChange::NewDeviceAvailable
+                              : kit::media::AudioRouteChange::OldDeviceUnavailable);
 }

@@ -2,11 +2,11 @@
 
 #include "kit/core/RunLoop.h"
 #include "kit/media/AudioPort.h"
+#include "kit/media/AudioRouteObservers.h"
 #include "kit/media/AudioRouteSource.h"
 #include "tools/keysim/PcmPipe.h"
 
 #include <atomic>
-#include <map>
 #include <memory>
 #include <mutex>
 
@@ -64,9 +64,7 @@ private:
     std::atomic<bool> refuseOpen_{false};
     std::size_t bufferSamples_ = 2048;
     int outputRate_ = 44100;
-    std::mutex observersMutex_;
-    std::map<int, Observer> observers_;
-    int nextObserver_ = 0;
+    kit::media::AudioRouteObservers observers_;
     std::function<void()> beforeStep_;
     std::unique_ptr<kit::core::Timer> stepper_;
 };

@@ -11,29 +11,9 @@
 #include "ZozurEvoLib/baseAPI/QWVSignUi.h"
 #include "kit/core/LogSink.h"
 #include "tests/ZozurEvoLib/Transmission/AudioJackFixture.h"
-
-#include <openssl/evp.h>
-#include <openssl/x509.h>
+#include "tests/ZozurEvoLib/Transmission/KeySteps.h"
 
 namespace {
-
-bool verifiesWith(const QByteArray& certificate, const QByteArray& message, const QByteArray& signature)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(certificate.constData());
-    X509* cert = d2i_X509(nullptr, &p, long(certificate.size()));
-    if (!cert)
-        return false;
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    const bool ok = EVP_DigestVerifyInit(ctx, nullptr, EVP_sha1(), nullptr, X509_get0_pubkey(cert)) == 1
-                    && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(signature.constData()),
-                                        std::size_t(signature.size()),
-                                        reinterpret_cast<const unsigned char*>(message.constData()),
-                                        std::size_t(message.size()))
-                           == 1;
-    EVP_MD_CTX_free(ctx);
-    X509_free(cert);
-    return ok;
-}
 
 class AudioTransport : public AudioJackFixture {
 protected:
@@ -58,15 +38,7 @@ protected:
         return es_transmit(&three, 1, answer, &answerLen, timeoutMs, true, false, 2, true);
     }
 
-    std::uint32_t verifyPin(const QByteArray& pin)
-    {
-        std::uint8_t tries = 0, blob[QWV_BLOB_CAPACITY], challenge[16];
-        std::uint32_t blobLen = sizeof blob, challengeLen = sizeof challenge;
-        if (const std::uint32_t r = PINInfoInit(&tries, blob, &blobLen, challenge, &challengeLen))
-            return r;
-        return VerifyPIN(reinterpret_cast<const std::uint8_t*>(pin.constData()), std::uint32_t(pin.size()), blob,
-                         blobLen, challenge, challengeLen);
-    }
+    std::uint32_t verifyPin(const QByteArray& pin) { return keysteps::verifyPin(pin); }
 
     std::uint32_t answerLen = 0;
 };
@@ -88,22 +60,13 @@ TEST_F(AudioTransport, APinVerifyAndASignatureOverTheJack)
     start(config);
     QWVSignUi::setHooks({{}, {}, [] {}, [] {}});
     _PUBLIC_INFO_ST info;
-    std::uint8_t cert[QWV_CERT_CAPACITY], blob[QWV_BLOB_CAPACITY];
-    std::uint32_t certLen = sizeof cert, blobLen = sizeof blob;
-    ASSERT_EQ(ReadPublicInfo(nullptr, 0, cert, &certLen, blob, &blobLen, &info.keyIndex, &info.modulusLen), 0u);
-    info.cert = QByteArray(reinterpret_cast<const char*>(cert), certLen);
-    info.certLen = certLen;
-    info.pubKey = QByteArray(reinterpret_cast<const char*>(blob), blobLen);
-    info.pubKeyLen = blobLen;
+    ASSERT_EQ(keysteps::readPublicInfo(info), 0u);
     ASSERT_EQ(verifyPin(keysim::test::kPin), 0u);
 
     const QByteArray message = QByteArrayLiteral("<show>pay 12.00</show>to 6222 0000 1111");
-    std::uint8_t out[QWV_SIGNATURE_CAPACITY];
-    std::uint32_t len = sizeof out;
-    ASSERT_EQ(Sign(&info, reinterpret_cast<const std::uint8_t*>(message.constData()), std::uint32_t(message.size()),
-                   QWV_SIGN_KIND, out, &len),
-              0u);
-    EXPECT_TRUE(verifiesWith(info.cert, message, QByteArray(reinterpret_cast<const char*>(out), len)));
+    QByteArray signature;
+    ASSERT_EQ(keysteps::sign(info, message, signature), 0u);
+    EXPECT_TRUE(keysteps::verifiesWith(info.cert, message, signature));
     EXPECT_EQ(sim_->trace().linesStartingWith(QStringLiteral("show: ")).size(), 1);
 }
 
@@ -221,12 +184,9 @@ TEST_F(AudioTransport, LongAnswersComeInSubFramesAndAreJoined)
     config.partSize = 64;
     const QByteArray certificate = config.card.certificate;
     start(config);
-    std::uint8_t cert[QWV_CERT_CAPACITY], blob[QWV_BLOB_CAPACITY];
-    std::uint32_t certLen = sizeof cert, blobLen = sizeof blob;
-    std::uint8_t index = 0;
-    std::uint32_t modulusLen = 0;
-    EXPECT_EQ(ReadPublicInfo(nullptr, 0, cert, &certLen, blob, &blobLen, &index, &modulusLen), 0u);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(cert), certLen), certificate);
+    _PUBLIC_INFO_ST info;
+    EXPECT_EQ(keysteps::readPublicInfo(info), 0u);
+    EXPECT_EQ(info.cert, certificate);
 }
 
 TEST_F(AudioTransport, TheSubFrameCounterWraps)

@@ -2,31 +2,12 @@
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
 #include "ZozurEvoLib/baseAPI/QWVPinCommand.h"
 #include "ZozurEvoLib/baseAPI/QWVSignCommand.h"
+#include "tests/ZozurEvoLib/Transmission/KeySteps.h"
 #include "tests/ZozurEvoLib/baseAPI/KeyFixture.h"
-
-#include <openssl/evp.h>
-#include <openssl/x509.h>
 
 namespace {
 
-// openssl's own check of an RSA SHA-1 PKCS #1 signature against the certificate.
-bool verifiesWith(const QByteArray& certificate, const QByteArray& message, const QByteArray& signature)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(certificate.constData());
-    X509* cert = d2i_X509(nullptr, &p, long(certificate.size()));
-    if (!cert)
-        return false;
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    const bool ok = EVP_DigestVerifyInit(ctx, nullptr, EVP_sha1(), nullptr, X509_get0_pubkey(cert)) == 1
-                    && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(signature.constData()),
-                                        std::size_t(signature.size()),
-                                        reinterpret_cast<const unsigned char*>(message.constData()),
-                                        std::size_t(message.size()))
-                           == 1;
-    EVP_MD_CTX_free(ctx);
-    X509_free(cert);
-    return ok;
-}
+using keysteps::verifiesWith;
 
 QByteArray messageOf(int n)
 {
@@ -46,37 +27,15 @@ protected:
     // Reads the key information the way the signing flow gets it.
     bool readInfo()
     {
-        std::uint8_t cert[QWV_CERT_CAPACITY], blob[QWV_BLOB_CAPACITY];
-        std::uint32_t certLen = sizeof cert, blobLen = sizeof blob;
-        if (ReadPublicInfo(nullptr, 0, cert, &certLen, blob, &blobLen, &info.keyIndex, &info.modulusLen) != 0)
-            return false;
-        info.cert = QByteArray(reinterpret_cast<const char*>(cert), certLen);
-        info.certLen = certLen;
-        info.pubKey = QByteArray(reinterpret_cast<const char*>(blob), blobLen);
-        info.pubKeyLen = blobLen;
         // The key signs only after the PIN was verified in the same session.
-        std::uint8_t tries = 0, pinBlob[QWV_BLOB_CAPACITY], challenge[16];
-        std::uint32_t pinBlobLen = sizeof pinBlob, challengeLen = sizeof challenge;
-        const QByteArray pin = keysim::test::kPin;
-        if (PINInfoInit(&tries, pinBlob, &pinBlobLen, challenge, &challengeLen) != 0
-            || VerifyPIN(reinterpret_cast<const std::uint8_t*>(pin.constData()), std::uint32_t(pin.size()), pinBlob,
-                         pinBlobLen, challenge, challengeLen)
-                   != 0)
+        if (keysteps::readPublicInfo(info) != 0 || keysteps::verifyPin(keysim::test::kPin) != 0)
             return false;
         clearTrace();
         transport_->clearSent();
         return true;
     }
 
-    std::uint32_t sign(const QByteArray& message)
-    {
-        std::uint8_t out[QWV_SIGNATURE_CAPACITY];
-        std::uint32_t len = sizeof out;
-        const std::uint32_t r = Sign(&info, reinterpret_cast<const std::uint8_t*>(message.constData()),
-                                     std::uint32_t(message.size()), QWV_SIGN_KIND, out, &len);
-        signature = r == 0 ? QByteArray(reinterpret_cast<const char*>(out), len) : QByteArray();
-        return r;
-    }
+    std::uint32_t sign(const QByteArray& message) { return keysteps::sign(info, message, signature); }
 
     // Starts the key, reads its information and signs the message; the
     // signature must verify against the key's certificate.

@@ -7,14 +7,11 @@
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVAudioTransport.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransmitFlags.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/monitor.h"
-#include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
-#include "ZozurEvoLib/baseAPI/QWVPinCommand.h"
-#include "ZozurEvoLib/baseAPI/QWVPublicInfo.h"
-#include "ZozurEvoLib/baseAPI/QWVSignCommand.h"
 #include "ZozurEvoLib/baseAPI/QWVSignUi.h"
 #include "kit/core/Settings.h"
 #include "kit/test/ScriptedAudioRoute.h"
 #include "kit/test/SettingsScope.h"
+#include "tests/ZozurEvoLib/Transmission/KeySteps.h"
 #include "tests/e2e/keysim/ProcessAudioPort.h"
 
 #include <gtest/gtest.h>
@@ -154,29 +151,12 @@ TEST(KeysimProcess, TheClientSignsOnceOverThePcmPipes)
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(id), idLen), s.string(QStringLiteral("keysim.identity")).toLatin1());
 
     _PUBLIC_INFO_ST info;
-    std::uint8_t cert[QWV_CERT_CAPACITY], blob[QWV_BLOB_CAPACITY];
-    std::uint32_t certLen = sizeof cert, blobLen = sizeof blob;
-    ASSERT_EQ(ReadPublicInfo(nullptr, 0, cert, &certLen, blob, &blobLen, &info.keyIndex, &info.modulusLen), 0u);
-    info.cert = QByteArray(reinterpret_cast<const char*>(cert), certLen);
-    info.certLen = certLen;
-    info.pubKey = QByteArray(reinterpret_cast<const char*>(blob), blobLen);
-    info.pubKeyLen = blobLen;
-
-    std::uint8_t tries = 0, pinBlob[QWV_BLOB_CAPACITY], challenge[16];
-    std::uint32_t pinBlobLen = sizeof pinBlob, challengeLen = sizeof challenge;
-    ASSERT_EQ(PINInfoInit(&tries, pinBlob, &pinBlobLen, challenge, &challengeLen), 0u);
-    const QByteArray pin = s.string(QStringLiteral("keysim.pin")).toUtf8();
-    ASSERT_EQ(VerifyPIN(reinterpret_cast<const std::uint8_t*>(pin.constData()), std::uint32_t(pin.size()), pinBlob,
-                        pinBlobLen, challenge, challengeLen),
-              0u);
-
+    ASSERT_EQ(keysteps::readPublicInfo(info), 0u);
+    ASSERT_EQ(keysteps::verifyPin(s.string(QStringLiteral("keysim.pin")).toUtf8()), 0u);
     const QByteArray message = QByteArrayLiteral("<show>pay 88.00</show>to 6222 0000 4242");
-    std::uint8_t signature[QWV_SIGNATURE_CAPACITY];
-    std::uint32_t signatureLen = sizeof signature;
-    EXPECT_EQ(Sign(&info, reinterpret_cast<const std::uint8_t*>(message.constData()), std::uint32_t(message.size()),
-                   QWV_SIGN_KIND, signature, &signatureLen),
-              0u);
-    EXPECT_GE(signatureLen, 128u);
+    QByteArray signature;
+    EXPECT_EQ(keysteps::sign(info, message, signature), 0u);
+    EXPECT_TRUE(keysteps::verifiesWith(info.cert, message, signature));
 
     QWVTransport::setShared(nullptr);
     QWVAudioSession::releaseAduioSession();
