@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace kit::media {
 
@@ -25,6 +27,17 @@ public:
     };
 
     virtual ~AudioPort() = default;
+
+    // Everything a filler has, buffer by buffer (ports that hand a command
+    // on whole).
+    static std::vector<std::int16_t> drain(const Fill& fill, std::size_t bufferSamples)
+    {
+        std::vector<std::int16_t> samples;
+        std::vector<std::int16_t> buffer(bufferSamples ? bufferSamples : 1);
+        while (const std::size_t n = fill ? std::min(fill(buffer.data(), buffer.size()), buffer.size()) : 0)
+            samples.insert(samples.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+        return samples;
+    }
 
     // False when a device is missing or refuses the format. A port opened
     // again forgets the previous handler.

@@ -46,14 +46,7 @@ void PcmPipeAudioPort::close()
 
 bool PcmPipeAudioPort::play(Fill fill)
 {
-    std::vector<std::int16_t> samples;
-    std::vector<std::int16_t> buffer(bufferSamples_);
-    for (;;) {
-        const std::size_t n = fill(buffer.data(), buffer.size());
-        if (n == 0)
-            break;
-        samples.insert(samples.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
-    }
+    const std::vector<std::int16_t> samples = drain(fill, bufferSamples_);
     ++plays_;
     samplesPlayed_ += samples.size();
     // The key answers once the command has been played out.

@@ -22,7 +22,8 @@ void monitor::setRouteSource(kit::media::AudioRouteSource* source)
         return;
     // A new source is a new route: read it as the start-up does.
     if (source)
-        m.routeChanges_ = source->observe([](AudioRouteChange c) { theMonitor().audioRouteChangeListenerCallback(c); });
+        m.routeChanges_ = source->observe(
+            [](AudioRouteChange c) { theMonitor().audioRouteChangeListenerCallback(c); });
     m.isAudioConnected_ = m.isHeadsetInOut();
 }
 
@@ -40,7 +41,8 @@ int monitor::startMonitor()
             return 0;
         isAudioRegist_ = true;
         if (source_)
-            routeChanges_ = source_->observe([](AudioRouteChange c) { theMonitor().audioRouteChangeListenerCallback(c); });
+            routeChanges_ = source_->observe(
+                [](AudioRouteChange c) { theMonitor().audioRouteChangeListenerCallback(c); });
         if (isHeadsetInOut())
             isAudioConnected_ = true;
     } else {

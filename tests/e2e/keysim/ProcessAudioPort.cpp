@@ -40,14 +40,12 @@ void ProcessAudioPort::close()
 
 bool ProcessAudioPort::play(Fill fill)
 {
-    std::vector<std::int16_t> samples;
-    std::vector<std::int16_t> buffer(kBuffer);
-    while (const std::size_t n = fill(buffer.data(), buffer.size()))
-        samples.insert(samples.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
-    const auto playing = std::chrono::duration<double>(double(samples.size()) / 44100);
+    std::vector<std::int16_t> samples = drain(fill, kBuffer);
+    const auto playing = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(double(samples.size()) / 44100));
     {
         std::lock_guard lock(mutex_);
-        playEnd_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(playing);
+        playEnd_ = std::chrono::steady_clock::now() + playing;
     }
     // The program reads whole blocks: the command's last block is filled up with silence.
     samples.resize((samples.size() + kBuffer - 1) / kBuffer * kBuffer, 0);
