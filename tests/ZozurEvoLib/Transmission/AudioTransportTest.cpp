@@ -157,6 +157,20 @@ TEST_F(AudioTransport, AStopDuringTheWaitEndsTheTransfer)
     EXPECT_EQ(QWVStopTransmitByUser.load(), 0);
 }
 
+TEST_F(AudioTransport, ASecondCallerWaitsInHalfSecondStepsForTheRunningTransfer)
+{
+    start();
+    ASSERT_TRUE(QWVTryBeginTransmit());  // a transfer runs
+    ASSERT_FALSE(QWVTryBeginTransmit());
+    kit::core::RunLoop::main().after(1.2, [] { QWVEndTransmit(); });
+    const double t0 = now();
+    EXPECT_EQ(identify(), 0u);
+    EXPECT_EQ(port_->plays(), 1);
+    // It looked at 0.5, 1.0 and 1.5 s.
+    EXPECT_GE(now() - t0, 1.5);
+    EXPECT_EQ(QWVIsTransmitCompleted.load(), 1);
+}
+
 TEST_F(AudioTransport, AnApduTooLongForThePacketIsRefusedUnplayed)
 {
     start();
