@@ -93,13 +93,14 @@ QtAudioPort::QtAudioPort() : d_(std::make_unique<Impl>())
 {
     d_->context = new QObject;
     d_->context->moveToThread(&d_->thread);
-    QObject::connect(&d_->thread, &QThread::finished, d_->context, &QObject::deleteLater);
     d_->thread.start();
 }
 
 QtAudioPort::~QtAudioPort()
 {
     close();
+    d_->run([this] { delete d_->context; });
+    d_->context = nullptr;
     d_->thread.quit();
     d_->thread.wait();
 }
@@ -124,6 +125,12 @@ bool QtAudioPort::open(const Config& config, Input input)
         d_->sink = std::make_unique<QAudioSink>(output, outFormat);
         d_->sink->setBufferSize(static_cast<qsizetype>(config.bufferBytes) * config.bufferCount);
         d_->sink->setVolume(d_->level.load());
+        Impl* d = d_.get();
+        QObject::connect(d_->sink.get(), &QAudioSink::stateChanged, d_->context, [d](QAudio::State s) {
+            // The last buffer has been played: the output stops by itself.
+            if (s == QAudio::IdleState && d->pull && d->pull->done() && d->sink)
+                d->sink->stop();
+        });
         d_->source = std::make_unique<QAudioSource>(inputDevice, inFormat);
         d_->source->setBufferSize(static_cast<qsizetype>(config.bufferBytes) * config.bufferCount);
         ok = true;
@@ -156,11 +163,6 @@ bool QtAudioPort::play(Fill fill)
         };
         d_->pull = std::make_unique<AudioPullDevice>(std::move(scaled), d_->config.bufferBytes);
         d_->pull->open(QIODevice::ReadOnly);
-        QObject::connect(d_->sink.get(), &QAudioSink::stateChanged, d_->context, [d](QAudio::State s) {
-            // The last buffer has been played: the output stops by itself.
-            if (s == QAudio::IdleState && d->pull && d->pull->done() && d->sink)
-                d->sink->stop();
-        });
         d_->sink->start(d_->pull.get());
         ok = d_->sink->error() == QAudio::NoError;
     });
