@@ -15,17 +15,6 @@ constexpr std::uint8_t kBadAnswer = 1;
 constexpr std::uint8_t kShortAnswer = 7;
 constexpr std::uint8_t kStopped = 14;
 
-// 5F, L in 10 bits, type, status: the frame checks of an answer or sub-frame.
-// 0 when they hold.
-std::uint8_t checkAnswer(const std::vector<std::uint8_t>& a, std::uint32_t l)
-{
-    if (a.size() < l + 3)
-        return kShortAnswer;
-    if (l < 4 || a[4] == 0xFF)
-        return kBadAnswer;
-    return 0;
-}
-
 }  // namespace
 
 bool QWVAudioTransport::isNeedGetSessionKey()
@@ -87,6 +76,34 @@ std::uint32_t QWVAudioTransport::es_send(const std::uint8_t* send, std::uint32_t
     return 0;
 }
 
+std::uint8_t QWVAudioTransport::takeAnswer(const std::vector<std::uint8_t>& a, bool isHandshake,
+                                           std::vector<std::uint8_t>& recv, bool* more)
+{
+    *more = false;
+    if (a.empty() || a[0] != 0x5F)
+        return kBadAnswer;
+    if (a.size() < 3)
+        return kShortAnswer;
+    std::uint32_t l = ((a[1] & 0x03u) << 8) | a[2];
+    bool block = false;
+    // The appended block must also lie inside the answer: with a small L the
+    // length rule alone would reach past its end.
+    if (isHandshake && a.size() > 8 && a.size() >= l + a[8] + 4 && a.size() >= 9u + a[8]) {
+        l += a[8] + 1u;
+        block = true;
+    }
+    if (a.size() < l + 3)
+        return kShortAnswer;
+    if (l < 4 || a[4] == 0xFF)
+        return kBadAnswer;
+    if (block)
+        recv.insert(recv.end(), a.begin() + 8, a.begin() + 9 + a[8]);
+    else
+        recv.insert(recv.end(), a.begin() + 5, a.begin() + 2 + l);
+    *more = (a[4] & 0x80) != 0;
+    return 0;
+}
+
 std::uint8_t QWVAudioTransport::audio_transmit(const std::vector<std::uint8_t>& send, std::vector<std::uint8_t>& recv,
                                                std::uint32_t timeoutMs, bool isHandshake, bool isMulApdu,
                                                bool isAppendProtocolHeader)
@@ -103,21 +120,10 @@ std::uint8_t QWVAudioTransport::audio_transmit(const std::vector<std::uint8_t>& 
         recv.insert(recv.end(), a.begin(), a.end());
         return 0;
     }
-    if (a.size() < 3)
-        return kShortAnswer;
-    std::uint32_t l = ((a[1] & 0x03u) << 8) | a[2];
-    bool block = false;
-    if (isHandshake && a.size() > 8 && a.size() >= l + a[8] + 4) {
-        l += a[8] + 1u;
-        block = true;
-    }
-    if (const std::uint8_t bad = checkAnswer(a, l))
+    bool more = false;
+    if (const std::uint8_t bad = takeAnswer(a, isHandshake, recv, &more))
         return bad;
-    if (block)
-        recv.insert(recv.end(), a.begin() + 8, a.begin() + 9 + a[8]);
-    else
-        recv.insert(recv.end(), a.begin() + 5, a.begin() + 2 + l);
-    if (!(a[4] & 0x80))
+    if (!more)
         return 0;
     for (int k = 1;; ++k) {
         if (k > kMaxSubframes)
@@ -130,15 +136,9 @@ std::uint8_t QWVAudioTransport::audio_transmit(const std::vector<std::uint8_t>& 
         std::vector<std::uint8_t> part;
         if (const std::uint64_t r = QWVAudioManager::send(request, part, timeout, isHandshake, isMulApdu, true, true))
             return static_cast<std::uint8_t>(r & 0xFF);
-        if (part.empty() || part[0] != 0x5F)
-            return kBadAnswer;
-        if (part.size() < 3)
-            return kShortAnswer;
-        const std::uint32_t pl = ((part[1] & 0x03u) << 8) | part[2];
-        if (const std::uint8_t bad = checkAnswer(part, pl))
+        if (const std::uint8_t bad = takeAnswer(part, false, recv, &more))
             return bad;
-        recv.insert(recv.end(), part.begin() + 5, part.begin() + 2 + pl);
-        if (!(part[4] & 0x80))
+        if (!more)
             return 0;
     }
 }

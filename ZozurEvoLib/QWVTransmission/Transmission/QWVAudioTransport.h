@@ -34,6 +34,12 @@ public:
                                 std::uint32_t timeoutMs, bool isHandshake, bool isMulApdu,
                                 bool isAppendProtocolHeader);
 
+    // The answer head checks (5F, L, status): appends the data (or a
+    // handshake's appended block) to recv. 0, 1 (bad head, L under 4,
+    // rejected) or 7 (shorter than L + 3); more: further sub-frames follow.
+    static std::uint8_t takeAnswer(const std::vector<std::uint8_t>& a, bool isHandshake,
+                                   std::vector<std::uint8_t>& recv, bool* more);
+
     std::uint8_t subframeCounter() const { return subframeCounter_; }
     void setSubframeCounter(std::uint8_t v) { subframeCounter_ = v; }
 

@@ -254,3 +254,45 @@ TEST_F(AudioTransport, APlugInAsksForANewSessionKey)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AudioAnswer, HeadChecksAndTheDataTaken)
+{
+    const struct {
+        const char* name;
+        const char* answer;
+        bool isHandshake;
+        std::uint8_t code;
+        const char* data;
+        bool more;
+    } cases[] = {
+        {"plain", "5F0007130001029000AA", false, 0, "01029000", false},
+        {"more follows", "5F0007138001029000AA", false, 0, "01029000", true},
+        {"upper length bits ignored", "5FFC07130001029000AA", false, 0, "01029000", false},
+        {"not 5F", "600006130001029000AA", false, 1, "", false},
+        {"empty", "", false, 1, "", false},
+        {"two bytes", "5F00", false, 7, "", false},
+        {"shorter than L + 3", "5F0009130001029000AA", false, 7, "", false},
+        {"L under 4", "5F000313FFAA", false, 1, "", false},
+        {"rejected", "5F000413FF00AA", false, 1, "", false},
+        // L = 9, byte 8 = 8, 21 bytes: the block (its length and 8 bytes) is the data.
+        {"a handshake's block", "5F0009120001020308A1A2A3A4A5A6A7A809000000", true, 0, "08A1A2A3A4A5A6A7A8", false},
+        // L = 0 and byte 8 = 10 pass the length rule, but the block would end past the answer.
+        {"a block past the end", "5F0000000000000000" "0A0A0000000000", true, 1, "", false},
+        {"a short handshake answer", "5F000D12000900112233445566778899AA", true, 0, "09001122334455667788", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = QByteArray::fromHex(c.answer);
+        const std::vector<std::uint8_t> a(bytes.begin(), bytes.end());
+        std::vector<std::uint8_t> recv;
+        bool more = false;
+        EXPECT_EQ(QWVAudioTransport::takeAnswer(a, c.isHandshake, recv, &more), c.code);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(recv.data()), qsizetype(recv.size())).toHex().toUpper(),
+                  QByteArray(c.data));
+        EXPECT_EQ(more, c.more);
+    }
+}
+
+}  // namespace
