@@ -1,5 +1,6 @@
 #include "ZozurEvoLib/QWVKeyTransport.h"
 
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransmitFlags.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransport.h"
 
 #include <map>
@@ -41,6 +42,7 @@ void QWVKeyTransport::setTransmitType(int type)
         if (it != entry().transports.end())
             t = it->second;
     }
+    ::setTransmitType(static_cast<std::uint8_t>(type));
     QWVTransport::setShared(t);
 }
 

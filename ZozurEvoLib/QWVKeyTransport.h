@@ -10,12 +10,12 @@ class QWVTransport;
 // listener. The application registers its transports at start-up.
 class QWVKeyTransport {
 public:
-    enum Type { Bluetooth = 1, Audio = 2, Accessory = 3 };
+    enum Type { Accessory = 1, Audio = 2, Bluetooth = 3 };  // the transport entry's numbers
 
     // The transport of a type (not owned); nullptr removes it.
     static void setTransport(int type, QWVTransport* transport);
-    // Makes the type's transport the one the card commands use; without one
-    // registered no key answers.
+    // Makes the type's transport the one the card commands use (and the
+    // transport entry's selected type); without one registered no key answers.
     static void setTransmitType(int type);
 
     // The presence monitor: installing a listener makes it report the

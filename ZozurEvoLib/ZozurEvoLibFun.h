@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ZozurEvoLib/QWVCertInfo.h"
-#include "ZozurEvoLib/QWVTransmitDelegate.h"
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransmitDelegate.h"
 
 #include <QString>
 #include <QVariantList>

@@ -13,6 +13,11 @@
 #include "QMXLibrary/Window/QMXWindow.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Setting/VYKSettingViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
+#include "ZozurEvoLib/QWVTransmission/Transmission/Audio/QWVAudioManager.h"
+#include "ZozurEvoLib/QWVKeyTransport.h"
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVAudioTransport.h"
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransmitFlags.h"
+#include "ZozurEvoLib/QWVTransmission/Transmission/monitor.h"
 #include "kembleKeyBoard/lib/KRQ_Settings.h"
 #include "kit/core/Device.h"
 #include "kit/core/Paths.h"
@@ -21,6 +26,7 @@
 #include "kit/core/UrlOpener.h"
 #include "kit/host/HostWindow.h"
 #include "kit/host/Snapshot.h"
+#include "kit/media/PulseAudioRouteSource.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -28,6 +34,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -66,6 +73,15 @@ int main(int argc, char** argv)
         return 2;
     kit::core::UrlOpener::setShared(std::make_unique<DesktopUrlOpener>());
     ReachabilityFeed reachability;
+    // The signing key on the headset jack, for the process's life: its route
+    // from the sound server, the transport over the default sound card.
+    kit::media::PulseAudioRouteSource audioRoute;
+    monitor::setRouteSource(&audioRoute);
+    QWVAudioManager::setLoopThread(std::this_thread::get_id());
+    QWVAudioTransport keyTransport;
+    QWVKeyTransport::setTransport(QWVKeyTransport::Audio, &keyTransport);
+    QWVKeyTransport::setStopTransmit([] { stopTransmit(); });
+    QWVKeyTransport::setTransmitType(QWVKeyTransport::Audio);
 
     QMXGlobal::sharedInstance().setGlobalShowLog(false);
     VYKSettingViewController::initConfig();

@@ -6,6 +6,7 @@
 #include "ZozurEvoLib/baseAPI/QWVLibraryCode.h"
 #include "ZozurEvoLib/baseAPI/QWVRsaPublicKey.h"
 #include "ZozurEvoLib/baseAPI/QWVStatusTable.h"
+#include "kit/core/LogSink.h"
 #include "kit/core/Settings.h"
 
 #include <mbedtls/des.h>
@@ -246,6 +247,12 @@ std::uint32_t getSessionKey(std::uint8_t* sessionKey)
     const kit::core::Settings& settings = kit::core::Settings::shared();
     const QByteArray modulus = settings.bytes(QStringLiteral("zozur.channel.makerModulus"));
     const QByteArray exponent = settings.bytes(QStringLiteral("zozur.channel.makerExponent"));
+    if (modulus.size() != 128) {
+        // Shipped empty: the installation names the key's maker modulus.
+        kit::core::LogSink::write(QStringLiteral("secure channel: the setting zozur.channel.makerModulus is %1")
+                                      .arg(modulus.isEmpty() ? QStringLiteral("missing") : QStringLiteral("not 128 bytes")));
+        return QWVValue(QWVLibraryCode::CryptoFailed);
+    }
     QWVRsaPublicKey maker;
     if (modulus.size() != 128
         || !maker.load(reinterpret_cast<const std::uint8_t*>(modulus.constData()), 128,

@@ -1,16 +1,29 @@
 #include "kit/core/LogSink.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace kit::core {
 
 namespace {
 std::atomic<unsigned long long> lines{0};
+std::mutex lastMutex;
+QString last;
+}  // namespace
+
+void LogSink::write(const QString& line)
+{
+    {
+        std::lock_guard lock(lastMutex);
+        last = line;
+    }
+    ++lines;
 }
 
-void LogSink::write(const QString&)
+QString LogSink::lastLine()
 {
-    ++lines;
+    std::lock_guard lock(lastMutex);
+    return last;
 }
 
 unsigned long long LogSink::count()

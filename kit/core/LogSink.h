@@ -11,6 +11,8 @@ public:
     static void write(const QString& line);
     // Lines handed over so far (tests check that logging happened, or did not).
     static unsigned long long count();
+    // The last line handed over (tests check what a failure said).
+    static QString lastLine();
 };
 
 }  // namespace kit::core

@@ -2,7 +2,7 @@
 #include "ZozurEvoLib/QWVKeyTransport.h"
 #include "ZozurEvoLib/QWVLibraryState.h"
 #include "ZozurEvoLib/QWVSignFlow.h"
-#include "ZozurEvoLib/QWVTransmitDelegate.h"
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransmitDelegate.h"
 #include "ZozurEvoLib/ZozurEvoLib.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyCache.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"

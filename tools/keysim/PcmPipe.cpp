@@ -75,6 +75,7 @@ void PcmPipe::write(const std::int16_t* samples, std::size_t count)
         const auto silence = static_cast<std::size_t>((answerDelay_ + o.delaySeconds) * kSampleRate);
         p.samples.assign(silence, 0);
         p.samples.insert(p.samples.end(), o.samples.begin(), o.samples.end());
+        answerSamples_ += o.samples.size();
         p.unplugAfter = o.unplugAfter;
         queue_.push_back(std::move(p));
     }
@@ -221,6 +222,12 @@ bool PcmPipe::idle() const
 {
     std::lock_guard lock(mutex_);
     return queue_.empty();
+}
+
+std::uint64_t PcmPipe::answerSamples() const
+{
+    std::lock_guard lock(mutex_);
+    return answerSamples_;
 }
 
 std::uint64_t PcmPipe::deliveredBuffers() const

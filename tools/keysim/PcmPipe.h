@@ -62,6 +62,8 @@ public:
     // No answer samples are waiting.
     bool idle() const;
     std::uint64_t deliveredBuffers() const;
+    // Samples of the answers queued so far, the silence before them left out.
+    std::uint64_t answerSamples() const;
 
 private:
     struct Pending {
@@ -87,6 +89,7 @@ private:
     std::uint64_t connection_ = 0;  // counts plug-ins and pull-outs
     int granted_ = 0;
     std::uint64_t delivered_ = 0;
+    std::uint64_t answerSamples_ = 0;
     double carrySeconds_ = 0;
     std::thread thread_;
 };

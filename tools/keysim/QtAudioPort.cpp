@@ -21,7 +21,11 @@ QAudioFormat monoFormat(int rate)
 
 }  // namespace
 
-QtAudioPort::QtAudioPort(KeyDevice& device) : device_(device) {}
+QtAudioPort::QtAudioPort(KeyDevice& device) : device_(device)
+{
+    pumpTimer_.setInterval(10);
+    QObject::connect(&pumpTimer_, &QTimer::timeout, &context_, [this] { pump(); });
+}
 
 QtAudioPort::~QtAudioPort()
 {
@@ -45,6 +49,7 @@ bool QtAudioPort::start()
         return false;
     }
     QObject::connect(in_, &QIODevice::readyRead, &context_, [this] { readInput(); });
+    pumpTimer_.start();
     device_.sim().trace().add(QStringLiteral("audio: listening on %1, answering on %2")
                                   .arg(input.description(), output.description()));
     return true;
@@ -52,6 +57,9 @@ bool QtAudioPort::start()
 
 void QtAudioPort::stop()
 {
+    pumpTimer_.stop();
+    queue_.clear();
+    sent_ = 0;
     if (source_)
         source_->stop();
     if (sink_)
@@ -73,9 +81,27 @@ void QtAudioPort::readInput()
     const QByteArray bytes = in_->read(std::min<qint64>(available, 1 << 16));
     const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.constData());
     for (const auto& answer : device_.hear(samples, static_cast<std::size_t>(bytes.size() / 2))) {
-        std::vector<std::int16_t> out(static_cast<std::size_t>((0.02 + answer.delaySeconds) * 48000), 0);
-        out.insert(out.end(), answer.samples.begin(), answer.samples.end());
-        out_->write(reinterpret_cast<const char*>(out.data()), static_cast<qint64>(out.size() * sizeof(std::int16_t)));
+        queue_.insert(queue_.end(), static_cast<std::size_t>((0.02 + answer.delaySeconds) * 48000), std::int16_t(0));
+        queue_.insert(queue_.end(), answer.samples.begin(), answer.samples.end());
+    }
+    pump();
+}
+
+void QtAudioPort::pump()
+{
+    if (!out_ || !sink_ || sent_ == queue_.size())
+        return;
+    const auto room = static_cast<std::size_t>(std::max<qint64>(sink_->bytesFree(), 0) / 2);
+    const std::size_t n = std::min(room, queue_.size() - sent_);
+    if (n == 0)
+        return;
+    const qint64 written = out_->write(reinterpret_cast<const char*>(queue_.data() + sent_),
+                                       static_cast<qint64>(n * sizeof(std::int16_t)));
+    if (written > 0)
+        sent_ += static_cast<std::size_t>(written) / 2;
+    if (sent_ == queue_.size()) {
+        queue_.clear();
+        sent_ = 0;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "tests/ZozurEvoLib/baseAPI/KeySimTransport.h"
 #include "tests/ZozurEvoLib/baseAPI/ScriptedKey.h"
 #include "tests/tools/keysim/TestKeys.h"
+#include "tests/ZozurEvoLib/Transmission/KeySteps.h"
 
 #include <gtest/gtest.h>
 
@@ -104,13 +105,5 @@ protected:
 
     // The PIN-information batch and VERIFY, as the PIN commands send them;
     // the key signs only after this in the same session. 0 on success.
-    static std::uint32_t verifyPin(const QByteArray& pin = keysim::test::kPin)
-    {
-        std::uint8_t tries = 0, blob[QWV_BLOB_CAPACITY], challenge[16];
-        std::uint32_t blobLen = sizeof blob, challengeLen = sizeof challenge;
-        if (const std::uint32_t r = PINInfoInit(&tries, blob, &blobLen, challenge, &challengeLen))
-            return r;
-        return VerifyPIN(reinterpret_cast<const std::uint8_t*>(pin.constData()), std::uint32_t(pin.size()), blob,
-                         blobLen, challenge, challengeLen);
-    }
+    static std::uint32_t verifyPin(const QByteArray& pin = keysim::test::kPin) { return keysteps::verifyPin(pin); }
 };

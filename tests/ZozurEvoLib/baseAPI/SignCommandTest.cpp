@@ -2,10 +2,12 @@
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
 #include "ZozurEvoLib/baseAPI/QWVPinCommand.h"
 #include "ZozurEvoLib/baseAPI/QWVSignCommand.h"
+#include "tests/ZozurEvoLib/Transmission/KeySteps.h"
 #include "tests/ZozurEvoLib/baseAPI/KeyFixture.h"
-#include "tests/ZozurEvoLib/baseAPI/SignatureCheck.h"
 
 namespace {
+
+using keysteps::verifiesWith;
 
 QByteArray messageOf(int n)
 {
@@ -25,30 +27,15 @@ protected:
     // Reads the key information the way the signing flow gets it.
     bool readInfo()
     {
-        std::uint8_t cert[QWV_CERT_CAPACITY], blob[QWV_BLOB_CAPACITY];
-        std::uint32_t certLen = sizeof cert, blobLen = sizeof blob;
-        if (ReadPublicInfo(nullptr, 0, cert, &certLen, blob, &blobLen, &info.keyIndex, &info.modulusLen) != 0)
-            return false;
-        info.cert = QByteArray(reinterpret_cast<const char*>(cert), certLen);
-        info.certLen = certLen;
-        info.pubKey = QByteArray(reinterpret_cast<const char*>(blob), blobLen);
-        info.pubKeyLen = blobLen;
-        if (verifyPin() != 0)
+        // The key signs only after the PIN was verified in the same session.
+        if (keysteps::readPublicInfo(info) != 0 || keysteps::verifyPin(keysim::test::kPin) != 0)
             return false;
         clearTrace();
         transport_->clearSent();
         return true;
     }
 
-    std::uint32_t sign(const QByteArray& message)
-    {
-        std::uint8_t out[QWV_SIGNATURE_CAPACITY];
-        std::uint32_t len = sizeof out;
-        const std::uint32_t r = Sign(&info, reinterpret_cast<const std::uint8_t*>(message.constData()),
-                                     std::uint32_t(message.size()), QWV_SIGN_KIND, out, &len);
-        signature = r == 0 ? QByteArray(reinterpret_cast<const char*>(out), len) : QByteArray();
-        return r;
-    }
+    std::uint32_t sign(const QByteArray& message) { return keysteps::sign(info, message, signature); }
 
     // Starts the key, reads its information and signs the message; the
     // signature must verify against the key's certificate.

@@ -4,7 +4,7 @@
 
 #include <functional>
 #include <memory>
-#include <string>
+#include <utility>
 #include <vector>
 
 using kit::core::ObserverList;
@@ -17,14 +17,16 @@ using Calls = ObserverList<std::function<void(int)>>;
 TEST(ObserverListTest, NotifiesLiveObserversInOrderUntilTheirHandleGoes)
 {
     Calls list;
-    std::vector<std::string> seen;
-    auto a = list.add([&](int v) { seen.push_back("a" + std::to_string(v)); });
-    Subscription b = list.add([&](int v) { seen.push_back("b" + std::to_string(v)); });
+    // Pairs rather than joined texts: GCC 12 at -O3 warns falsely (-Wrestrict)
+    // on "a" + std::to_string(v).
+    std::vector<std::pair<char, int>> seen;
+    auto a = list.add([&](int v) { seen.emplace_back('a', v); });
+    Subscription b = list.add([&](int v) { seen.emplace_back('b', v); });
     list.notify(1);
     b.reset();
     EXPECT_FALSE(b);
     list.notify(2);
-    EXPECT_EQ(seen, (std::vector<std::string>{"a1", "b1", "a2"}));
+    EXPECT_EQ(seen, (std::vector<std::pair<char, int>>{{'a', 1}, {'b', 1}, {'a', 2}}));
     EXPECT_EQ(list.size(), 1u);
 }
 

@@ -95,5 +95,38 @@ TEST(ProgramTest, RefusesWholeNumberSettingsOutOfRange)
     }
 }
 
+// The maker key named by keysim.makerKeyFile is made once, then read, so the
+// phone's setting stays valid from one run to the next.
+TEST(ProgramTest, TheMakerKeyFileIsMadeOnceThenRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString keyFile = dir.filePath(QStringLiteral("maker.pem"));
+    QFile settings(dir.filePath(QStringLiteral("settings.json")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral(R"({"keysim": {"makerKeyFile": "%1"}})").arg(keyFile).toUtf8());
+    settings.close();
+    QFile empty(dir.filePath(QStringLiteral("none.raw")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    auto modulusOfARun = [&] {
+        QProcess program;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QMX_SETTINGS"), settings.fileName());
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(KEYSIM_PROGRAM), {QStringLiteral("--pcm-in"), empty.fileName(),
+                                                       QStringLiteral("--pcm-out"), dir.filePath(QStringLiteral("key.raw"))});
+        if (!program.waitForFinished(60000) || program.exitCode() != 0)
+            return QString();
+        const QString trace = QString::fromUtf8(program.readAllStandardError());
+        return QRegularExpression(QStringLiteral("maker key modulus: ([0-9a-f]+)")).match(trace).captured(1);
+    };
+    const QString first = modulusOfARun();
+    ASSERT_EQ(first.size(), 256);
+    ASSERT_TRUE(QFile::exists(keyFile));
+    EXPECT_EQ(QFile::permissions(keyFile) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_EQ(modulusOfARun(), first);
+}
+
 }  // namespace
 }  // namespace keysim

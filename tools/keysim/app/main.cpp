@@ -109,6 +109,22 @@ int main(int argc, char** argv)
         if (!key || key->sizeBytes() != 128)
             fail(QStringLiteral("the maker key must be a 1024-bit RSA private key"));
         config.makerKey = *key;
+    } else if (const QString keyFile = settings.string(QStringLiteral("keysim.makerKeyFile")); !keyFile.isEmpty()) {
+        // The phone's setting stays valid across runs: the key is made once
+        // into the named file and read from it afterwards.
+        if (QFile::exists(keyFile)) {
+            auto key = keysim::RsaKey::fromPem(readFile(keyFile));
+            if (!key || key->sizeBytes() != 128)
+                fail(QStringLiteral("%1 must hold a 1024-bit RSA private key").arg(keyFile));
+            config.makerKey = *key;
+        } else {
+            config.makerKey = keysim::RsaKey::generate(1024).value_or(keysim::RsaKey());
+            QFile f(keyFile);
+            const QByteArray pem = config.makerKey.privatePem();
+            if (pem.isEmpty() || !f.open(QIODevice::WriteOnly)
+                || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(pem) != pem.size())
+                fail(QStringLiteral("cannot write the maker key to %1").arg(keyFile));
+        }
     } else {
         config.makerKey = keysim::RsaKey::generate(1024).value_or(keysim::RsaKey());
     }

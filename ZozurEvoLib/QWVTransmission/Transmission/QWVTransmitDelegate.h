@@ -1,6 +1,6 @@
 #pragma once
 
-// How the key's presence monitor tells its listener that a key came or went.
+// Told by the presence monitor that the key came or went.
 class QWVTransmitDelegate {
 public:
     virtual ~QWVTransmitDelegate() = default;

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "tests/ZozurEvoLib/Transmission/AudioJack.h"
+
+#include <gtest/gtest.h>
+
+class AudioJackFixture : public ::testing::Test, protected AudioJack {};
