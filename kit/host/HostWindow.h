@@ -37,6 +37,8 @@ public:
     void tick();
     // The whole window with the native widgets as shown.
     QImage grabWindow();
+    // The web views' page widgets shown now, in painting order.
+    std::vector<QWidget*> webIslands() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -44,9 +46,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-
-    // The web views' page widgets shown now, in painting order.
-    std::vector<QWidget*> webIslands() const;
 
 private:
     class Overlay;
