@@ -6,13 +6,14 @@
 
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 
-class QWidget;
+
 class QWebEngineCertificateError;
 class QWebEngineLoadingInfo;
 
