@@ -2,6 +2,7 @@
 // TLS: how long an event the page raises waits until its callback runs in the
 // page, with reading on a 0.1 s timer as web screens read, and what one idle
 // reading tick costs the client's process.
+#include "bench/support/ProcessCpu.h"
 #include "kit/core/RunLoop.h"
 #include "kit/core/Settings.h"
 #include "kit/host/ChromiumEngine.h"
@@ -23,21 +24,12 @@
 #include <memory>
 #include <vector>
 
-#include <sys/resource.h>
 
 using kit::ui::WebView;
 using qmxtest::LocalBank;
 using testbank::BridgeTestPage;
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return seconds(u.ru_utime) + seconds(u.ru_stime);
-}
 
 class Loaded : public kit::ui::WebViewDelegate {
 public:
@@ -137,7 +129,7 @@ void BM_IdleTick(benchmark::State& state)
     }
     const int ticks = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const double cpu0 = cpuSeconds();
+        const double cpu0 = qmxbench::ProcessCpu::seconds();
         int done = 0;
         std::function<void()> next = [&] {
             if (++done < ticks)
@@ -148,7 +140,7 @@ void BM_IdleTick(benchmark::State& state)
             state.SkipWithError("ticks did not end");
             return;
         }
-        state.counters["cpu_ms_per_tick"] = (cpuSeconds() - cpu0) * 1000 / ticks;
+        state.counters["cpu_ms_per_tick"] = (qmxbench::ProcessCpu::seconds() - cpu0) * 1000 / ticks;
     }
 }
 BENCHMARK(BM_IdleTick)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
