@@ -252,16 +252,44 @@ TEST_F(WebEngineTest, PagesOfOtherHostsOrUntrustedCertificatesAreRefused)
     EXPECT_EQ(bank.getCount(path), 1u);
 }
 
-TEST_F(WebEngineTest, AStoppedLoadIsNoFailure)
+TEST_F(WebEngineTest, StoppedAndSupersededLoadsAreNoFailures)
 {
-    LocalBank::shared().script(BridgeTestPage::pageService, testbank::Script::delay(3, 1));
+    auto& bank = LocalBank::shared();
+    const std::string path = "/ent_bank/bridge/page.html";
+    bank.script(BridgeTestPage::pageService, testbank::Script::delay(3, 1));
     web_->loadRequest(pageUrl());
-    ASSERT_TRUE(LocalBank::runUntil([&] { return LocalBank::shared().getCount("/ent_bank/bridge/page.html") == 1; }, 10));
+    ASSERT_TRUE(LocalBank::runUntil([&] { return bank.getCount(path) == 1; }, 10));
     web_->stopLoading();
-    // A newer load then supersedes nothing and finishes.
     loadPage();
     EXPECT_EQ(delegate_.failed, 0);
     EXPECT_EQ(delegate_.finished, 1);
+
+    bank.script(BridgeTestPage::pageService, testbank::Script::delay(3, 1));
+    web_->loadRequest(QUrl(pageUrl().toString() + "?slow=1"));
+    ASSERT_TRUE(LocalBank::runUntil([&] { return bank.getCount(path) == 3; }, 10));
+    // The newer load takes over from the slow one.
+    loadPage();
+    EXPECT_EQ(delegate_.failed, 0);
+    EXPECT_EQ(delegate_.finished, 2);
+    EXPECT_EQ(web_->url(), pageUrl());
+}
+
+TEST_F(WebEngineTest, AnAnswerLaterThanTheTimeOutIsEmptyAndTheLateOneIsDropped)
+{
+    web_->setEngine(std::make_unique<kit::host::ChromiumEngine>(
+        kit::host::ChromiumEngine::Options{[] { return QUrl(LocalBank::baseUrl()).host(); }, 0.5}));
+    loadPage();
+    std::vector<QString> slow;
+    // Busy for well over the time-out.
+    web_->evaluateScript("var t0 = Date.now(); while (Date.now() - t0 < 2000) {} recordCallback('done'); 'late'",
+                         [&](const QString& r) { slow.push_back(r); });
+    ASSERT_TRUE(LocalBank::runUntil([&] { return !slow.empty(); }, 10));
+    EXPECT_EQ(slow, std::vector<QString>{""});
+    // Once the page is free again the next script gets its own answer (it
+    // runs after the late one), and the late answer goes nowhere.
+    ASSERT_TRUE(LocalBank::runUntil([] { return !BridgeTestPage::callbacks(LocalBank::shared()).empty(); }, 10));
+    EXPECT_EQ(eval("'fresh'"), "fresh");
+    EXPECT_EQ(slow.size(), 1u);
 }
 
 TEST_F(WebEngineTest, ThePageFollowsItsViewAndLiesUnderTheViewsAboveIt)
