@@ -14,6 +14,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <utility>
+
 namespace kit::host {
 
 namespace {
@@ -131,9 +133,12 @@ QString ChromiumEngine::wrappedScript(const QString& script)
 
 bool ChromiumEngine::shouldStartLoad(const QUrl& url, int navigationType, bool mainFrame)
 {
-    if (!mainFrame || !client_)
+    if (!mainFrame)
         return true;
-    return client_->engineShouldStartLoad(url, navigationType);
+    QUrl asked = url;
+    if (url.scheme() == QLatin1String("data") && !htmlBase_.isEmpty())
+        asked = std::exchange(htmlBase_, QUrl());
+    return !client_ || client_->engineShouldStartLoad(asked, navigationType);
 }
 
 void ChromiumEngine::load(const QUrl& url)
@@ -144,8 +149,10 @@ void ChromiumEngine::load(const QUrl& url)
 
 void ChromiumEngine::loadHtml(const QString& html, const QUrl& baseUrl)
 {
-    if (view_)
-        page_->setHtml(html, baseUrl);
+    if (!view_)
+        return;
+    htmlBase_ = baseUrl;
+    page_->setHtml(html, baseUrl);
 }
 
 void ChromiumEngine::evaluateScript(const QString& script, std::function<void(const QString&)> done)

@@ -87,6 +87,9 @@ private:
     std::shared_ptr<Lifeline> lifeline_;
     std::deque<Pending> pending_;
     std::uint64_t nextSequence_ = 1;
+    // HTML text loads as a data: address; its navigation is asked about
+    // under the base address given with it.
+    QUrl htmlBase_;
     bool loading_ = false;
     bool stopping_ = false;
     kit::core::WeakPtrFactory<ChromiumEngine> weakFactory_{this};

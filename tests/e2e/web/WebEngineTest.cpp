@@ -149,6 +149,16 @@ TEST_F(WebEngineTest, LoadsTheBankPageOverTlsAndReportsTheLoad)
     EXPECT_EQ(delegate_.failed, 0);
 }
 
+TEST_F(WebEngineTest, HtmlTextLoadsUnderItsBaseAddress)
+{
+    const QUrl base(LocalBank::urlFor("bridge/"));
+    web_->loadHTMLString("<p>x</p>", base);
+    ASSERT_TRUE(LocalBank::runUntil([&] { return delegate_.finished == 1; }, 20));
+    EXPECT_EQ(delegate_.events.front(), "should /ent_bank/bridge/");
+    EXPECT_EQ(eval("document.body.textContent"), "x");
+    EXPECT_EQ(delegate_.failed, 0);
+}
+
 TEST_F(WebEngineTest, ScriptResultsAreThePagesTextsInTheOrderAsked)
 {
     loadPage();
