@@ -168,7 +168,11 @@ void ChromiumEngine::evaluateScript(const QString& script, std::function<void(co
     });
     pending_.push_back(std::move(p));
     if (!view_) {
-        answer(sequence, QString());
+        // No page to ask: "" on a later turn, as an answer would come.
+        kit::core::RunLoop::main().post([self, sequence] {
+            if (ChromiumEngine* e = self.get())
+                e->answer(sequence, QString());
+        });
         return;
     }
     lifeline_->inFlight++;
