@@ -24,6 +24,7 @@
 #include "kit/core/RunLoop.h"
 #include "kit/core/Settings.h"
 #include "kit/core/UrlOpener.h"
+#include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
 #include "kit/host/Snapshot.h"
 #include "kit/media/PulseAudioRouteSource.h"
@@ -48,6 +49,8 @@ public:
 
 int main(int argc, char** argv)
 {
+    // Qt WebEngine shares the GUI's GL contexts: asked before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     kit::core::Paths::setNaming(kitNaming());
     QString error;
@@ -85,6 +88,10 @@ int main(int argc, char** argv)
 
     QMXGlobal::sharedInstance().setGlobalShowLog(false);
     VYKSettingViewController::initConfig();
+
+    // Web pages over TLS: the server's own host, judged by our trust anchors.
+    kit::host::ChromiumEngine::install(
+        {[] { return QUrl(kit::core::Settings::shared().string(QStringLiteral("server.productionBase"))).host(); }});
 
     const auto& profile = kit::core::Device::profile();
     QMXWindow window(QRectF(0, 0, profile.screenWidth, profile.screenHeight));

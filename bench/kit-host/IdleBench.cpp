@@ -1,6 +1,7 @@
 // What a shown window costs in real time: the event-loop wake-ups, paints
 // and CPU time of the process while its tree stands still, after one
 // change, and while an animation runs and once it has ended.
+#include "bench/support/ProcessCpu.h"
 #include "kit/core/RunLoop.h"
 #include "kit/host/HostWindow.h"
 #include "kit/ui/Label.h"
@@ -16,19 +17,10 @@
 
 #include <functional>
 
-#include <sys/resource.h>
 
 using namespace kit::ui;
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return seconds(u.ru_utime) + seconds(u.ru_stime);
-}
 
 // Counts, process-wide, the events that wake the loop (timers, queued
 // calls, update requests) and the paints of one widget.
@@ -112,13 +104,13 @@ void measure(benchmark::State& state, const std::function<void(Scene&)>& start)
     const int ms = static_cast<int>(state.range(0));
     for (auto _ : state) {
         EventCounter during(scene.host.get());
-        const double cpu0 = cpuSeconds();
+        const double cpu0 = qmxbench::ProcessCpu::seconds();
         start(scene);
         runFor(ms, &during);
         const double seconds = ms / 1000.0;
         state.counters["wakeups_per_s"] = static_cast<double>(during.wakeups) / seconds;
         state.counters["paints"] = static_cast<double>(during.paints);
-        state.counters["cpu_ms_per_s"] = (cpuSeconds() - cpu0) * 1000 / seconds;
+        state.counters["cpu_ms_per_s"] = (qmxbench::ProcessCpu::seconds() - cpu0) * 1000 / seconds;
         EventCounter after(scene.host.get());
         runFor(500, &after);
         state.counters["wakeups_after"] = static_cast<double>(after.wakeups);

@@ -1,18 +1,24 @@
 #include "kit/host/HostWindow.h"
 
+#include "kit/host/ChromiumEngine.h"
 #include "kit/host/NativeTextInput.h"
 #include "kit/host/QtTextMetrics.h"
 #include "kit/host/WheelFinger.h"
 #include "kit/ui/Layer.h"
 #include "kit/ui/LayerRenderer.h"
 #include "kit/ui/TextField.h"
+#include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QWebEngineView>
 #include <QWheelEvent>
+
+#include <utility>
 
 namespace kit::host {
 
@@ -33,6 +39,7 @@ protected:
         if (!above)
             return;
         QPainter p(this);
+        p.translate(-pos());
         kit::ui::RenderOptions o;
         o.onlyAbove = above;
         kit::ui::LayerRenderer::renderContents(p, host_->window().layer(), o);
@@ -58,7 +65,103 @@ HostWindow::HostWindow(kit::ui::Window& window, QWidget* parent) : QWidget(paren
     window_.setDisplayHandler([this] { scheduleFrame(); });
 }
 
-HostWindow::~HostWindow() { window_.setDisplayHandler(nullptr); }
+HostWindow::~HostWindow()
+{
+    window_.setDisplayHandler(nullptr);
+    // The page widgets belong to their engines, not to this window.
+    for (Island& i : islands_) {
+        if (i.widget) {
+            i.widget->hide();
+            i.widget->setParent(nullptr);
+        }
+    }
+}
+
+namespace {
+
+struct WebIsland {
+    kit::ui::WebView* view;
+    QWidget* widget;
+    QRectF rect;     // the view's rectangle in the window
+    QRectF visible;  // the part its superviews and the window let show
+};
+
+void collectWebIslands(kit::ui::View& v, const kit::ui::Window& window, QRectF clip, std::vector<WebIsland>& out)
+{
+    if (v.isHidden() || v.alpha() <= 0)
+        return;
+    const QRectF inWindow = v.convertRectTo(v.bounds(), &window).translated(-window.bounds().topLeft());
+    if (auto* web = dynamic_cast<kit::ui::WebView*>(&v)) {
+        if (auto* engine = dynamic_cast<ChromiumEngine*>(web->engine()); engine && engine->widget())
+            out.push_back({web, engine->widget(), inWindow, inWindow & clip});
+    }
+    if (v.clipsToBounds())
+        clip &= inWindow;
+    for (kit::ui::View* sub : v.subviews())
+        collectWebIslands(*sub, window, clip, out);
+}
+
+}  // namespace
+
+std::vector<QWidget*> HostWindow::webIslands() const
+{
+    std::vector<QWidget*> out;
+    for (const Island& i : islands_)
+        if (i.widget && i.widget->isVisible())
+            out.push_back(i.widget);
+    return out;
+}
+
+void HostWindow::syncWebViews(const QRect& dirty)
+{
+    std::vector<WebIsland> found;
+    collectWebIslands(window_, window_, QRectF(rect()), found);
+    std::vector<Island> next;
+    for (const WebIsland& f : found) {
+        const QRect r = f.rect.toAlignedRect();
+        const QRect shown = f.visible.toAlignedRect() & r;
+        if (shown.isEmpty())
+            continue;
+        Island island{f.widget, nullptr};
+        // Keep the overlay this page had last frame, if any.
+        for (Island& old : islands_) {
+            if (old.widget == f.widget && old.overlay) {
+                island.overlay = std::exchange(old.overlay, nullptr);
+                break;
+            }
+        }
+        if (!island.overlay)
+            island.overlay = new Overlay(this);
+        if (f.widget->parentWidget() != this)
+            f.widget->setParent(this);
+        if (f.widget->geometry() != r)
+            f.widget->setGeometry(r);
+        if (shown == r)
+            f.widget->clearMask();
+        else
+            f.widget->setMask(QRegion(shown.translated(-r.topLeft())));
+        f.widget->show();
+        f.widget->raise();
+        island.overlay->above = &f.view->layer();
+        island.overlay->setGeometry(shown);
+        island.overlay->show();
+        island.overlay->raise();
+        if (dirty.intersects(shown))
+            island.overlay->update(dirty.translated(-shown.topLeft()));
+        next.push_back(island);
+    }
+    // Pages no longer shown (removed, hidden, clipped away) leave the window.
+    for (Island& old : islands_) {
+        if (old.overlay)
+            delete old.overlay;
+        bool kept = false;
+        for (const Island& n : next)
+            kept = kept || n.widget == old.widget;
+        if (old.widget && !kept)
+            old.widget->hide();
+    }
+    islands_ = std::move(next);
+}
 
 void HostWindow::scheduleFrame()
 {
@@ -76,14 +179,18 @@ void HostWindow::tick()
     // join this frame's dirty area.
     window_.layoutIfNeededTree();
     kit::ui::TextField* f = input_->sync();
+    framePending_ = false;
+    const QRectF dirty = window_.takeDirtyRect();
+    const QRect area = dirty.isEmpty() ? QRect() : dirty.translated(-window_.bounds().topLeft()).toAlignedRect();
+    syncWebViews(area);
+    // The field's line edit and its overlay stay above the pages.
+    if (input_->lineEdit())
+        input_->lineEdit()->raise();
     overlay_->above = f ? &f->layer() : nullptr;
     overlay_->setVisible(f != nullptr);
     overlay_->raise();
-    framePending_ = false;
-    const QRectF dirty = window_.takeDirtyRect();
-    if (dirty.isEmpty())
+    if (area.isEmpty())
         return;
-    const QRect area = dirty.translated(-window_.bounds().topLeft()).toAlignedRect();
     update(area);
     overlay_->update(area);
 }

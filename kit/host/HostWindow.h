@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include <QPointer>
+
 #include <memory>
+#include <vector>
 
 namespace kit::ui {
 class Window;
@@ -19,7 +22,10 @@ class WheelFinger;
 // views above it painted over the widget. Sleeps while the tree stands
 // still: the window's first change after a frame queues the next frame,
 // which lays out, follows the focused field and repaints the dirty area once
-// however many changes came before it.
+// however many changes came before it. Each frame also places the page widget
+// of every web view on the Chromium engine over the view's rectangle (clipped
+// as its superviews clip, hidden with it) and paints the views above the page
+// over it.
 class HostWindow : public QWidget {
 public:
     explicit HostWindow(kit::ui::Window& window, QWidget* parent = nullptr);
@@ -32,6 +38,8 @@ public:
     void tick();
     // The whole window with the native widgets as shown.
     QImage grabWindow();
+    // The web views' page widgets shown now, in painting order.
+    std::vector<QWidget*> webIslands() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -43,6 +51,12 @@ protected:
 
 private:
     class Overlay;
+    struct Island {
+        QPointer<QWidget> widget;
+        Overlay* overlay = nullptr;
+    };
+    void syncWebViews(const QRect& dirty);
+    std::vector<Island> islands_;
     kit::ui::Window& window_;
     std::unique_ptr<NativeTextInput> input_;
     Overlay* overlay_ = nullptr;

@@ -19,6 +19,7 @@ int main(int argc, char** argv)
 #elif QMX_TEST_APP == 2
     QGuiApplication app(argc, argv);
 #else
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 #endif
     return RUN_ALL_TESTS();

@@ -1,5 +1,6 @@
 // The bank server checked with an independent client (the server library's
 // own), so that its behaviour does not rest on the client under test.
+#include "tools/testbank/server/BridgeTestPage.h"
 #include "tools/testbank/server/FoundationServices.h"
 #include "tools/testbank/server/TestBank.h"
 
@@ -325,6 +326,43 @@ TEST(TestBankLifecycle, StopEndsHangingRequestsAndFreesThePorts)
     t.join();
     EXPECT_FALSE(bank.isRunning());
     EXPECT_EQ(bank.port(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TestBankTest, CountsGetsPerPathBeyondWhatTheRecordKeeps)
+{
+    TestBank::Options options;
+    options.maxRecorded = 2;
+    options.faultListeners = false;
+    TestBank small(options);
+    testbank::BridgeTestPage::install(small);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(small.serveInProcess("GET", "/ent_bank/bridge/page.html?n=1", "").status, 200);
+    small.serveInProcess("POST", "/ent_bank/bridge/page.html", "");
+    small.serveInProcess("GET", "/ent_bank/other.do", "");
+    EXPECT_EQ(small.requests().size(), 2u);
+    EXPECT_EQ(small.getCount("/ent_bank/bridge/page.html"), 3u);
+    EXPECT_EQ(small.getCount("/ent_bank/other.do"), 1u);
+    EXPECT_EQ(small.getCount("/ent_bank/never.do"), 0u);
+    small.clearRequests();
+    EXPECT_EQ(small.getCount("/ent_bank/bridge/page.html"), 0u);
+}
+
+TEST_F(TestBankTest, TheBridgePageIsServedAndEveryPostedCallbackIsKept)
+{
+    testbank::BridgeTestPage::install(*bank_);
+    auto page = client(bank_->port())->Get(path(testbank::BridgeTestPage::pageService));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("function getWebkitEventCode()"), std::string::npos);
+    EXPECT_NE(page->body.find("function getWebkitEvent()"), std::string::npos);
+    for (const char* body : {"{\"args\":[\"a\"]}", "{\"args\":[\"'\\\"\"]}"})
+        ASSERT_TRUE(client(bank_->port())->Post(path(testbank::BridgeTestPage::callbackService), body, "application/json"));
+    EXPECT_EQ(testbank::BridgeTestPage::callbacks(*bank_),
+              (std::vector<std::string>{"{\"args\":[\"a\"]}", "{\"args\":[\"'\\\"\"]}"}));
 }
 
 }  // namespace

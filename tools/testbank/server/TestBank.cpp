@@ -444,6 +444,14 @@ void TestBank::clearRequests()
     std::lock_guard lock(mutex_);
     recorded_.clear();
     recordedTotal_ = 0;
+    getCounts_.clear();
+}
+
+size_t TestBank::getCount(const std::string& path) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = getCounts_.find(path);
+    return it == getCounts_.end() ? 0 : it->second;
 }
 
 bool TestBank::waitForRequests(size_t n, double timeoutSeconds) const
@@ -474,6 +482,8 @@ TestBank::Routing TestBank::route(RecordedRequest& rec)
         std::lock_guard lock(mutex_);
         // Taken with the record: a release that follows the record ends this request's hang.
         routing.generation = hangGeneration_;
+        if (rec.method == "GET")
+            ++getCounts_[rec.path];
         recorded_.push_back(rec);
         if (recorded_.size() > options_.maxRecorded)
             recorded_.erase(recorded_.begin(), recorded_.begin() + static_cast<long>(recorded_.size() - options_.maxRecorded));

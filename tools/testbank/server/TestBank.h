@@ -118,6 +118,9 @@ public:
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsFor(const std::string& service) const;
     size_t requestCount() const;
+    // GET requests per whole path ("/ent_bank/bridge/page.html") since the
+    // last clearRequests, however many the record keeps.
+    size_t getCount(const std::string& path) const;
     void clearRequests();
     // Waits (bounded) until at least n requests were recorded.
     bool waitForRequests(size_t n, double timeoutSeconds) const;
@@ -181,6 +184,7 @@ private:
     std::map<std::string, std::vector<Route>> scripts_;
     std::vector<RecordedRequest> recorded_;
     size_t recordedTotal_ = 0;
+    std::map<std::string, size_t> getCounts_;
     bool stopping_ = false;
     unsigned hangGeneration_ = 0;
     bool running_ = false;
