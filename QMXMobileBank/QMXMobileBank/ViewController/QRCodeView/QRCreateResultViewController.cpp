@@ -249,8 +249,8 @@ void QRCreateResultViewController::requestFinished(QMXHTTPRequest* request)
     if (View* root = WaittingView::rootView())
         WaittingView::hiddenInView(*root);
     const QVariant reply = QMXJSON::JSONValue(request->responseData());
-    const bool voided = reply.typeId() == QMetaType::QVariantMap &&
-                        reply.toMap().value(QStringLiteral("STATUS")) == QVariant(QStringLiteral("1"));
+    const QVariant status = reply.typeId() == QMetaType::QVariantMap ? reply.toMap().value(QStringLiteral("STATUS")) : QVariant();
+    const bool voided = status.typeId() == QMetaType::QString && status.toString() == QStringLiteral("1");
     if (!voided) {
         QMXUtil::showAlert(QStringLiteral("温馨提示"), QStringLiteral("作废二维码失败。"));
         return;
