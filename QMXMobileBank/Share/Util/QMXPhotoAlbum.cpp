@@ -1,5 +1,6 @@
 #include "QMXMobileBank/Share/Util/QMXPhotoAlbum.h"
 
+#include "QMXLibrary/QMXUtil/QMXUtil.h"
 #include "kit/core/Paths.h"
 
 #include <QDir>
@@ -52,4 +53,14 @@ std::optional<QString> QMXPhotoAlbum::saveImage(const QImage& image, QString* er
         return path;
     }
     return fail(error, QStringLiteral("the album is full"));
+}
+
+bool QMXPhotoAlbum::saveImageAndTell(const QImage& image, const QString& alertTitle)
+{
+    QString why;
+    const bool saved = saveImage(image, &why).has_value();
+    if (!saved)
+        QMXUtil::showLog(QStringLiteral("%1").arg(why));
+    QMXUtil::showAlert(alertTitle, saved ? QStringLiteral("保存至相册成功。") : QStringLiteral("保存至相册失败。"));
+    return saved;
 }

@@ -15,4 +15,7 @@ public:
     // `error` set when given) for a null picture or a failed write. Nothing
     // half-written is left behind.
     static std::optional<QString> saveImage(const QImage& image, QString* error = nullptr);
+    // saveImage, then the alert "保存至相册成功。" or "保存至相册失败。" under
+    // `alertTitle`, shown only once the write has ended; whether it saved.
+    static bool saveImageAndTell(const QImage& image, const QString& alertTitle);
 };

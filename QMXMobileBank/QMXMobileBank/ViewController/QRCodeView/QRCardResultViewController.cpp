@@ -111,13 +111,7 @@ void QRCardResultViewController::initBackGround()
 
 void QRCardResultViewController::saveToPhotos()
 {
-    QString why;
-    if (QMXPhotoAlbum::saveImage(nameCardImage_, &why)) {
-        QMXUtil::showAlert(QStringLiteral("温馨提示"), QStringLiteral("保存至相册成功。"));
-        return;
-    }
-    QMXUtil::showLog(QStringLiteral("%1").arg(why));
-    QMXUtil::showAlert(QStringLiteral("温馨提示"), QStringLiteral("保存至相册失败。"));
+    QMXPhotoAlbum::saveImageAndTell(nameCardImage_, QStringLiteral("温馨提示"));
 }
 
 void QRCardResultViewController::askToDelete()
@@ -179,10 +173,7 @@ void QRCardResultViewController::requestFinished(QMXHTTPRequest* request)
 
 void QRCardResultViewController::requestFailed(QMXHTTPRequest* request)
 {
-    hideRootWaitView();
-    const kit::net::Failure failure = request->error().value_or(kit::net::Failure{});
-    QMXUtil::showLog(QStringLiteral("%1").arg(failure.description));
-    QMXUtil::showAlert(QStringLiteral("温馨提示"), QRCreateResultViewController::failureMessage(failure));
+    QRCreateResultViewController::tellRequestFailure(*request);
 }
 
 void QRCardResultViewController::viewWillDisappear(bool animated)

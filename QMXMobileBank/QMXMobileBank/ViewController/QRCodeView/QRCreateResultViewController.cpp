@@ -73,16 +73,18 @@ int QRCreateResultViewController::resultTypeForPageObject(const QVariantMap& pag
     return 0;
 }
 
-QString QRCreateResultViewController::failureMessage(const kit::net::Failure& failure)
+void QRCreateResultViewController::tellRequestFailure(const QMXHTTPRequest& request)
 {
-    switch (failure.kind) {
-    case kit::net::FailureKind::TimedOut:
-        return QStringLiteral("请求超时!");
-    case kit::net::FailureKind::NotConnected:
-        return QStringLiteral("没有可用的网络链接,\n请检查网络链接!");
-    default:
-        return QStringLiteral("无法链接到服务器!");
-    }
+    if (View* root = WaittingView::rootView())
+        WaittingView::hiddenInView(*root);
+    const kit::net::Failure failure = request.error().value_or(kit::net::Failure{});
+    QMXUtil::showLog(QStringLiteral("%1").arg(failure.description));
+    QString message = QStringLiteral("无法链接到服务器!");
+    if (failure.kind == kit::net::FailureKind::TimedOut)
+        message = QStringLiteral("请求超时!");
+    else if (failure.kind == kit::net::FailureKind::NotConnected)
+        message = QStringLiteral("没有可用的网络链接,\n请检查网络链接!");
+    QMXUtil::showAlert(QStringLiteral("温馨提示"), message);
 }
 
 void QRCreateResultViewController::setup()
@@ -197,13 +199,7 @@ void QRCreateResultViewController::actionSheetChoice(int index)
 
 void QRCreateResultViewController::saveToAlbum()
 {
-    QString why;
-    if (QMXPhotoAlbum::saveImage(customQRImage_, &why)) {
-        QMXUtil::showAlert(QStringLiteral("提示"), QStringLiteral("保存至相册成功。"));
-        return;
-    }
-    QMXUtil::showLog(QStringLiteral("%1").arg(why));
-    QMXUtil::showAlert(QStringLiteral("提示"), QStringLiteral("保存至相册失败。"));
+    QMXPhotoAlbum::saveImageAndTell(customQRImage_, QStringLiteral("提示"));
 }
 
 void QRCreateResultViewController::confirmDisableQr()
@@ -267,11 +263,7 @@ void QRCreateResultViewController::requestFinished(QMXHTTPRequest* request)
 
 void QRCreateResultViewController::requestFailed(QMXHTTPRequest* request)
 {
-    if (View* root = WaittingView::rootView())
-        WaittingView::hiddenInView(*root);
-    const kit::net::Failure failure = request->error().value_or(kit::net::Failure{});
-    QMXUtil::showLog(QStringLiteral("%1").arg(failure.description));
-    QMXUtil::showAlert(QStringLiteral("温馨提示"), failureMessage(failure));
+    tellRequestFailure(*request);
 }
 
 void QRCreateResultViewController::openFollowOnPage()

@@ -3,7 +3,6 @@
 #include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequestDelegate.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRExecCashDO.h"
-#include "kit/net/Failure.h"
 
 #include <QImage>
 #include <QVariantMap>
@@ -48,8 +47,9 @@ public:
     // The type a page's order object opens with: "effective" present wins,
     // then "createDate", else 0.
     static int resultTypeForPageObject(const QVariantMap& page);
-    // The alert text of a failed exchange.
-    static QString failureMessage(const kit::net::Failure& failure);
+    // After a failed exchange of the QR screens: the root wait view hidden,
+    // the failure logged and its alert shown.
+    static void tellRequestFailure(const QMXHTTPRequest& request);
 
     void setup() override;
     void viewDidLoad() override;
