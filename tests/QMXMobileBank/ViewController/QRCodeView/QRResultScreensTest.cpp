@@ -5,6 +5,7 @@
 #include "tests/tools/testbank/ScriptedBank.h"
 
 #include "QMXLibrary/Common/QMXFile.h"
+#include "QMXLibrary/View/WaittingView.h"
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCardResultViewController.h"
@@ -211,7 +212,9 @@ TEST_F(QRResultScreensTest, VoidingAsksFirstThenSendsTheExactPostAndOpensTheFoll
 
         choose(screen, "作废二维码");
         ASSERT_TRUE(shown().tap("确定"));
+        EXPECT_NE(window.rootViewController()->view()->viewWithTag(WaittingView::kTag), nullptr);
         EXPECT_TRUE(scripted.settle());
+        EXPECT_EQ(window.rootViewController()->view()->viewWithTag(WaittingView::kTag), nullptr);
         const auto seen = bank().requestsFor(kService);
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].method, "POST");
