@@ -4,6 +4,7 @@
 #include "kit/core/Settings.h"
 #include "kit/net/NetworkSession.h"
 #include "tools/testbank/server/FoundationServices.h"
+#include "tools/testbank/server/QRCodeServices.h"
 
 #include <QStringList>
 
@@ -20,6 +21,7 @@ testbank::TestBank& LocalBank::shared()
         options.maxHangSeconds = 15;
         auto b = std::make_unique<testbank::TestBank>(options);
         testbank::FoundationServices::install(*b);
+        testbank::QRCodeServices::install(*b);
         if (!b->start()) {
             std::fprintf(stderr, "the local bank did not start\n");
             std::abort();
@@ -51,6 +53,7 @@ void LocalBank::reset()
     bank.clearScripts();
     bank.clearRequests();
     testbank::FoundationServices::install(bank);
+    testbank::QRCodeServices::install(bank);
 }
 
 bool LocalBank::runUntil(const std::function<bool()>& pred, double seconds)

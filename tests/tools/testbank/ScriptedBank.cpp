@@ -4,6 +4,7 @@
 #include "kit/core/Settings.h"
 #include "kit/net/NetworkSession.h"
 #include "tools/testbank/server/FoundationServices.h"
+#include "tools/testbank/server/QRCodeServices.h"
 
 #include <QUrl>
 
@@ -54,6 +55,7 @@ ScriptedConnection::Answer answerOf(const testbank::TestBank::Outcome& outcome)
 ScriptedBank::ScriptedBank() : bank_(options())
 {
     testbank::FoundationServices::install(bank_);
+    testbank::QRCodeServices::install(bank_);
     connection_.setResponder([this](const ScriptedConnection::Request& request) { return answerOf(bank_.answer(recordOf(request))); });
 }
 
@@ -72,6 +74,7 @@ void ScriptedBank::reset()
     connection_.clearScripts();
     connection_.clearRecords();
     testbank::FoundationServices::install(bank_);
+    testbank::QRCodeServices::install(bank_);
 }
 
 bool ScriptedBank::runUntil(const std::function<bool()>& pred, double seconds)
