@@ -37,6 +37,9 @@ bool SidebarSlideAnimation::animateContentViewWithOffset(View* content, View* /*
         content->setTransform(transform);
     };
     if (!animate) {
+        // Unscaled first, so that the frame lands where the finger is.
+        if (content)
+            content->setTransform(QTransform());
         move(QTransform());
         finish(completion, true);
         return true;
