@@ -10,6 +10,7 @@
 #include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
 #include "QMXLibrary/View/WaittingView.h"
 #include "QMXLibrary/Window/QMXWindow.h"
+#include "QMXMobileBank/QMXMobileBank/AppDelegate.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "kembleKeyBoard/lib/KRQ_Settings.h"
@@ -69,6 +70,14 @@ int main(int argc, char** argv)
     const auto& profile = kit::core::Device::profile();
     QMXWindow window(QRectF(0, 0, profile.screenWidth, profile.screenHeight));
     window.setRootViewController(std::make_unique<QMXRootViewController>());
+    AppDelegate delegate;
+    delegate.didFinishLaunching();
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, [&delegate](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            delegate.applicationDidBecomeActive();
+        else if (state == Qt::ApplicationInactive)
+            delegate.applicationWillResignActive();
+    });
     window.makeKeyAndVisible();
     WaittingView::installAsRootWaitView();
     kit::host::HostWindow host(window);
