@@ -235,6 +235,16 @@ void DrovaneController::tellDelegate(void (DrovaneControllerDelegate::*message)(
         (d->*message)(*this, selected_.get());
 }
 
+std::function<void(bool)> DrovaneController::unlocking(std::function<void(DrovaneController&)> then)
+{
+    // The lock is released even when the controller has gone meanwhile.
+    return [self = weak(), then = std::move(then)](bool) {
+        Application::shared().endIgnoringInteractionEvents();
+        if (auto* me = static_cast<DrovaneController*>(self.get()))
+            then(*me);
+    };
+}
+
 void DrovaneController::presentRightSidebarViewControllerWithStyle(unsigned long style)
 {
     presentRightSidebarViewControllerWithOffset(-kOpenOffset * containerWidth(), true, style);
@@ -279,20 +289,17 @@ void DrovaneController::showSidebarViewControllerFromSide(long side, unsigned lo
     side_ = side;
     style_ = style;
     auto self = weak();
+    const auto completion = unlocking([](DrovaneController& me) {
+        me.presenting_ = true;
+        if (ViewController* content = me.contentSlot_.controller)
+            me.addShadeTo(content->view());
+        me.tellDelegate(&DrovaneControllerDelegate::sidebarControllerDidShowViewController);
+    });
     tellDelegate(&DrovaneControllerDelegate::sidebarControllerWillShowViewController);
-    if (!self)
+    if (!self) {
+        completion(false);
         return;
-    // The lock is released even when the controller has gone meanwhile.
-    const auto completion = [self](bool) {
-        Application::shared().endIgnoringInteractionEvents();
-        auto* me = static_cast<DrovaneController*>(self.get());
-        if (!me)
-            return;
-        me->presenting_ = true;
-        if (ViewController* content = me->contentSlot_.controller)
-            me->addShadeTo(content->view());
-        me->tellDelegate(&DrovaneControllerDelegate::sidebarControllerDidShowViewController);
-    };
+    }
     View* sidebar = selected_ ? selected_->view()->superview() : nullptr;
     const SidebarAnimation* animation = selectedAnimation();
     if (!animation
@@ -340,21 +347,17 @@ void DrovaneController::hideSidebarViewController(bool animated)
     view();
     Application::shared().beginIgnoringInteractionEvents();
     auto self = weak();
+    const auto completion = unlocking([](DrovaneController& me) {
+        me.presenting_ = false;
+        if (View* shade = me.shade_.get(); shade && shade->isDescendantOf(me.contentContainerView()))
+            me.takeShadeBack();
+        me.tellDelegate(&DrovaneControllerDelegate::sidebarControllerDidHideViewController);
+    });
     tellDelegate(&DrovaneControllerDelegate::sidebarControllerWillHideViewController);
     if (!self) {
-        Application::shared().endIgnoringInteractionEvents();
+        completion(false);
         return;
     }
-    const auto completion = [self](bool) {
-        Application::shared().endIgnoringInteractionEvents();
-        auto* me = static_cast<DrovaneController*>(self.get());
-        if (!me)
-            return;
-        me->presenting_ = false;
-        if (View* shade = me->shade_.get(); shade && shade->isDescendantOf(me->contentContainerView()))
-            me->takeShadeBack();
-        me->tellDelegate(&DrovaneControllerDelegate::sidebarControllerDidHideViewController);
-    };
     const SidebarAnimation* animation = selectedAnimation();
     if (!animation
         || !animation->animateContentViewWithOffset(contentContainerView(), selectedView(), side_, 0, animated,

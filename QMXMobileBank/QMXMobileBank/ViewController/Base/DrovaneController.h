@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class DrovaneController;
@@ -133,6 +134,9 @@ private:
     void attachContainer(Slot& slot, bool front);
     void attachSwipe();
     const SidebarAnimation* selectedAnimation() const;
+    // The completion of a locked show or hide: releases the lock, then runs
+    // `then` while this controller lives.
+    std::function<void(bool)> unlocking(std::function<void(DrovaneController&)> then);
     kit::ui::View* contentContainerView() const;
     kit::ui::View* selectedView() const;
     void addShadeTo(kit::ui::View* parent);

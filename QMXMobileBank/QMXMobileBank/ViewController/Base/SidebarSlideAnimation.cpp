@@ -6,6 +6,20 @@
 
 using kit::ui::View;
 
+namespace {
+
+// Moves the view's frame to left edge x; nothing for a nil view.
+void moveLeft(View* view, double x)
+{
+    if (!view)
+        return;
+    QRectF f = view->frame();
+    f.moveLeft(x);
+    view->setFrame(f);
+}
+
+}  // namespace
+
 bool SidebarSlideAnimation::animateContentViewWithVisibleWidth(View* content, View* sidebar, long side,
                                                                double visibleWidth, double duration,
                                                                Completion completion) const
@@ -15,11 +29,8 @@ bool SidebarSlideAnimation::animateContentViewWithVisibleWidth(View* content, Vi
     View::animate(
         duration,
         [&] {
-            if (!content)
-                return;
-            QRectF f = content->frame();
-            f.moveLeft(side == 1 ? f.x() - visibleWidth : f.x() + visibleWidth);
-            content->setFrame(f);
+            if (content)
+                moveLeft(content, side == 1 ? content->frame().x() - visibleWidth : content->frame().x() + visibleWidth);
         },
         [completion](bool finished) { finish(completion, finished); });
     return true;
@@ -31,9 +42,7 @@ bool SidebarSlideAnimation::animateContentViewWithOffset(View* content, View* /*
     const auto move = [&](const QTransform& transform) {
         if (!content)
             return;
-        QRectF f = content->frame();
-        f.moveLeft(side == 1 ? offset : -offset);
-        content->setFrame(f);
+        moveLeft(content, side == 1 ? offset : -offset);
         content->setTransform(transform);
     };
     if (!animate) {
@@ -59,9 +68,7 @@ bool SidebarSlideAnimation::reverseAnimateContentView(View* content, View* /*sid
         [&] {
             if (!content)
                 return;
-            QRectF f = content->frame();
-            f.moveLeft(0);
-            content->setFrame(f);
+            moveLeft(content, 0);
             content->setTransform(QTransform());
         },
         [completion](bool finished) { finish(completion, finished); });

@@ -134,6 +134,35 @@ TEST_F(DrovaneControllerTest, AStyleWithoutADragTransitionStillReleasesTheLock)
     EXPECT_TRUE(sidebar->sidebarIsPresenting());
 }
 
+// Replaces the window's root (and so destroys the container) when told.
+class ReplacingDelegate : public DrovaneControllerDelegate {
+public:
+    explicit ReplacingDelegate(Window& w) : window(w) {}
+    Window& window;
+    void replace() { window.setRootViewController(std::make_unique<ViewController>()); }
+    void sidebarControllerWillShowViewController(DrovaneController&, ViewController*) override { replace(); }
+    void sidebarControllerWillHideViewController(DrovaneController&, ViewController*) override { replace(); }
+};
+
+TEST_F(DrovaneControllerTest, TheLockIsReleasedWhenTheContainerGoesDuringAShowOrHide)
+{
+    for (int hide = 0; hide < 2; ++hide) {
+        SCOPED_TRACE(hide);
+        auto made = std::make_unique<DrovaneController>(coloured(Qt::blue), coloured(Qt::gray));
+        DrovaneController* container = made.get();
+        window.setRootViewController(std::move(made));
+        ReplacingDelegate replacing(window);
+        container->setDelegate(&replacing);
+        if (hide)
+            container->hideSidebarViewController(true);
+        else
+            container->showSidebarViewControllerFromSide(1, 1);
+        EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+        advance(0.5);
+        EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+    }
+}
+
 TEST_F(DrovaneControllerTest, TheVisibleWidthShowLocksUntilItCompletes)
 {
     sidebar->showSidebarViewControllerFromSide(1, 1);
