@@ -1,17 +1,17 @@
-// The client program. Start-up as the shell will do it: settings, the
-// library's log switched off, the server choice seeded, the window shown;
-// then the deposit-rate prefetch, the first exchange with the bank.
+// The client program: settings, then the root controller (which switches the
+// library's log off and seeds the server choice before its tabs are built),
+// the window shown; then the deposit-rate prefetch, the first exchange with
+// the bank.
 #include "app/ClientOptions.h"
 #include "app/KitNaming.h"
 #include "app/ReachabilityFeed.h"
-#include "app/StartScreen.h"
 
 #include "Kemble_encrypt/Kemble_Encrypt.h"
-#include "QMXLibrary/Global/QMXGlobal.h"
 #include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
 #include "QMXLibrary/View/WaittingView.h"
 #include "QMXLibrary/Window/QMXWindow.h"
-#include "QMXMobileBank/QMXMobileBank/ViewController/Setting/VYKSettingViewController.h"
+#include "QMXMobileBank/QMXMobileBank/AppDelegate.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/QWVAudioManager.h"
 #include "ZozurEvoLib/QWVKeyTransport.h"
@@ -86,18 +86,21 @@ int main(int argc, char** argv)
     QWVKeyTransport::setStopTransmit([] { stopTransmit(); });
     QWVKeyTransport::setTransmitType(QWVKeyTransport::Audio);
 
-    QMXGlobal::sharedInstance().setGlobalShowLog(false);
-    VYKSettingViewController::initConfig();
-
     // Web pages over TLS: the server's own host, judged by our trust anchors.
     kit::host::ChromiumEngine::install(
         {[] { return QUrl(kit::core::Settings::shared().string(QStringLiteral("server.productionBase"))).host(); }});
 
     const auto& profile = kit::core::Device::profile();
     QMXWindow window(QRectF(0, 0, profile.screenWidth, profile.screenHeight));
-    auto start = std::make_unique<StartScreen>();
-    StartScreen* screen = start.get();
-    window.setRootViewController(std::move(start));
+    window.setRootViewController(std::make_unique<QMXRootViewController>());
+    AppDelegate delegate;
+    delegate.didFinishLaunching();
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, [&delegate](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            delegate.applicationDidBecomeActive();
+        else if (state == Qt::ApplicationInactive)
+            delegate.applicationWillResignActive();
+    });
     window.makeKeyAndVisible();
     WaittingView::installAsRootWaitView();
     kit::host::HostWindow host(window);
@@ -115,14 +118,11 @@ int main(int argc, char** argv)
                 completed(r);
             finished = global.DepositDict().has_value();
             ended = true;
-            screen->setServerState(finished ? QStringLiteral("已连接服务器，利率表已更新")
-                                            : QStringLiteral("服务器的答复无法读取"));
         });
         auto failed = request->failureBlock();
         request->setFailureBlock([&, failed](QMXHTTPRequest* r) {
             if (failed)
                 failed(r);
-            screen->setServerState(QStringLiteral("无法连接服务器"));
             ended = true;
         });
     }

@@ -70,8 +70,15 @@ TEST_F(StartTest, ClientStartsAndFetchesTheDepositRatesFromTheBank)
     QImage shot(dir.filePath("start.png"));
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.width() % 320, 0);
-    // The bar across the top is the bank's red.
-    EXPECT_EQ(shot.pixelColor(5, 5), QColor(0xC8, 0x16, 0x23));
+    // The bar across the top is the bank's red, as the tab screens' navigation
+    // bar picture paints it.
+    const QImage bar(QStringLiteral(QMX_RESOURCES_DIR "/images/nav_bg.png"));
+    ASSERT_FALSE(bar.isNull());
+    const QColor red = bar.pixelColor(bar.width() / 2, bar.height() / 2);
+    EXPECT_GT(red.red(), 0xC0);
+    EXPECT_LT(red.green(), 0x40);
+    EXPECT_LT(red.blue(), 0x40);
+    EXPECT_EQ(shot.pixelColor(5, 5), red);
 }
 
 TEST_F(StartTest, ClientThatDoesNotTrustTheBankMakesNoExchange)

@@ -69,6 +69,20 @@ TEST_F(GlobalStateTest, OneSessionWhicheverClassReadsIt)
     EXPECT_FALSE(QMXShareUtil::checkLogin());
 }
 
+TEST_F(GlobalStateTest, TheSkinRecordStartsWithTheDefaultNamesAndADictionaryChangesNone)
+{
+    const QMXMBSKinFunction& skin = QMXMBankGlobal::sharedData().qmxMBSkin();
+    EXPECT_EQ(skin.getbackgroundImgName(), "bj.png");
+    EXPECT_EQ(skin.getMenuItem2dwonImgName(), "icon_@_cur.png");
+    EXPECT_EQ(skin.getsetbtnImgName(), "icon_user.png");
+    const QMXMBSKinFunction fromDic(QVariantMap{{"bgName", "other.png"}});
+    EXPECT_EQ(fromDic.getbackgroundImgName(), "bj.png");
+    QMXMBSKinFunction changed;
+    changed.setTabBarName("mine.png");
+    changed.initImg();
+    EXPECT_EQ(changed.getTabBarImgName(), "bottom_titbar.png");
+}
+
 TEST_F(GlobalStateTest, TableListsTheGlobalsOwnFields)
 {
     auto& g = QMXMBankGlobal::sharedData();

@@ -1,0 +1,93 @@
+#include "tests/kit/ui/UiFixture.h"
+
+#include "QMXLibrary/Object/QMXTabBarItem.h"
+#include "QMXLibrary/View/QMXTabBar.h"
+#include "QMXLibrary/ViewController/QMXNavigationController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootTabBarViewController.h"
+#include "kit/test/TouchDriver.h"
+#include "kit/ui/Window.h"
+
+using namespace kit::ui;
+
+namespace {
+
+class QMXRootTabBarViewControllerTest : public UiTest {
+protected:
+    Window window{QRectF(0, 0, 320, 568)};
+    QMXRootTabBarViewController* tabs = nullptr;
+
+    QMXRootTabBarViewControllerTest()
+    {
+        auto root = QMXTabBarViewController::create<QMXRootTabBarViewController>();
+        tabs = root.get();
+        window.setRootViewController(std::move(root));
+        window.makeKeyAndVisible();
+        advance(1);
+        window.layoutIfNeededTree();
+    }
+    void push(std::size_t tab)
+    {
+        tabs->nav(tab)->pushViewController(QMXViewController::create<QMXBaseViewController>(), false);
+        advance(1);
+        ASSERT_EQ(tabs->nav(tab)->viewControllers().size(), 2u);
+    }
+};
+
+TEST_F(QMXRootTabBarViewControllerTest, FourTabsWithTheirTitlesTagsAndColours)
+{
+    struct Expected {
+        const char* title;
+        qint64 tag;
+        QColor selected;
+    };
+    const Expected expected[] = {{"我的最爱", 100, QColor(0, 168, 200)},
+                                 {"手机银行", 103, QColor(0, 168, 200)},
+                                 {"生活助手", 101, QColor(255, 162, 75)},
+                                 {"更多服务", 102, QColor(0, 168, 200)}};
+    const auto& items = tabs->tabBar()->items();
+    ASSERT_EQ(items.size(), 4u);
+    ASSERT_EQ(tabs->viewControllers().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[i]->title(), QString::fromUtf8(expected[i].title));
+        EXPECT_EQ(items[i]->tag(), expected[i].tag);
+        EXPECT_EQ(items[i]->titleColorH(), expected[i].selected);
+        EXPECT_EQ(items[i]->titleFont().pointSizeF(), 14);
+        ASSERT_NE(tabs->nav(i), nullptr);
+        EXPECT_EQ(tabs->viewControllers()[i], tabs->nav(i));
+        auto* root = static_cast<QMXViewController*>(tabs->nav(i)->topViewController());
+        EXPECT_TRUE(root->isViewLoaded());
+        EXPECT_EQ(root->tabBarController(), tabs);
+    }
+    EXPECT_EQ(tabs->tabBar()->selectedItem(), items[0]);
+    EXPECT_EQ(tabs->selectedIndex(), 0u);
+    EXPECT_EQ(tabs->lastSelIndex(), 0);
+}
+
+TEST_F(QMXRootTabBarViewControllerTest, ReTappingTheShownTabPopsItToItsRoot)
+{
+    push(0);
+    kit::test::TouchDriver touch(window);
+    touch.tap(*tabs->tabBar()->buttonAt(0));
+    advance(1);
+    EXPECT_EQ(tabs->nav(0)->viewControllers().size(), 1u);
+    EXPECT_EQ(tabs->selectedIndex(), 0u);
+}
+
+TEST_F(QMXRootTabBarViewControllerTest, SelectingFromCodePopsTheTabAndShowsIt)
+{
+    push(1);
+    tabs->qmxTabbarDidSelectIndex(1);
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+    EXPECT_EQ(tabs->nav(1)->viewControllers().size(), 1u);
+    EXPECT_EQ(tabs->lastSelIndex(), 1);
+    EXPECT_TRUE(tabs->nav(1)->view()->isDescendantOf(tabs->contentView()));
+
+    // Past the tabs: only remembered.
+    tabs->qmxTabbarDidSelectIndex(7);
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+    EXPECT_EQ(tabs->lastSelIndex(), 7);
+}
+
+}  // namespace
