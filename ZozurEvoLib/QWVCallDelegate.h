@@ -10,4 +10,6 @@ public:
     // The thread that counts as main: the one that calls this.
     static void adoptCurrentThreadAsMain();
     static void performOnMainAndWait(const std::function<void()>& work);
+    // Turns the main run loop until `done` holds; every hand-over wakes it.
+    static void runMainUntil(const std::function<bool()>& done);
 };
