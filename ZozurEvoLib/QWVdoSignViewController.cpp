@@ -5,6 +5,7 @@
 #include "ZozurEvoLib/QWVLibraryState.h"
 #include "ZozurEvoLib/QWVPublicMethods.h"
 #include "ZozurEvoLib/SafeKeyBaord/QWVPasswordTextField.h"
+#include "ZozurEvoLib/ZozurEvoLibFun.h"
 #include "ZozurEvoLib/baseAPI/QWVApiCode.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyCache.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
@@ -66,23 +67,6 @@ std::int32_t certificateResult(const _PUBLIC_INFO_ST& info)
         r = code(QWVApiCode::CertificateNotYetValid);
     mbedtls_x509_crt_free(&crt);
     return r;
-}
-
-std::int32_t verifyResult(std::uint32_t r)
-{
-    if (r == 0)
-        return 0;
-    if ((r & 0xFFFFFFF0u) == QWVValue(QWVStatusWord::NoTriesLeft)) {
-        QWV_gPINRetrys = static_cast<std::uint8_t>(r & 0x0F);
-        return (r & 0x0F) ? code(QWVApiCode::WrongPin) : code(QWVApiCode::PinLocked);
-    }
-    if (r == QWVValue(QWVApiCode::PinLocked) || r == QWVValue(QWVLibraryCode::PinLocked))
-        return code(QWVApiCode::PinLocked);
-    if (r == QWVValue(QWVApiCode::TimeOut))
-        return code(QWVApiCode::TimeOut);
-    if (r == QWVValue(QWVApiCode::Cancelled))
-        return code(QWVApiCode::Cancelled);
-    return code(QWVApiCode::Unclassified);
 }
 
 std::int32_t signResult(std::uint32_t r)
@@ -311,13 +295,7 @@ void QWVdoSignViewController::beginDoSign()
     const std::uint32_t info = PINInfoInit(&tries, &orientation, blob, &blobLen, challenge, &challengeLen, true);
     if (info != 0) {
         pin_.reset();
-        if (info == QWVValue(QWVLibraryCode::TimeOut))
-            return end(code(QWVApiCode::TimeOut));
-        if (info == QWVValue(QWVLibraryCode::NoDevice))
-            return end(code(QWVApiCode::NoKey));
-        if (info == QWVValue(QWVLibraryCode::LowBattery))
-            return end(code(QWVApiCode::LowBattery));
-        return end(code(QWVApiCode::CommunicationError));
+        return end(ZozurEvoLibFun::pinInfoResult(info));
     }
     QWV_gPINRetrys = tries;
     QWVSignSwitchIsOn = orientation != 0 ? 1 : 0;
@@ -325,7 +303,7 @@ void QWVdoSignViewController::beginDoSign()
     const std::uint32_t verified = VerifyPIN(reinterpret_cast<const std::uint8_t*>(pin_->data()),
                                              std::uint32_t(pin_->size()), blob, blobLen, challenge, challengeLen);
     pin_.reset();  // wiped
-    if (const std::int32_t c = verifyResult(verified); c != 0)
+    if (const std::int32_t c = ZozurEvoLibFun::pinResult(verified, false); c != 0)
         return end(c);
 
     const auto messageLen = std::uint32_t(QWVSignOri_.size());
