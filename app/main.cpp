@@ -13,6 +13,7 @@
 #include "QMXLibrary/Window/QMXWindow.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Setting/VYKSettingViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
+#include "ZozurEvoLib/QWVdoSignViewController.h"
 #include "kembleKeyBoard/lib/KRQ_Settings.h"
 #include "kit/core/Device.h"
 #include "kit/core/Paths.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
 
     QMXGlobal::sharedInstance().setGlobalShowLog(false);
     VYKSettingViewController::initConfig();
+    QWVdoSignViewController::registerAsSignFlow();
 
     const auto& profile = kit::core::Device::profile();
     QMXWindow window(QRectF(0, 0, profile.screenWidth, profile.screenHeight));
