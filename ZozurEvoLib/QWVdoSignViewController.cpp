@@ -5,6 +5,7 @@
 #include "ZozurEvoLib/QWVLibraryState.h"
 #include "ZozurEvoLib/QWVPublicMethods.h"
 #include "ZozurEvoLib/SafeKeyBaord/QWVPasswordTextField.h"
+#include "ZozurEvoLib/SafeKeyBaord/QWVSafeKeyboard.h"
 #include "ZozurEvoLib/ZozurEvoLibFun.h"
 #include "ZozurEvoLib/baseAPI/QWVApiCode.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyCache.h"
@@ -234,7 +235,20 @@ bool QWVdoSignViewController::customAlertView()
             self->okBtnClicked();
     }));
 
+    // The PIN pad stands where the phone's keyboard would.
+    auto pad = std::make_unique<QWVSafeKeyboard>(*tf0_);
+    if (!pad->rebuildPads()) {
+        targets_.clear();
+        tf0_ = nullptr;
+        okBtn_ = nullptr;
+        cancelBtn_ = nullptr;
+        return false;
+    }
+    pad->setFrame(QRectF(0, screen.screenHeight - QWVSafeKeyboard::kKeyboardHeight, screen.screenWidth,
+                         QWVSafeKeyboard::kKeyboardHeight));
+    keyboard_ = pad.get();
     bg->add(std::move(box));
+    bg->add(std::move(pad));
     bgView_ = root->view()->addSubview(std::move(bg))->weak();
     return true;
 }
@@ -249,6 +263,7 @@ void QWVdoSignViewController::removeDialog()
 {
     targets_.clear();
     tf0_ = nullptr;
+    keyboard_ = nullptr;
     okBtn_ = nullptr;
     cancelBtn_ = nullptr;
     if (kit::ui::View* bg = bgView_.get(); bg && bg->superview()) {

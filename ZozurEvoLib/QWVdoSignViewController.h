@@ -19,6 +19,7 @@ namespace kit::ui {
 class Button;
 }
 class QWVPasswordTextField;
+class QWVSafeKeyboard;
 
 // Runs one signing for SafeSign: the key information through the cache, the
 // certificate's validity, the PIN dialog, VERIFY, the signature with the
@@ -48,6 +49,7 @@ public:
     // The dialog while it is up, else nullptr.
     kit::ui::View* pinDialog() const { return bgView_.get(); }
     QWVPasswordTextField* pinField() const { return tf0_; }
+    QWVSafeKeyboard* keyboard() const { return keyboard_; }
     kit::ui::Button* okButton() const { return okBtn_; }
     kit::ui::Button* cancelButton() const { return cancelBtn_; }
 
@@ -71,6 +73,7 @@ private:
 
     kit::core::WeakPtr<kit::ui::View> bgView_;
     QWVPasswordTextField* tf0_ = nullptr;
+    QWVSafeKeyboard* keyboard_ = nullptr;
     kit::ui::Button* cancelBtn_ = nullptr;
     kit::ui::Button* okBtn_ = nullptr;
     std::vector<kit::core::Subscription> targets_;

@@ -4,6 +4,7 @@
 #include "ZozurEvoLib/QWVLibraryState.h"
 #include "ZozurEvoLib/QWVdoSignViewController.h"
 #include "ZozurEvoLib/SafeKeyBaord/QWVPasswordTextField.h"
+#include "ZozurEvoLib/SafeKeyBaord/QWVSafeKeyboard.h"
 #include "ZozurEvoLib/ZozurEvoLib.h"
 #include "kit/core/AlertPresenter.h"
 #include "kit/core/Paths.h"
@@ -110,10 +111,14 @@ protected:
         QWVKeyTransport::setTransport(QWVKeyTransport::Audio, transport_.get());
     }
 
+    // Types on the shuffled numbers pad, key by key.
     static void type(QWVdoSignViewController& flow, const QByteArray& pin)
     {
-        for (char c : pin)
-            flow.pinField()->keyTouched(c);
+        for (char c : pin) {
+            kit::ui::Button* key = flow.keyboard()->keyTitled(QString(QLatin1Char(c)));
+            ASSERT_NE(key, nullptr) << c;
+            key->sendActionsForControlEvents(kit::ui::ControlEvent::TouchUpInside);
+        }
     }
 
     void typeAndConfirm(const QByteArray& pin)
@@ -172,7 +177,7 @@ TEST_F(SignFlow, OkNeedsEightCharactersAndAFifteenthIsRefused)
         EXPECT_FALSE(flow.okButton()->isEnabled());
         type(flow, "8");
         EXPECT_TRUE(flow.okButton()->isEnabled());
-        type(flow, "9abcdefX");
+        type(flow, "9012345");
         EXPECT_EQ(flow.pinField()->length(), 14u);
         EXPECT_EQ(flow.pinField()->text(), QString(14, QLatin1Char('*')));
         // A physical keyboard cannot type into the field.
