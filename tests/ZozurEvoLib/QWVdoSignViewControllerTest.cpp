@@ -12,6 +12,7 @@
 #include "kit/host/QtTextMetrics.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Switch.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "tests/ZozurEvoLib/baseAPI/KeyFixture.h"
@@ -62,6 +63,8 @@ protected:
     WatchedController* root_ = nullptr;
     // What the user does once the dialog is up; empty: nothing (the test ends the flow some other way).
     std::function<void(QWVdoSignViewController&)> user_;
+    // What the user does on the confirmation box.
+    std::function<void()> onConfirmBox_;
     int dialogs_ = 0;
     int confirms_ = 0;
     bool screens_ = false;
@@ -77,6 +80,8 @@ protected:
         root_->watched->added = [this](kit::ui::View* v) {
             if (dynamic_cast<MyAlertView*>(v)) {
                 ++confirms_;
+                if (onConfirmBox_)
+                    onConfirmBox_();
                 if (screens_) {
                     EXPECT_TRUE(qmxtest::Screens::write(window_, "zozur_sign_confirm"));
                 }
@@ -130,6 +135,15 @@ protected:
     }
 
     QString error() const { return ZozurEvoLib::lastError(); }
+
+    template <typename F>
+    void onCard(F&& fn)
+    {
+        sim_->withCard([&](keysim::Card& c) {
+            fn(c.config());
+            return 0;
+        });
+    }
 };
 
 const QByteArray kMessage = QByteArrayLiteral("<T><D><M><k>\xe8\xbd\xac\xe8\xb4\xa6</k><v>100.00</v></M></D></T>");
@@ -224,6 +238,66 @@ TEST_F(SignFlow, ACancelOnTheKeyGivesSevenAndNoResult)
     int tries = -1;
     EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
     EXPECT_EQ(error(), "7");
+}
+
+TEST_F(SignFlow, NoAnswerOnTheKeyGivesTheTimeOut)
+{
+    auto config = keysim::test::standardConfig();
+    config.card.decisions.push_back({keysim::Decision::Kind::TimeOut, 0, 0});
+    startKey(std::move(config));
+    typeAndConfirm(keysim::test::kPin);
+    int tries = -1;
+    EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
+    EXPECT_EQ(error(), "4");
+}
+
+TEST_F(SignFlow, ACallWhileTheDialogIsUpFindsTheKeyBusy)
+{
+    startKey();
+    QString busy;
+    user_ = [&busy](QWVdoSignViewController& flow) {
+        int inner = -1;
+        EXPECT_FALSE(ZozurEvoLib::SafeSign("other", &inner));
+        busy = ZozurEvoLib::lastError();
+        flow.cancelButton()->sendActionsForControlEvents(kit::ui::ControlEvent::TouchUpInside);
+    };
+    int tries = -1;
+    EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
+    EXPECT_EQ(busy, "11");
+    EXPECT_EQ(error(), "7");
+}
+
+TEST_F(SignFlow, TheFlipSwitchTurnsTheKeysDisplayWhileItWaits)
+{
+    auto config = keysim::test::standardConfig();
+    config.card.decisions.push_back({keysim::Decision::Kind::Confirm, 3, 0});
+    startKey(std::move(config));
+    typeAndConfirm(keysim::test::kPin);
+    onConfirmBox_ = [] {
+        kit::ui::Switch* sw = QWVSignSwitch.get();
+        ASSERT_NE(sw, nullptr);
+        EXPECT_FALSE(sw->isOn());
+        sw->setOn(true);
+        sw->sendActionsForControlEvents(kit::ui::ControlEvent::ValueChanged);
+        EXPECT_FALSE(sw->isEnabled());
+    };
+    int tries = -1;
+    ASSERT_TRUE(ZozurEvoLib::SafeSign("text", &tries).has_value()) << error().toStdString();
+    int orientation = -1;
+    onCard([&](keysim::CardConfig& c) { orientation = c.orientation; });
+    EXPECT_EQ(orientation, 1);
+    EXPECT_EQ(isScreenReverse.load(), 0);  // the request was sent
+}
+
+TEST_F(SignFlow, AMessageBeyondTheBufferIsRefusedBeforeTheKeyIsAsked)
+{
+    startKey();
+    typeAndConfirm(keysim::test::kPin);
+    int tries = -1;
+    EXPECT_FALSE(ZozurEvoLib::SafeSign(QString(10241, QLatin1Char('a')), &tries));
+    EXPECT_EQ(error(), "5");
+    EXPECT_EQ(dialogs_, 0);
+    EXPECT_TRUE(commands().isEmpty());
 }
 
 struct ValidityRow {
