@@ -229,27 +229,30 @@ TEST_F(SignFlow, ALockedPinIsFoundBeforeTheDialog)
     EXPECT_EQ(dialogs_, 0);
 }
 
-TEST_F(SignFlow, ACancelOnTheKeyGivesSevenAndNoResult)
+struct DecisionRow {
+    const char* name;
+    keysim::Decision::Kind decision;
+    const char* code;
+};
+
+class SignFlowDecision : public SignFlow, public ::testing::WithParamInterface<DecisionRow> {};
+
+TEST_P(SignFlowDecision, TheUsersAnswerOnTheKeyGivesItsCode)
 {
     auto config = keysim::test::standardConfig();
-    config.card.decisions.push_back({keysim::Decision::Kind::Cancel, 0, 0});
+    config.card.decisions.push_back({GetParam().decision, 0, 0});
     startKey(std::move(config));
     typeAndConfirm(keysim::test::kPin);
     int tries = -1;
     EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
-    EXPECT_EQ(error(), "7");
+    EXPECT_EQ(error(), GetParam().code);
+    EXPECT_EQ(confirms_, 1);
 }
 
-TEST_F(SignFlow, NoAnswerOnTheKeyGivesTheTimeOut)
-{
-    auto config = keysim::test::standardConfig();
-    config.card.decisions.push_back({keysim::Decision::Kind::TimeOut, 0, 0});
-    startKey(std::move(config));
-    typeAndConfirm(keysim::test::kPin);
-    int tries = -1;
-    EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
-    EXPECT_EQ(error(), "4");
-}
+INSTANTIATE_TEST_SUITE_P(Decisions, SignFlowDecision,
+                         ::testing::Values(DecisionRow{"cancel", keysim::Decision::Kind::Cancel, "7"},
+                                           DecisionRow{"no_answer", keysim::Decision::Kind::TimeOut, "4"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SignFlow, ACallWhileTheDialogIsUpFindsTheKeyBusy)
 {
