@@ -1,5 +1,6 @@
 #include "ZozurEvoLib/ZozurEvoLibFun.h"
 
+#include "ZozurEvoLib/QWVCallDelegate.h"
 #include "ZozurEvoLib/QWVLibraryState.h"
 #include "ZozurEvoLib/baseAPI/QWVApiCode.h"
 #include "ZozurEvoLib/baseAPI/QWVCacheCode.h"
@@ -9,18 +10,13 @@
 #include "ZozurEvoLib/baseAPI/QWVPinCommand.h"
 #include "ZozurEvoLib/baseAPI/QWVStatusWord.h"
 #include "kit/core/Paths.h"
-#include "kit/core/RunLoop.h"
 
 #include <mbedtls/base64.h>
 #include <mbedtls/x509_crt.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <future>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -33,56 +29,6 @@ constexpr std::int32_t code(QWVApiCode c)
 constexpr std::uint32_t kMinPin = 8;
 constexpr std::uint32_t kMaxPin = 14;
 constexpr std::uint32_t kSerialBytes = 32;
-
-// Wakes the waiting main thread when the worker hands work over; with a
-// manual clock nothing else would (its run loop has no waker).
-struct Wake {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool pending = false;
-};
-
-Wake& wake()
-{
-    static Wake w;
-    return w;
-}
-
-// Runs fn on the main thread and waits until it has run.
-void performOnMainAndWait(std::function<void()> fn)
-{
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    kit::core::RunLoop::main().post([fn = std::move(fn), done] {
-        fn();
-        done->set_value();
-    });
-    {
-        std::lock_guard lock(wake().mutex);
-        wake().pending = true;
-    }
-    wake().cv.notify_all();
-    finished.wait();
-}
-
-void waitForEnd()
-{
-    auto& loop = kit::core::RunLoop::main();
-    const auto ended = [] { return QWVEnd.load() != 0; };
-    while (!ended()) {
-        if (!loop.isManual()) {
-            loop.runUntil(ended, 1.0e9);
-            continue;
-        }
-        // Test time stands still while the worker runs: serve what is due now.
-        loop.runUntil(ended, 0);
-        if (ended())
-            break;
-        std::unique_lock lock(wake().mutex);
-        wake().cv.wait_for(lock, std::chrono::milliseconds(1), [] { return wake().pending; });
-        wake().pending = false;
-    }
-}
 
 struct PinText {
     QByteArray bytes;
@@ -117,34 +63,9 @@ void readPinInfo(PinInfo& info)
         info.result = tries == 0 ? code(QWVApiCode::PinLocked) : 0;
         return;
     }
-    switch (static_cast<QWVLibraryCode>(r)) {
-    case QWVLibraryCode::TimeOut: info.result = code(QWVApiCode::TimeOut); break;
-    case QWVLibraryCode::NoDevice: info.result = code(QWVApiCode::NoKey); break;
-    case QWVLibraryCode::LowBattery: info.result = code(QWVApiCode::LowBattery); break;
-    default: info.result = code(QWVApiCode::CommunicationError); break;
-    }
+    info.result = ZozurEvoLibFun::pinInfoResult(r);
 }
 
-// VERIFY's and CHANGE's answers as API codes.
-std::int32_t pinResult(std::uint32_t r, bool change)
-{
-    if (r == 0)
-        return 0;
-    if ((r & 0xFFFFFFF0u) == QWVValue(QWVStatusWord::NoTriesLeft)) {
-        QWV_gPINRetrys = static_cast<std::uint8_t>(r & 0x0F);
-        return (r & 0x0F) ? code(QWVApiCode::WrongPin) : code(QWVApiCode::PinLocked);
-    }
-    if (r == QWVValue(QWVApiCode::PinLocked) || (!change && r == QWVValue(QWVLibraryCode::PinLocked)))
-        return code(QWVApiCode::PinLocked);
-    if (r == QWVValue(QWVApiCode::TimeOut))
-        return code(QWVApiCode::TimeOut);
-    if (r == QWVValue(QWVApiCode::Cancelled))
-        return code(QWVApiCode::Cancelled);
-    // A PIN-key blob the key gave that cannot be used is a communication fault.
-    if (r == QWVValue(QWVApiCode::CommunicationError))
-        return code(QWVApiCode::CommunicationError);
-    return code(QWVApiCode::Unclassified);
-}
 
 // The key information through the cache in Documents, with its failures as
 // the certificate reads give them.
@@ -178,18 +99,44 @@ QByteArray dayOf(const mbedtls_x509_time& t)
 
 }  // namespace
 
+std::int32_t ZozurEvoLibFun::pinResult(std::uint32_t r, bool change)
+{
+    if (r == 0)
+        return 0;
+    if ((r & 0xFFFFFFF0u) == QWVValue(QWVStatusWord::NoTriesLeft)) {
+        QWV_gPINRetrys = static_cast<std::uint8_t>(r & 0x0F);
+        return (r & 0x0F) ? code(QWVApiCode::WrongPin) : code(QWVApiCode::PinLocked);
+    }
+    if (r == QWVValue(QWVApiCode::PinLocked) || (!change && r == QWVValue(QWVLibraryCode::PinLocked)))
+        return code(QWVApiCode::PinLocked);
+    if (r == QWVValue(QWVApiCode::TimeOut))
+        return code(QWVApiCode::TimeOut);
+    if (r == QWVValue(QWVApiCode::Cancelled))
+        return code(QWVApiCode::Cancelled);
+    // A PIN-key blob the key gave that cannot be used is a communication fault.
+    if (r == QWVValue(QWVApiCode::CommunicationError))
+        return code(QWVApiCode::CommunicationError);
+    return code(QWVApiCode::Unclassified);
+}
+
+std::int32_t ZozurEvoLibFun::pinInfoResult(std::uint32_t r)
+{
+    switch (static_cast<QWVLibraryCode>(r)) {
+    case QWVLibraryCode::TimeOut: return code(QWVApiCode::TimeOut);
+    case QWVLibraryCode::NoDevice: return code(QWVApiCode::NoKey);
+    case QWVLibraryCode::LowBattery: return code(QWVApiCode::LowBattery);
+    default: return code(QWVApiCode::CommunicationError);
+    }
+}
+
 std::int32_t ZozurEvoLibFun::runOnWorker(std::function<void()> body)
 {
     QWVEnd = 0;
-    {
-        std::lock_guard lock(wake().mutex);
-        wake().pending = false;
-    }
     std::thread([body = std::move(body)] {
         body();
-        performOnMainAndWait(&ZozurEvoLibFun::setDeviceIdle);
+        QWVCallDelegate::performOnMainAndWait(&ZozurEvoLibFun::setDeviceIdle);
     }).detach();
-    waitForEnd();
+    QWVCallDelegate::runMainUntil([] { return QWVEnd.load() != 0; });
     return QWVResponseCode.load();
 }
 
@@ -330,7 +277,7 @@ void ZozurEvoLibFun::beginverifyPIN(const QString& pin)
         QWVResponseCode = info.result;
         return;
     }
-    QWVResponseCode = pinResult(::VerifyPIN(reinterpret_cast<const std::uint8_t*>(text.bytes.constData()),
+    QWVResponseCode = ZozurEvoLibFun::pinResult(::VerifyPIN(reinterpret_cast<const std::uint8_t*>(text.bytes.constData()),
                                             std::uint32_t(text.bytes.size()), info.blob, info.blobLen,
                                             info.challenge, info.challengeLen),
                                 false);
@@ -356,7 +303,7 @@ void ZozurEvoLibFun::beginChangePin(const QVariantList& items)
         QWVResponseCode = info.result;
         return;
     }
-    QWVResponseCode = pinResult(::ChangePIN(reinterpret_cast<const std::uint8_t*>(oldPin.bytes.constData()),
+    QWVResponseCode = ZozurEvoLibFun::pinResult(::ChangePIN(reinterpret_cast<const std::uint8_t*>(oldPin.bytes.constData()),
                                             std::uint32_t(oldPin.bytes.size()),
                                             reinterpret_cast<const std::uint8_t*>(newPin.bytes.constData()),
                                             std::uint32_t(newPin.bytes.size()), info.blob, info.blobLen,

@@ -23,6 +23,12 @@ public:
     // old PIN length, old PIN, new PIN length, new PIN.
     std::int32_t changePIN(const QVariantList& items);
 
+    // VERIFY's and CHANGE's answers as API codes; a 63Cx answer stores its
+    // tries in QWV_gPINRetrys.
+    static std::int32_t pinResult(std::uint32_t r, bool change);
+    // A failed PIN-information batch as an API code.
+    static std::int32_t pinInfoResult(std::uint32_t r);
+
     bool isDevConnect() const;
     static void setDeviceIdle();
 

@@ -18,6 +18,7 @@
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVAudioTransport.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransmitFlags.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/monitor.h"
+#include "ZozurEvoLib/QWVdoSignViewController.h"
 #include "kembleKeyBoard/lib/KRQ_Settings.h"
 #include "kit/core/Device.h"
 #include "kit/core/Paths.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv)
     // Web pages over TLS: the server's own host, judged by our trust anchors.
     kit::host::ChromiumEngine::install(
         {[] { return QUrl(kit::core::Settings::shared().string(QStringLiteral("server.productionBase"))).host(); }});
+    // The key library signs through its PIN dialog and confirmation flow.
+    QWVdoSignViewController::registerAsSignFlow();
 
     const auto& profile = kit::core::Device::profile();
     QMXWindow window(QRectF(0, 0, profile.screenWidth, profile.screenHeight));

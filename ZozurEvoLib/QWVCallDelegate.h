@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+// Hands a piece of user-interface work from a worker thread to the main
+// thread and waits until it has run. Called on the main thread itself it runs
+// the work at once, so a hand-over never waits on its own thread.
+class QWVCallDelegate {
+public:
+    // The thread that counts as main: the one that calls this.
+    static void adoptCurrentThreadAsMain();
+    static void performOnMainAndWait(const std::function<void()>& work);
+    // Turns the main run loop until `done` holds; every hand-over wakes it.
+    static void runMainUntil(const std::function<bool()>& done);
+};
