@@ -220,12 +220,19 @@ TEST_F(WebEngineTest, CallbackTextsReachTheBankIntact)
     for (const QString& t : texts)
         EXPECT_EQ(eval("recordCallback(" + kit::ui::ScriptText::quoted(t) + ", '2')"), "posted");
     ASSERT_TRUE(LocalBank::runUntil([&] { return BridgeTestPage::callbacks(LocalBank::shared()).size() == std::size(texts); }, 10));
+    // Each callback is posted on a request of its own, so they may reach the
+    // bank in any order: compare them as sets.
     const auto args = callbackArgs();
+    QStringList got, sent;
     for (std::size_t i = 0; i < std::size(texts); ++i) {
         ASSERT_EQ(args[i].size(), 2) << i;
-        EXPECT_EQ(args[i][0].toString(), texts[i]) << i;
+        got << args[i][0].toString();
+        sent << texts[i];
         EXPECT_EQ(args[i][1].toString(), "2");
     }
+    got.sort();
+    sent.sort();
+    EXPECT_EQ(got, sent);
 }
 
 TEST_F(WebEngineTest, ScriptsSentBeforeThePageClosesStillRunInIt)
