@@ -1,5 +1,6 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/ZORVInputView.h"
 
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/ForeignExchangeView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/KeyBoardView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/PersonalLoansView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/ZORVCalcWorkViewController.h"
@@ -22,6 +23,8 @@ std::unique_ptr<View> ZORVInputView::makeCalculatorView(int category)
     switch (category) {
     case 4:
         return std::make_unique<PersonalLoansView>();
+    case 9:
+        return std::make_unique<ForeignExchangeView>();
     default:
         return nullptr;
     }

@@ -6,6 +6,7 @@
 
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/ForeignExchangeView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/KeyBoardView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/PersonalLoansView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/ZORVCalcWorkViewController.h"
@@ -16,6 +17,8 @@
 #include "kit/test/DeviceProfileScope.h"
 #include "kit/test/RecordingAlertScope.h"
 #include "kit/test/SettingsScope.h"
+#include "kit/test/TouchDriver.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
@@ -179,6 +182,37 @@ TEST_F(CalculatorScreensTest, TheExchangeRowFetchesTheRatesBeforeOpening)
     EXPECT_EQ(work->dataForeign()[0].toMap().value(QStringLiteral("ccyRate")).toString(), QStringLiteral("6.5000"));
     ASSERT_TRUE(QMXMBankGlobal::sharedData().ForeignDataArray().has_value());
     EXPECT_EQ(QMXMBankGlobal::sharedData().ForeignDataArray()->size(), 5);
+
+    auto* fx = dynamic_cast<ForeignExchangeView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(fx, nullptr);
+    const auto shown = [fx](ForeignExchangeField f) { return fx->field(f)->text(); };
+    EXPECT_EQ(shown(ForeignExchangeField::OriginalKind), QStringLiteral("美元"));
+    EXPECT_EQ(shown(ForeignExchangeField::ExchangeKind), QStringLiteral("人民币"));
+    EXPECT_EQ(shown(ForeignExchangeField::ForeignMoney), QStringLiteral("0"));
+    EXPECT_EQ(shown(ForeignExchangeField::ExchangeRate), QStringLiteral("6.5000"));
+    EXPECT_EQ(shown(ForeignExchangeField::ExchangeValue), QStringLiteral("0.00"));
+    type(*work, *fx->field(ForeignExchangeField::ForeignMoney), {1, 0, 0, 0});
+    EXPECT_EQ(shown(ForeignExchangeField::ExchangeValue), QStringLiteral("6500.00"));
+
+    kit::test::TouchDriver touch(window);
+    touch.tap(*fx->originalKindButton());
+    ASSERT_NE(work->foreignTableView(), nullptr);
+    EXPECT_EQ(work->numberOfRows(*work->foreignTableView(), 0), 5);
+    work->didSelectRow(*work->foreignTableView(), {0, 1});
+    advance(0.1);
+    EXPECT_EQ(work->foreignTableView(), nullptr);
+    EXPECT_EQ(shown(ForeignExchangeField::OriginalKind), QStringLiteral("欧元"));
+    EXPECT_EQ(shown(ForeignExchangeField::ExchangeRate), QStringLiteral("7.3512"));
+    // The result follows at the next key.
+    EXPECT_EQ(shown(ForeignExchangeField::ExchangeValue), QStringLiteral("6500.00"));
+
+    touch.tap(*fx->originalKindButton());
+    ASSERT_NE(work->bgView(), nullptr);
+    touch.tap(QPointF(160, 500));
+    advance(0.1);
+    EXPECT_EQ(work->foreignTableView(), nullptr);
+    EXPECT_EQ(work->bgView(), nullptr);
+    EXPECT_EQ(shown(ForeignExchangeField::OriginalKind), QStringLiteral("欧元"));
 }
 
 TEST_F(CalculatorScreensTest, AFailedOrRefusedExchangeReplyOpensNothingAndSaysSo)
