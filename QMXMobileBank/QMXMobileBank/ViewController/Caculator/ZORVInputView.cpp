@@ -1,6 +1,8 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/ZORVInputView.h"
 
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/ForeignExchangeView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/endowmentinsuranceController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/housingfundView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/KeyBoardView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/PersonalLoansView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/ZORVCalcWorkViewController.h"
@@ -23,6 +25,10 @@ std::unique_ptr<View> ZORVInputView::makeCalculatorView(int category)
     switch (category) {
     case 4:
         return std::make_unique<PersonalLoansView>();
+    case 6:
+        return std::make_unique<endowmentinsuranceController>();
+    case 7:
+        return std::make_unique<housingfundView>();
     case 9:
         return std::make_unique<ForeignExchangeView>();
     default:

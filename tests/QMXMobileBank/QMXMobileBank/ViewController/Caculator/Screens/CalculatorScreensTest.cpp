@@ -9,6 +9,7 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/ForeignExchangeView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/KeyBoardView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/PersonalLoansView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/housingfundView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/ZORVCalcWorkViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/ZORVInputView.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
@@ -156,6 +157,25 @@ TEST_F(CalculatorScreensTest, TheLoanRowOpensTheLoanCalculatorWhichFollowsTheKey
     EXPECT_EQ(loans->labelTotalReimbursementAmount()->text(), QStringLiteral("115,250.00"));
     // Tapping the amount first, with no rate typed, asked for the rate.
     EXPECT_EQ(recording->alerts().shown().back().alert.message, QStringLiteral("贷款利率不得为空"));
+}
+
+TEST_F(CalculatorScreensTest, TheHousingFundRowOpensTheContributionCalculator)
+{
+    open();
+    ZORVCalcWorkViewController* work = choose({3, 0});
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->title(), QStringLiteral("住房公积金"));
+    auto* fund = dynamic_cast<housingfundView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(fund, nullptr);
+    using F = ContributionField;
+    EXPECT_EQ(fund->field(F::PersonPayRate)->text(), QStringLiteral("12"));
+    type(*work, *fund->field(F::PersonLastYearMonthSalary), {KeyBoardView::kDeleteKey, 8, 0, 0, 0});
+    EXPECT_EQ(fund->field(F::PersonResult)->text(), QStringLiteral("960.00"));
+    EXPECT_EQ(fund->field(F::EnterpriseResult)->text(), QStringLiteral("960.00"));
+    EXPECT_EQ(fund->field(F::TotalResult)->text(), QStringLiteral("1,920.00"));
+    // A rate field keeps the keypad's rate rules and the model's trimming.
+    type(*work, *fund->field(F::EnterprisePayRate), {KeyBoardView::kPointKey, 3, 4, 5});
+    EXPECT_EQ(fund->field(F::EnterprisePayRate)->text(), QStringLiteral("12.34"));
 }
 
 TEST_F(CalculatorScreensTest, AHiddenKeypadTakesNoField)
