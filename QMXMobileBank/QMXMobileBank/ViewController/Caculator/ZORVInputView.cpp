@@ -1,5 +1,6 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/ZORVInputView.h"
 
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositInInstallmentsWhileWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/ForeignExchangeView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/endowmentinsuranceController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/housingfundView.h"
@@ -23,6 +24,8 @@ ZORVInputView::~ZORVInputView() = default;
 std::unique_ptr<View> ZORVInputView::makeCalculatorView(int category)
 {
     switch (category) {
+    case 0:
+        return std::make_unique<DepositInInstallmentsWhileWithdrawInLumpSumView>();
     case 4:
         return std::make_unique<PersonalLoansView>();
     case 6:

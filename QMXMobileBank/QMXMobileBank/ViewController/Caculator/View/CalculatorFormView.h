@@ -1,6 +1,10 @@
 #pragma once
 
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/KeyBoardViewDelegate.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/TdCalendarView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/ZORVInputView.h"
+#include "kit/ui/Button.h"
+#include "kit/core/RunLoop.h"
 #include "kit/core/Subscription.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
@@ -103,6 +107,44 @@ protected:
             if (row.typed)
                 model_.setText(row.field, field(row.field)->text());
         }
+    }
+    // A transparent control over a field that is chosen, not typed.
+    kit::ui::Button* addChooser(Field f, std::function<void()> action)
+    {
+        auto b = std::make_unique<kit::ui::Button>(field(f)->frame());
+        b->setBackgroundColor(Qt::transparent);
+        b->setAutoresizingMask(kit::ui::FlexibleWidth);
+        kit::ui::Button* placed = add(std::move(b));
+        keep(placed->addTarget(kit::ui::ControlEvent::TouchUpInside, [action](kit::ui::Control&) { action(); }));
+        return placed;
+    }
+    // The calendar opens at the bottom of the work screen's view (the
+    // container's superview) and answers `delegate`; the container records it.
+    TdCalendarView* openCalendar(CalendarViewDelegate* delegate)
+    {
+        auto* input = dynamic_cast<ZORVInputView*>(superview());
+        View* screen = input ? input->superview() : nullptr;
+        if (!screen)
+            return nullptr;
+        if (auto* old = dynamic_cast<TdCalendarView*>(input->tdView()))
+            return old;
+        const double w = screen->bounds().width();
+        const double h = 240;
+        auto made = std::make_unique<TdCalendarView>(QRectF(0, screen->bounds().height() - h, w, h));
+        made->setCalendarViewDelegate(delegate);
+        TdCalendarView* calendar = screen->add(std::move(made));
+        input->setTdView(calendar);
+        return calendar;
+    }
+    void closeCalendar()
+    {
+        auto* input = dynamic_cast<ZORVInputView*>(superview());
+        if (!input || !input->tdView())
+            return;
+        std::shared_ptr<View> gone(input->tdView()->removeFromSuperview());
+        input->setTdView(nullptr);
+        // Freed after the action that closed it has returned.
+        kit::core::RunLoop::main().post([gone] {});
     }
     // Below the last row: where a view puts its own controls.
     double nextTop() const { return nextTop_; }

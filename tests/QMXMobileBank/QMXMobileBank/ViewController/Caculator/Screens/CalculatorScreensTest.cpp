@@ -6,7 +6,9 @@
 
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositInInstallmentsWhileWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/ForeignExchangeView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/TdCalendarView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/KeyBoardView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/PersonalLoansView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/housingfundView.h"
@@ -176,6 +178,41 @@ TEST_F(CalculatorScreensTest, TheHousingFundRowOpensTheContributionCalculator)
     // A rate field keeps the keypad's rate rules and the model's trimming.
     type(*work, *fund->field(F::EnterprisePayRate), {KeyBoardView::kPointKey, 3, 4, 5});
     EXPECT_EQ(fund->field(F::EnterprisePayRate)->text(), QStringLiteral("12.34"));
+}
+
+TEST_F(CalculatorScreensTest, TheInstalmentDepositTakesItsDateFromTheCalendar)
+{
+    open();
+    ZORVCalcWorkViewController* work = choose({0, 0});
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->title(), QStringLiteral("零存整取"));
+    auto* deposit = dynamic_cast<DepositInInstallmentsWhileWithdrawInLumpSumView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(deposit, nullptr);
+    using F = InstallmentDepositField;
+    type(*work, *deposit->field(F::DepositAmount), {1, 0, 0});
+    deposit->buttonPressedTerm(0);
+    EXPECT_EQ(deposit->field(F::TotalPrincipal)->text(), QStringLiteral("1,200.00"));
+
+    kit::test::TouchDriver touch(window);
+    touch.tap(*deposit->dateButton());
+    auto* calendar = dynamic_cast<TdCalendarView*>(work->aInputView()->tdView());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->superview(), work->view());
+    calendar->model().setCurrentMonth(2016, 1);
+    const QPointF origin = calendar->convertPointTo(QPointF(190, 70), &window);
+    touch.tap(origin);  // 1 January 2016
+    touch.tap(*calendar->okButton());
+    advance(0.1);
+    EXPECT_EQ(deposit->field(F::DepositDate)->text(), QStringLiteral("2016-01-01"));
+    EXPECT_EQ(work->aInputView()->tdView(), nullptr);
+
+    // A term button takes an open calendar away.
+    touch.tap(*deposit->dateButton());
+    ASSERT_NE(work->aInputView()->tdView(), nullptr);
+    deposit->buttonPressedTerm(1);
+    advance(0.1);
+    EXPECT_EQ(work->aInputView()->tdView(), nullptr);
+    EXPECT_EQ(deposit->field(F::TotalPrincipal)->text(), QStringLiteral("3,600.00"));
 }
 
 TEST_F(CalculatorScreensTest, AHiddenKeypadTakesNoField)
