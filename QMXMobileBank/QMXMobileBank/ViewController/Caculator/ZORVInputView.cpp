@@ -1,5 +1,6 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/ZORVInputView.h"
 
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositAndWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositInInstallmentsWhileWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/ForeignExchangeView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/endowmentinsuranceController.h"
@@ -26,6 +27,8 @@ std::unique_ptr<View> ZORVInputView::makeCalculatorView(int category)
     switch (category) {
     case 0:
         return std::make_unique<DepositInInstallmentsWhileWithdrawInLumpSumView>();
+    case 1:
+        return std::make_unique<DepositAndWithdrawInLumpSumView>();
     case 4:
         return std::make_unique<PersonalLoansView>();
     case 6:

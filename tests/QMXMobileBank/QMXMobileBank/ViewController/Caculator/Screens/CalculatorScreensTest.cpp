@@ -6,6 +6,7 @@
 
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositAndWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositInInstallmentsWhileWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/ForeignExchangeView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/TdCalendarView.h"
@@ -213,6 +214,25 @@ TEST_F(CalculatorScreensTest, TheInstalmentDepositTakesItsDateFromTheCalendar)
     advance(0.1);
     EXPECT_EQ(work->aInputView()->tdView(), nullptr);
     EXPECT_EQ(deposit->field(F::TotalPrincipal)->text(), QStringLiteral("3,600.00"));
+}
+
+TEST_F(CalculatorScreensTest, TheLumpSumDepositTakesItsTermFromTheSheet)
+{
+    open();
+    ZORVCalcWorkViewController* work = choose({0, 1});
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->title(), QStringLiteral("整存整取"));
+    auto* deposit = dynamic_cast<DepositAndWithdrawInLumpSumView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(deposit, nullptr);
+    kit::test::TouchDriver touch(window);
+    touch.tap(*deposit->deadLineButton());
+    const auto* sheet = recording->alerts().top();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->alert.title, QStringLiteral("选择储蓄存期"));
+    EXPECT_EQ(sheet->alert.buttonTitles(), DepositAndWithdrawInLumpSumModel::termTitles());
+    ASSERT_TRUE(recording->alerts().tap(QStringLiteral("五年")));
+    EXPECT_EQ(deposit->model().depositTerm(), 60);
+    EXPECT_EQ(deposit->field(LumpSumDepositField::DepositDeadLine)->text(), QStringLiteral("五年"));
 }
 
 TEST_F(CalculatorScreensTest, AHiddenKeypadTakesNoField)
