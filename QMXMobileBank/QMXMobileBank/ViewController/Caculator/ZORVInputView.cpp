@@ -3,6 +3,7 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositAndWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositInInstallmentsWhileWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/ForeignExchangeView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/NoticeLoans.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/endowmentinsuranceController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/housingfundView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/KeyBoardView.h"
@@ -29,6 +30,8 @@ std::unique_ptr<View> ZORVInputView::makeCalculatorView(int category)
         return std::make_unique<DepositInInstallmentsWhileWithdrawInLumpSumView>();
     case 1:
         return std::make_unique<DepositAndWithdrawInLumpSumView>();
+    case 2:
+        return std::make_unique<NoticeLoans>();
     case 4:
         return std::make_unique<PersonalLoansView>();
     case 6:

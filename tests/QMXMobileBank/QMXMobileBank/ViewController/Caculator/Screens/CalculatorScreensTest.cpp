@@ -9,6 +9,8 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositAndWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositInInstallmentsWhileWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/ForeignExchangeView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/NoticeLoans.h"
+#include "kit/ui/SegmentedControl.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/TdCalendarView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/KeyBoardView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/PersonalLoansView.h"
@@ -233,6 +235,30 @@ TEST_F(CalculatorScreensTest, TheLumpSumDepositTakesItsTermFromTheSheet)
     ASSERT_TRUE(recording->alerts().tap(QStringLiteral("五年")));
     EXPECT_EQ(deposit->model().depositTerm(), 60);
     EXPECT_EQ(deposit->field(LumpSumDepositField::DepositDeadLine)->text(), QStringLiteral("五年"));
+}
+
+TEST_F(CalculatorScreensTest, TheNoticeDepositSwitchesNoticeAndTakesThePickUpDate)
+{
+    open();
+    ZORVCalcWorkViewController* work = choose({0, 2});
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->title(), QStringLiteral("通知存款"));
+    auto* notice = dynamic_cast<NoticeLoans*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->model().nSwitchesSegment(), 1);
+    notice->segmentedController()->setSelectedSegmentIndex(1);
+    notice->toggleControls(1);
+    EXPECT_EQ(notice->model().nSwitchesSegment(), 7);
+
+    kit::test::TouchDriver touch(window);
+    touch.tap(*notice->pickUpDateButton());
+    auto* calendar = dynamic_cast<TdCalendarView*>(work->aInputView()->tdView());
+    ASSERT_NE(calendar, nullptr);
+    calendar->model().setCurrentMonth(2016, 1);
+    touch.tap(calendar->convertPointTo(QPointF(190, 70), &window));
+    touch.tap(*calendar->okButton());
+    advance(0.1);
+    EXPECT_EQ(notice->field(DayDepositField::PickUpDate)->text(), QStringLiteral("2016-01-01"));
 }
 
 TEST_F(CalculatorScreensTest, AHiddenKeypadTakesNoField)
