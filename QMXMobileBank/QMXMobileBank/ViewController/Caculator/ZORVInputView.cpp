@@ -1,5 +1,6 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/ZORVInputView.h"
 
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/CurrentDepositView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositAndWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositInInstallmentsWhileWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/ForeignExchangeView.h"
@@ -32,6 +33,8 @@ std::unique_ptr<View> ZORVInputView::makeCalculatorView(int category)
         return std::make_unique<DepositAndWithdrawInLumpSumView>();
     case 2:
         return std::make_unique<NoticeLoans>();
+    case 3:
+        return std::make_unique<CurrentDepositView>();
     case 4:
         return std::make_unique<PersonalLoansView>();
     case 6:

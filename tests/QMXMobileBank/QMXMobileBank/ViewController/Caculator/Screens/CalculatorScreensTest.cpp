@@ -123,6 +123,31 @@ TEST_F(CalculatorScreensTest, RowsRoundTheirCornersBySection)
         EXPECT_EQ(CalculatorViewController::roundedCorners(r.ip), r.corners) << r.ip.section << "," << r.ip.row;
 }
 
+TEST_F(CalculatorScreensTest, TheContainerBuildsTheViewOfEachCategory)
+{
+    const struct {
+        int category;
+        const char* view;  // "" for none
+    } rows[] = {
+        {0, "DepositInInstallmentsWhileWithdrawInLumpSumView"},
+        {1, "DepositAndWithdrawInLumpSumView"},
+        {2, "NoticeLoans"},
+        {3, "CurrentDepositView"},
+        {4, "PersonalLoansView"},
+        {6, "endowmentinsuranceController"},
+        {7, "housingfundView"},
+        {9, "ForeignExchangeView"},
+        {-1, ""},
+        {10, ""},
+    };
+    for (const auto& r : rows) {
+        auto view = ZORVInputView::makeCalculatorView(r.category);
+        EXPECT_EQ(view ? view->className() : QString(), QString::fromUtf8(r.view)) << r.category;
+        if (view)
+            EXPECT_NE(dynamic_cast<KeyBoardViewDelegate*>(view.get()), nullptr) << r.category;
+    }
+}
+
 TEST_F(CalculatorScreensTest, TheCalculatorAreaFollowsTheScreenClass)
 {
     const struct {
