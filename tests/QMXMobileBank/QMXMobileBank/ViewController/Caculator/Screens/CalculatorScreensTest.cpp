@@ -143,8 +143,9 @@ TEST_F(CalculatorScreensTest, TheContainerBuildsTheViewOfEachCategory)
     for (const auto& r : rows) {
         auto view = ZORVInputView::makeCalculatorView(r.category);
         EXPECT_EQ(view ? view->className() : QString(), QString::fromUtf8(r.view)) << r.category;
-        if (view)
+        if (view) {
             EXPECT_NE(dynamic_cast<KeyBoardViewDelegate*>(view.get()), nullptr) << r.category;
+        }
     }
 }
 
