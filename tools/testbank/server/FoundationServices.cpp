@@ -62,6 +62,8 @@ std::optional<long long> pageField(const QJsonObject& o, const char* key, long l
 void FoundationServices::install(TestBank& bank)
 {
     bank.handle("common/public.do?action=act041", [](const RecordedRequest&) { return Reply::json(depositRatesReply()); });
+    bank.handle("common/public.do?action=act040",
+                [](const RecordedRequest&) { return Reply::json(foreignRatesReply()); });
     bank.handle("loginOut.do", [](const RecordedRequest&) {
         return Reply::json(compact(QJsonObject{{"status", "1"}, {"message", "退出成功"}}));
     });
@@ -94,6 +96,23 @@ std::string FoundationServices::pagedListReply(const std::string& requestBody, i
                                {"H_RSP_MSG", "查询成功"},
                                {"TOT_NUM", QString::number(total)},
                                {"LIST", rows}});
+}
+
+std::string FoundationServices::foreignRatesReply()
+{
+    struct Rate {
+        const char* from;
+        const char* to;
+        const char* rate;
+    };
+    static const Rate rates[] = {
+        {"美元", "人民币", "6.5000"}, {"欧元", "人民币", "7.3512"}, {"日元", "人民币", "0.0546"},
+        {"港币", "人民币", "0.8385"}, {"英镑", "人民币", "8.6021"},
+    };
+    QJsonArray rows;
+    for (const Rate& r : rates)
+        rows.append(QJsonObject{{"desc1", r.from}, {"desc2", r.to}, {"ccyRate", r.rate}});
+    return compact(QJsonObject{{"status", "1"}, {"result", QJsonObject{{"rate", rows}}}});
 }
 
 std::string FoundationServices::depositRatesReply()

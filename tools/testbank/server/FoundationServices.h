@@ -7,7 +7,7 @@ namespace testbank {
 class TestBank;
 
 // The services the foundation library talks to: the deposit-rate table
-// ("common/public.do?action=act041"), logout ("loginOut.do"), the version
+// ("common/public.do?action=act041"), the exchange rates ("...act040"), logout ("loginOut.do"), the version
 // check ("common/public.do?action=act043") and a paged list for the list
 // model ("test/pagedList.do", pageNO / pageSize in the JSON body).
 class FoundationServices {
@@ -22,6 +22,9 @@ public:
     static std::string pagedListReply(const std::string& requestBody, int total);
 
     static std::string depositRatesReply();
+    // The exchange rates ("common/public.do?action=act040"): currency rows
+    // "desc1", "desc2", "ccyRate" under "result" -> "rate".
+    static std::string foreignRatesReply();
     static std::string versionReply(const std::string& status, const std::string& remark, const std::string& address);
 };
 

@@ -1,0 +1,5 @@
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/CurrentDepositView.h"
+
+CurrentDepositView::CurrentDepositView() = default;
+
+CurrentDepositView::~CurrentDepositView() = default;

@@ -1,0 +1,381 @@
+// The calculator hub, its work screen and the loan calculator, with the test
+// bank answering in process on the manual clock.
+#include "tests/kit/ui/UiFixture.h"
+#include "tests/support/Screens.h"
+#include "tests/tools/testbank/ScriptedBank.h"
+
+#include "QMXLibrary/ViewController/QMXNavigationController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositAndWithdrawInLumpSumView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositInInstallmentsWhileWithdrawInLumpSumView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/ForeignExchangeView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/NoticeLoans.h"
+#include "kit/ui/SegmentedControl.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/TdCalendarView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/KeyBoardView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/PersonalLoansView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/housingfundView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/ZORVCalcWorkViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/ZORVInputView.h"
+#include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
+#include "kit/core/Paths.h"
+#include "kit/host/QtTextMetrics.h"
+#include "kit/test/DeviceProfileScope.h"
+#include "kit/test/RecordingAlertScope.h"
+#include "kit/test/SettingsScope.h"
+#include "kit/test/TouchDriver.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/Window.h"
+
+#include <QTemporaryDir>
+
+#include <initializer_list>
+#include <optional>
+
+using namespace kit::ui;
+using qmxtest::ScriptedBank;
+
+namespace {
+
+const std::string kForeign = "common/public.do?action=act040";
+
+class CalculatorScreensTest : public UiTest {
+protected:
+    kit::test::SettingsScope settings;
+    QTemporaryDir home;
+    ScriptedBank scripted;
+    // After the window: showing it installs its own presenter.
+    std::optional<kit::test::RecordingAlertScope> recording;
+    Window window{QRectF(0, 0, 320, 568)};
+    QMXNavigationController* nav = nullptr;
+    CalculatorViewController* hub = nullptr;
+
+    CalculatorScreensTest()
+    {
+        kit::core::Paths::setHome(home.path());
+        QMXMBankGlobal::sharedData().reset();
+        scripted.configureClient();
+        scripted.reset();
+    }
+    ~CalculatorScreensTest() override { QMXMBankGlobal::sharedData().reset(); }
+
+    void open()
+    {
+        auto stack = std::make_unique<QMXNavigationController>(QMXViewController::create<QMXViewController>());
+        nav = stack.get();
+        window.setRootViewController(std::move(stack));
+        window.makeKeyAndVisible();
+        recording.emplace();
+        auto made = QMXViewController::create<CalculatorViewController>();
+        hub = made.get();
+        nav->pushViewController(std::move(made), false);
+        advance(1);
+        window.layoutIfNeededTree();
+    }
+    ZORVCalcWorkViewController* choose(IndexPath ip)
+    {
+        hub->didSelectRow(*hub->tableCalculator(), ip);
+        scripted.settle();
+        advance(1);
+        window.layoutIfNeededTree();
+        return dynamic_cast<ZORVCalcWorkViewController*>(nav->topViewController());
+    }
+    static void type(ZORVCalcWorkViewController& work, TextField& field, std::initializer_list<int> keys)
+    {
+        field.becomeFirstResponder();
+        for (int k : keys)
+            work.keyView()->doButton(k);
+    }
+};
+
+TEST_F(CalculatorScreensTest, TheHubShowsTheDisclaimerAndFetchesTheDepositRates)
+{
+    open();
+    EXPECT_EQ(hub->title(), QStringLiteral("计算器"));
+    ASSERT_FALSE(recording->alerts().shown().empty());
+    const kit::core::AlertSpec disclaimer = recording->alerts().shown().front().alert;
+    EXPECT_EQ(disclaimer.title, QStringLiteral("温馨提示"));
+    EXPECT_EQ(disclaimer.message, QStringLiteral("本计算结果仅供参考，实际金额以核心系统计算为准。"));
+    EXPECT_EQ(disclaimer.buttonTitles(), QStringList{QStringLiteral("我知道了")});
+    scripted.settle();
+    EXPECT_TRUE(QMXMBankGlobal::sharedData().DepositDict().has_value());
+    EXPECT_EQ(hub->arrSection(), (QStringList{QStringLiteral("存款试算器"), QStringLiteral("贷款试算器"),
+                                              QStringLiteral("外币兑换试算器"), QStringLiteral("其他试算器")}));
+    TableView& table = *hub->tableCalculator();
+    EXPECT_EQ(hub->numberOfSections(table), 4);
+    for (int s : {0, 1, 2, 3})
+        EXPECT_EQ(hub->numberOfRows(table, s), s == 0 ? 3 : 1) << s;
+}
+
+TEST_F(CalculatorScreensTest, RowsRoundTheirCornersBySection)
+{
+    const CalculatorCell::Corners top = CalculatorCell::kTopLeft | CalculatorCell::kTopRight;
+    const CalculatorCell::Corners bottom = CalculatorCell::kBottomLeft | CalculatorCell::kBottomRight;
+    const struct {
+        IndexPath ip;
+        CalculatorCell::Corners corners;
+    } rows[] = {
+        {{0, 0}, top}, {{0, 1}, {}}, {{0, 2}, bottom}, {{1, 0}, top}, {{2, 0}, top | bottom}, {{3, 0}, top | bottom},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(CalculatorViewController::roundedCorners(r.ip), r.corners) << r.ip.section << "," << r.ip.row;
+}
+
+TEST_F(CalculatorScreensTest, TheContainerBuildsTheViewOfEachCategory)
+{
+    const struct {
+        int category;
+        const char* view;  // "" for none
+    } rows[] = {
+        {0, "DepositInInstallmentsWhileWithdrawInLumpSumView"},
+        {1, "DepositAndWithdrawInLumpSumView"},
+        {2, "NoticeLoans"},
+        {3, "CurrentDepositView"},
+        {4, "PersonalLoansView"},
+        {6, "endowmentinsuranceController"},
+        {7, "housingfundView"},
+        {9, "ForeignExchangeView"},
+        {-1, ""},
+        {10, ""},
+    };
+    for (const auto& r : rows) {
+        auto view = ZORVInputView::makeCalculatorView(r.category);
+        EXPECT_EQ(view ? view->className() : QString(), QString::fromUtf8(r.view)) << r.category;
+        if (view) {
+            EXPECT_NE(dynamic_cast<KeyBoardViewDelegate*>(view.get()), nullptr) << r.category;
+        }
+    }
+}
+
+TEST_F(CalculatorScreensTest, TheCalculatorAreaFollowsTheScreenClass)
+{
+    const struct {
+        double width, height, scale, area;
+    } rows[] = {{320, 480, 2, 177}, {320, 568, 2, 262}, {375, 667, 2, 310}, {414, 736, 3, 310}};
+    for (const auto& r : rows) {
+        kit::core::DeviceProfile p;
+        p.screenWidth = r.width;
+        p.screenHeight = r.height;
+        p.scale = r.scale;
+        kit::test::DeviceProfileScope scope(p);
+        EXPECT_EQ(ZORVCalcWorkViewController::inputHeight(), r.area) << r.height;
+    }
+}
+
+TEST_F(CalculatorScreensTest, TheLoanRowOpensTheLoanCalculatorWhichFollowsTheKeypad)
+{
+    open();
+    ZORVCalcWorkViewController* work = choose({1, 0});
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->title(), QStringLiteral("个人贷款"));
+    EXPECT_EQ(work->calculateCategory(), 4);
+    auto* loans = dynamic_cast<PersonalLoansView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(loans, nullptr);
+    EXPECT_EQ(work->keyView()->delegate(), loans);
+    EXPECT_EQ(work->allTextFields().size(), 5u);
+
+    type(*work, *loans->textFieldLoanAmount(), {1, 0, 0, 0, 0, 0});
+    EXPECT_EQ(work->keyView()->tfTarget(), loans->textFieldLoanAmount());
+    type(*work, *loans->textFieldLoanInterestRate(), {6});
+    type(*work, *loans->textFieldLoanTimeLimit(), {5});
+    EXPECT_EQ(loans->textFieldLoanAmount()->text(), QStringLiteral("100,000"));
+    EXPECT_EQ(loans->labelTotalPayInterest()->text(), QStringLiteral("15,996.81"));
+    EXPECT_EQ(loans->labelTotalReimbursementAmount()->text(), QStringLiteral("115,996.81"));
+    loans->buttonPressedEqualPrincipal();
+    EXPECT_EQ(loans->labelTotalPayInterest()->text(), QStringLiteral("15,250.00"));
+    EXPECT_EQ(loans->labelTotalReimbursementAmount()->text(), QStringLiteral("115,250.00"));
+    // Tapping the amount first, with no rate typed, asked for the rate.
+    EXPECT_EQ(recording->alerts().shown().back().alert.message, QStringLiteral("贷款利率不得为空"));
+}
+
+TEST_F(CalculatorScreensTest, TheHousingFundRowOpensTheContributionCalculator)
+{
+    open();
+    ZORVCalcWorkViewController* work = choose({3, 0});
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->title(), QStringLiteral("住房公积金"));
+    auto* fund = dynamic_cast<housingfundView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(fund, nullptr);
+    using F = ContributionField;
+    EXPECT_EQ(fund->field(F::PersonPayRate)->text(), QStringLiteral("12"));
+    type(*work, *fund->field(F::PersonLastYearMonthSalary), {KeyBoardView::kDeleteKey, 8, 0, 0, 0});
+    EXPECT_EQ(fund->field(F::PersonResult)->text(), QStringLiteral("960.00"));
+    EXPECT_EQ(fund->field(F::EnterpriseResult)->text(), QStringLiteral("960.00"));
+    EXPECT_EQ(fund->field(F::TotalResult)->text(), QStringLiteral("1,920.00"));
+    // A rate field keeps the keypad's rate rules and the model's trimming.
+    type(*work, *fund->field(F::EnterprisePayRate), {KeyBoardView::kPointKey, 3, 4, 5});
+    EXPECT_EQ(fund->field(F::EnterprisePayRate)->text(), QStringLiteral("12.34"));
+}
+
+TEST_F(CalculatorScreensTest, TheInstalmentDepositTakesItsDateFromTheCalendar)
+{
+    open();
+    ZORVCalcWorkViewController* work = choose({0, 0});
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->title(), QStringLiteral("零存整取"));
+    auto* deposit = dynamic_cast<DepositInInstallmentsWhileWithdrawInLumpSumView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(deposit, nullptr);
+    using F = InstallmentDepositField;
+    type(*work, *deposit->field(F::DepositAmount), {1, 0, 0});
+    deposit->buttonPressedTerm(0);
+    EXPECT_EQ(deposit->field(F::TotalPrincipal)->text(), QStringLiteral("1,200.00"));
+
+    kit::test::TouchDriver touch(window);
+    touch.tap(*deposit->dateButton());
+    auto* calendar = dynamic_cast<TdCalendarView*>(work->aInputView()->tdView());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->superview(), work->view());
+    calendar->model().setCurrentMonth(2016, 1);
+    const QPointF origin = calendar->convertPointTo(QPointF(190, 70), &window);
+    touch.tap(origin);  // 1 January 2016
+    touch.tap(*calendar->okButton());
+    advance(0.1);
+    EXPECT_EQ(deposit->field(F::DepositDate)->text(), QStringLiteral("2016-01-01"));
+    EXPECT_EQ(work->aInputView()->tdView(), nullptr);
+
+    // A term button takes an open calendar away.
+    touch.tap(*deposit->dateButton());
+    ASSERT_NE(work->aInputView()->tdView(), nullptr);
+    deposit->buttonPressedTerm(1);
+    advance(0.1);
+    EXPECT_EQ(work->aInputView()->tdView(), nullptr);
+    EXPECT_EQ(deposit->field(F::TotalPrincipal)->text(), QStringLiteral("3,600.00"));
+}
+
+TEST_F(CalculatorScreensTest, TheLumpSumDepositTakesItsTermFromTheSheet)
+{
+    open();
+    ZORVCalcWorkViewController* work = choose({0, 1});
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->title(), QStringLiteral("整存整取"));
+    auto* deposit = dynamic_cast<DepositAndWithdrawInLumpSumView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(deposit, nullptr);
+    kit::test::TouchDriver touch(window);
+    touch.tap(*deposit->deadLineButton());
+    const auto* sheet = recording->alerts().top();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->alert.title, QStringLiteral("选择储蓄存期"));
+    EXPECT_EQ(sheet->alert.buttonTitles(), DepositAndWithdrawInLumpSumModel::termTitles());
+    ASSERT_TRUE(recording->alerts().tap(QStringLiteral("五年")));
+    EXPECT_EQ(deposit->model().depositTerm(), 60);
+    EXPECT_EQ(deposit->field(LumpSumDepositField::DepositDeadLine)->text(), QStringLiteral("五年"));
+}
+
+TEST_F(CalculatorScreensTest, TheNoticeDepositSwitchesNoticeAndTakesThePickUpDate)
+{
+    open();
+    ZORVCalcWorkViewController* work = choose({0, 2});
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->title(), QStringLiteral("通知存款"));
+    auto* notice = dynamic_cast<NoticeLoans*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->model().nSwitchesSegment(), 1);
+    notice->segmentedController()->setSelectedSegmentIndex(1);
+    notice->toggleControls(1);
+    EXPECT_EQ(notice->model().nSwitchesSegment(), 7);
+
+    kit::test::TouchDriver touch(window);
+    touch.tap(*notice->pickUpDateButton());
+    auto* calendar = dynamic_cast<TdCalendarView*>(work->aInputView()->tdView());
+    ASSERT_NE(calendar, nullptr);
+    calendar->model().setCurrentMonth(2016, 1);
+    touch.tap(calendar->convertPointTo(QPointF(190, 70), &window));
+    touch.tap(*calendar->okButton());
+    advance(0.1);
+    EXPECT_EQ(notice->field(DayDepositField::PickUpDate)->text(), QStringLiteral("2016-01-01"));
+}
+
+TEST_F(CalculatorScreensTest, AHiddenKeypadTakesNoField)
+{
+    open();
+    ZORVCalcWorkViewController* work = choose({1, 0});
+    ASSERT_NE(work, nullptr);
+    auto* loans = dynamic_cast<PersonalLoansView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(loans, nullptr);
+    work->keyView()->setHidden(true);
+    loans->textFieldLoanTimeLimit()->becomeFirstResponder();
+    EXPECT_EQ(work->keyView()->tfTarget(), nullptr);
+}
+
+TEST_F(CalculatorScreensTest, TheExchangeRowFetchesTheRatesBeforeOpening)
+{
+    open();
+    ZORVCalcWorkViewController* work = choose({2, 0});
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->title(), QStringLiteral("外币兑换"));
+    EXPECT_EQ(work->calculateCategory(), 9);
+    ASSERT_EQ(work->dataForeign().size(), 5);
+    EXPECT_EQ(work->dataForeign()[0].toMap().value(QStringLiteral("desc1")).toString(), QStringLiteral("美元"));
+    EXPECT_EQ(work->dataForeign()[0].toMap().value(QStringLiteral("ccyRate")).toString(), QStringLiteral("6.5000"));
+    ASSERT_TRUE(QMXMBankGlobal::sharedData().ForeignDataArray().has_value());
+    EXPECT_EQ(QMXMBankGlobal::sharedData().ForeignDataArray()->size(), 5);
+
+    auto* fx = dynamic_cast<ForeignExchangeView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(fx, nullptr);
+    const auto shown = [fx](ForeignExchangeField f) { return fx->field(f)->text(); };
+    EXPECT_EQ(shown(ForeignExchangeField::OriginalKind), QStringLiteral("美元"));
+    EXPECT_EQ(shown(ForeignExchangeField::ExchangeKind), QStringLiteral("人民币"));
+    EXPECT_EQ(shown(ForeignExchangeField::ForeignMoney), QStringLiteral("0"));
+    EXPECT_EQ(shown(ForeignExchangeField::ExchangeRate), QStringLiteral("6.5000"));
+    EXPECT_EQ(shown(ForeignExchangeField::ExchangeValue), QStringLiteral("0.00"));
+    type(*work, *fx->field(ForeignExchangeField::ForeignMoney), {1, 0, 0, 0});
+    EXPECT_EQ(shown(ForeignExchangeField::ExchangeValue), QStringLiteral("6500.00"));
+
+    kit::test::TouchDriver touch(window);
+    touch.tap(*fx->originalKindButton());
+    ASSERT_NE(work->foreignTableView(), nullptr);
+    EXPECT_EQ(work->numberOfRows(*work->foreignTableView(), 0), 5);
+    work->didSelectRow(*work->foreignTableView(), {0, 1});
+    advance(0.1);
+    EXPECT_EQ(work->foreignTableView(), nullptr);
+    EXPECT_EQ(shown(ForeignExchangeField::OriginalKind), QStringLiteral("欧元"));
+    EXPECT_EQ(shown(ForeignExchangeField::ExchangeRate), QStringLiteral("7.3512"));
+    // The result follows at the next key.
+    EXPECT_EQ(shown(ForeignExchangeField::ExchangeValue), QStringLiteral("6500.00"));
+
+    touch.tap(*fx->originalKindButton());
+    ASSERT_NE(work->bgView(), nullptr);
+    touch.tap(QPointF(160, 500));
+    advance(0.1);
+    EXPECT_EQ(work->foreignTableView(), nullptr);
+    EXPECT_EQ(work->bgView(), nullptr);
+    EXPECT_EQ(shown(ForeignExchangeField::OriginalKind), QStringLiteral("欧元"));
+}
+
+TEST_F(CalculatorScreensTest, AFailedOrRefusedExchangeReplyOpensNothingAndSaysSo)
+{
+    open();
+    const std::size_t before = recording->alerts().shown().size();
+    const testbank::Script faults[] = {
+        testbank::Script::close(1),
+        testbank::Script::replyWith(testbank::Reply::json(R"({"status":"0","result":{"rate":[]}})"), 1),
+    };
+    std::size_t expected = before;
+    for (const auto& fault : faults) {
+        scripted.bank().script(kForeign, fault);
+        EXPECT_EQ(choose({2, 0}), nullptr);
+        EXPECT_EQ(nav->topViewController(), hub);
+        EXPECT_EQ(recording->alerts().shown().size(), ++expected);
+    }
+    EXPECT_FALSE(QMXMBankGlobal::sharedData().ForeignDataArray().has_value());
+}
+
+TEST_F(CalculatorScreensTest, Screenshots)
+{
+    kit::host::QtTextMetrics::install();
+    open();
+    EXPECT_TRUE(qmxtest::Screens::write(window, QStringLiteral("caculator-hub")));
+    ZORVCalcWorkViewController* work = choose({1, 0});
+    ASSERT_NE(work, nullptr);
+    auto* loans = dynamic_cast<PersonalLoansView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(loans, nullptr);
+    type(*work, *loans->textFieldLoanInterestRate(), {4, KeyBoardView::kPointKey, 9});
+    type(*work, *loans->textFieldLoanTimeLimit(), {2, 0});
+    type(*work, *loans->textFieldLoanAmount(), {3, 0, 0, 0, 0, 0});
+    window.layoutIfNeededTree();
+    EXPECT_TRUE(qmxtest::Screens::write(window, QStringLiteral("caculator-loan")));
+}
+
+}  // namespace
