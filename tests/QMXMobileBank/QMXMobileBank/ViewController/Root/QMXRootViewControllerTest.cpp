@@ -13,6 +13,8 @@
 #include "kit/core/Settings.h"
 #include "kit/test/SettingsScope.h"
 #include "kit/test/TouchDriver.h"
+#include "kit/ui/Control.h"
+#include "kit/ui/EmitterView.h"
 #include "kit/ui/Window.h"
 
 #include <QTemporaryDir>
@@ -81,6 +83,32 @@ TEST_F(QMXRootViewControllerTest, TheLoginSideBarOpensAndClosesWithStyleOne)
     touch.tap(QPointF(30, 300));  // the shade over the content left on screen
     advance(0.3);
     EXPECT_FALSE(root->sidebarIsPresenting());
+}
+
+TEST_F(QMXRootViewControllerTest, FireworksRunOverTheScreenUntilItIsTouched)
+{
+    const std::size_t before = root->view()->subviews().size();
+    root->fireStar();
+    EmitterView* emitter = root->fireworksEmitter();
+    Control* control = root->ccontrol();
+    ASSERT_NE(emitter, nullptr);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(emitter->emitterPosition(), QPointF(160, 568));
+    EXPECT_EQ(control->frame(), root->view()->bounds());
+    EXPECT_EQ(root->view()->subviews().back(), control);  // on top of everything
+    advance(2.2);  // the first rocket has burst
+    EXPECT_FALSE(emitter->particles().empty());
+    window.layoutIfNeededTree();
+    EXPECT_TRUE(qmxtest::Screens::write(window, QStringLiteral("root-fireworks")));
+
+    kit::test::TouchDriver touch(window);
+    touch.tap(QPointF(160, 300));
+    advance(0);
+    EXPECT_EQ(root->fireworksEmitter(), nullptr);
+    EXPECT_EQ(root->ccontrol(), nullptr);
+    EXPECT_EQ(root->view()->subviews().size(), before);
+    root->removefireworksEmitter();  // nothing left to remove
+    EXPECT_EQ(root->view()->subviews().size(), before);
 }
 
 }  // namespace
