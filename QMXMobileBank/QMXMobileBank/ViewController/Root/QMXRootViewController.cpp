@@ -4,6 +4,7 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootTabBarViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Setting/VYKSettingViewController.h"
 #include "kit/core/RunLoop.h"
+#include "kit/media/SoundPlayer.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/EmitterView.h"
 #include "kit/ui/Image.h"
@@ -146,4 +147,6 @@ void QMXRootViewController::removefireworksEmitter()
 
 void QMXRootViewController::playBgMusic()
 {
+    // Once, no loop; a missing sound leaves the fireworks silent.
+    kit::media::SoundPlayer::shared().play(QStringLiteral("welcomeLanguage"), 1);
 }

@@ -11,6 +11,7 @@
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
+#include "kit/test/RecordingSoundScope.h"
 #include "kit/test/SettingsScope.h"
 #include "kit/test/TouchDriver.h"
 #include "kit/ui/Control.h"
@@ -87,6 +88,7 @@ TEST_F(QMXRootViewControllerTest, TheLoginSideBarOpensAndClosesWithStyleOne)
 
 TEST_F(QMXRootViewControllerTest, FireworksRunOverTheScreenUntilItIsTouched)
 {
+    kit::test::RecordingSoundScope sound;
     const std::size_t before = root->view()->subviews().size();
     root->fireStar();
     EmitterView* emitter = root->fireworksEmitter();
@@ -96,7 +98,13 @@ TEST_F(QMXRootViewControllerTest, FireworksRunOverTheScreenUntilItIsTouched)
     EXPECT_EQ(emitter->emitterPosition(), QPointF(160, 568));
     EXPECT_EQ(control->frame(), root->view()->bounds());
     EXPECT_EQ(root->view()->subviews().back(), control);  // on top of everything
-    advance(2.2);  // the first rocket has burst
+    advance(0.95);
+    EXPECT_TRUE(sound.sounds().plays().empty());
+    advance(0.1);
+    ASSERT_EQ(sound.sounds().plays().size(), 1u);  // the welcome, once
+    EXPECT_EQ(sound.sounds().plays()[0].name, QStringLiteral("welcomeLanguage"));
+    EXPECT_EQ(sound.sounds().plays()[0].loops, 1);
+    advance(1.15);  // the first rocket has burst
     EXPECT_FALSE(emitter->particles().empty());
     window.layoutIfNeededTree();
     EXPECT_TRUE(qmxtest::Screens::write(window, QStringLiteral("root-fireworks")));
