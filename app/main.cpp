@@ -29,6 +29,7 @@
 #include "kit/host/HostWindow.h"
 #include "kit/host/Snapshot.h"
 #include "kit/media/PulseAudioRouteSource.h"
+#include "kit/media/QtSoundPlayer.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
     if (!refused.isEmpty())
         return 2;
     kit::core::UrlOpener::setShared(std::make_unique<DesktopUrlOpener>());
+    kit::media::SoundPlayer::setShared(std::make_unique<kit::media::QtSoundPlayer>());
     ReachabilityFeed reachability;
     // The signing key on the headset jack, for the process's life: its route
     // from the sound server, the transport over the default sound card.

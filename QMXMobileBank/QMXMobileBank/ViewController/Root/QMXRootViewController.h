@@ -1,6 +1,13 @@
 #pragma once
 
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/DrovaneController.h"
+#include "kit/core/Subscription.h"
+#include "kit/core/WeakPtr.h"
+
+namespace kit::ui {
+class Control;
+class EmitterView;
+}  // namespace kit::ui
 
 // The window's root: the side-bar container with the login panel as the
 // right side bar and the four-tab bar as the content, moved by style 1.
@@ -14,4 +21,20 @@ public:
     QString className() const override { return QStringLiteral("QMXRootViewController"); }
 
     static constexpr unsigned long kTransitionStyle = 1;
+
+    // Fireworks rising from the bottom edge over the whole screen until it is
+    // touched. Nothing in the client starts them.
+    void fireStar();
+    void removefireworksEmitter();
+    // Present only while the fireworks run.
+    kit::ui::EmitterView* fireworksEmitter() const;
+    kit::ui::Control* ccontrol() const;
+
+private:
+    void creatControl();
+    void playBgMusic();
+
+    kit::core::WeakPtr<kit::ui::View> fireworksEmitter_;
+    kit::core::WeakPtr<kit::ui::View> ccontrol_;
+    kit::core::Subscription ccontrolTouch_;
 };

@@ -1,4 +1,5 @@
 #include "tests/kit/ui/UiFixture.h"
+#include "tests/support/Screens.h"
 
 #include "QMXLibrary/Object/QMXTabBarItem.h"
 #include "QMXLibrary/View/QMXTabBar.h"
@@ -63,6 +64,20 @@ TEST_F(QMXRootTabBarViewControllerTest, FourTabsWithTheirTitlesTagsAndColours)
     EXPECT_EQ(tabs->tabBar()->selectedItem(), items[0]);
     EXPECT_EQ(tabs->selectedIndex(), 0u);
     EXPECT_EQ(tabs->lastSelIndex(), 0);
+}
+
+TEST_F(QMXRootTabBarViewControllerTest, TheBarShowsItsIconsAndBackgrounds)
+{
+    const auto& items = tabs->tabBar()->items();
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_FALSE(tabs->tabBar()->bgImg().isNull());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(items[i]->img().isNull());
+        EXPECT_FALSE(items[i]->imgBgH().isNull());
+        EXPECT_EQ(items[i]->imgH().isNull(), i == 2);  // the life tab has no highlighted icon
+    }
+    EXPECT_TRUE(qmxtest::Screens::write(window, QStringLiteral("root-tabs")));
 }
 
 TEST_F(QMXRootTabBarViewControllerTest, ReTappingTheShownTabPopsItToItsRoot)

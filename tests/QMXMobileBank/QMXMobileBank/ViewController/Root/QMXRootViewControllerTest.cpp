@@ -11,8 +11,11 @@
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
+#include "kit/test/RecordingSoundScope.h"
 #include "kit/test/SettingsScope.h"
 #include "kit/test/TouchDriver.h"
+#include "kit/ui/Control.h"
+#include "kit/ui/EmitterView.h"
 #include "kit/ui/Window.h"
 
 #include <QTemporaryDir>
@@ -81,6 +84,39 @@ TEST_F(QMXRootViewControllerTest, TheLoginSideBarOpensAndClosesWithStyleOne)
     touch.tap(QPointF(30, 300));  // the shade over the content left on screen
     advance(0.3);
     EXPECT_FALSE(root->sidebarIsPresenting());
+}
+
+TEST_F(QMXRootViewControllerTest, FireworksRunOverTheScreenUntilItIsTouched)
+{
+    kit::test::RecordingSoundScope sound;
+    const std::size_t before = root->view()->subviews().size();
+    root->fireStar();
+    EmitterView* emitter = root->fireworksEmitter();
+    Control* control = root->ccontrol();
+    ASSERT_NE(emitter, nullptr);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(emitter->emitterPosition(), QPointF(160, 568));
+    EXPECT_EQ(control->frame(), root->view()->bounds());
+    EXPECT_EQ(root->view()->subviews().back(), control);  // on top of everything
+    advance(0.95);
+    EXPECT_TRUE(sound.sounds().plays().empty());
+    advance(0.1);
+    ASSERT_EQ(sound.sounds().plays().size(), 1u);  // the welcome, once
+    EXPECT_EQ(sound.sounds().plays()[0].name, QStringLiteral("welcomeLanguage"));
+    EXPECT_EQ(sound.sounds().plays()[0].loops, 1);
+    advance(1.15);  // the first rocket has burst
+    EXPECT_FALSE(emitter->particles().empty());
+    window.layoutIfNeededTree();
+    EXPECT_TRUE(qmxtest::Screens::write(window, QStringLiteral("root-fireworks")));
+
+    kit::test::TouchDriver touch(window);
+    touch.tap(QPointF(160, 300));
+    advance(0);
+    EXPECT_EQ(root->fireworksEmitter(), nullptr);
+    EXPECT_EQ(root->ccontrol(), nullptr);
+    EXPECT_EQ(root->view()->subviews().size(), before);
+    root->removefireworksEmitter();  // nothing left to remove
+    EXPECT_EQ(root->view()->subviews().size(), before);
 }
 
 }  // namespace
