@@ -115,10 +115,10 @@ void dismissAlert(int& id)
 
 int presentAlert(const QString& title, const QString& message)
 {
-    kit::core::AlertSpec spec;
-    spec.title = title;
-    spec.message = message;
-    return kit::core::AlertPresenter::shared().present(spec, nullptr);
+    kit::core::AlertSpec request;
+    request.title = title;
+    request.message = message;
+    return kit::core::AlertPresenter::shared().present(request, nullptr);
 }
 
 // A message box of one kind: built only when none is up; otherwise the box

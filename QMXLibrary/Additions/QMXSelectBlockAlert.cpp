@@ -1,6 +1,6 @@
 #include "QMXLibrary/Additions/QMXSelectBlockAlert.h"
 
-QMXSelectBlockAlert::QMXSelectBlockAlert(kit::core::AlertSpec spec) : spec_(std::move(spec)) {}
+QMXSelectBlockAlert::QMXSelectBlockAlert(kit::core::AlertSpec alert) : spec_(std::move(alert)) {}
 
 QMXSelectBlockAlert::~QMXSelectBlockAlert() = default;
 

@@ -17,7 +17,7 @@ public:
     QMXSelectBlockAlert(const QMXSelectBlockAlert&) = delete;
     QMXSelectBlockAlert& operator=(const QMXSelectBlockAlert&) = delete;
 
-    const kit::core::AlertSpec& spec() const { return spec_; }
+    const kit::core::AlertSpec& alertSpec() const { return spec_; }
     const SelectBlock& selectBlock() const { return selectBlock_; }
     void setSelectBlock(SelectBlock block) { selectBlock_ = std::move(block); }
 
@@ -28,7 +28,7 @@ public:
     bool isShown() const { return presenterId_ != 0; }
 
 protected:
-    explicit QMXSelectBlockAlert(kit::core::AlertSpec spec);
+    explicit QMXSelectBlockAlert(kit::core::AlertSpec alert);
     // The delegate answer: runs the callback with the index, when one is held.
     void clickedButtonAtIndex(int buttonIndex);
 

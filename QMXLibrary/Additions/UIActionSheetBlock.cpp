@@ -4,11 +4,11 @@ std::shared_ptr<UIActionSheetBlock> UIActionSheetBlock::actionSheetCancleTitle(c
                                                                                const QStringList& otherButtonTitles,
                                                                                SelectBlock select)
 {
-    kit::core::AlertSpec spec;
-    spec.style = kit::core::AlertSpec::Style::ActionSheet;
-    spec.cancelButton = cancelTitle;
-    spec.otherButtons = otherButtonTitles.mid(0, kMaxOtherButtons);
-    std::shared_ptr<UIActionSheetBlock> sheet(new UIActionSheetBlock(std::move(spec)));
+    kit::core::AlertSpec request;
+    request.style = kit::core::AlertSpec::Style::ActionSheet;
+    request.cancelButton = cancelTitle;
+    request.otherButtons = otherButtonTitles.mid(0, kMaxOtherButtons);
+    std::shared_ptr<UIActionSheetBlock> sheet(new UIActionSheetBlock(std::move(request)));
     sheet->setSelectBlock(std::move(select));
     return sheet;
 }

@@ -5,14 +5,14 @@ std::shared_ptr<UIAlertViewBlock> UIAlertViewBlock::alertWithTitle(const QString
                                                                    const QString& cancelButtonTitle,
                                                                    const std::optional<QString>& otherButtonTitles)
 {
-    kit::core::AlertSpec spec;
-    spec.style = kit::core::AlertSpec::Style::Alert;
-    spec.title = title;
-    spec.message = message;
-    spec.cancelButton = cancelButtonTitle;
+    kit::core::AlertSpec request;
+    request.style = kit::core::AlertSpec::Style::Alert;
+    request.title = title;
+    request.message = message;
+    request.cancelButton = cancelButtonTitle;
     if (otherButtonTitles && !otherButtonTitles->isEmpty())
-        spec.otherButtons << *otherButtonTitles;
-    std::shared_ptr<UIAlertViewBlock> alert(new UIAlertViewBlock(std::move(spec)));
+        request.otherButtons << *otherButtonTitles;
+    std::shared_ptr<UIAlertViewBlock> alert(new UIAlertViewBlock(std::move(request)));
     alert->setSelectBlock(std::move(buttonIndex));
     return alert;
 }

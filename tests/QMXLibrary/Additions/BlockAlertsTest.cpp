@@ -48,9 +48,9 @@ TEST_P(SheetIndexTest, SheetKeepsAtMost240TitlesAndTheCancelLast)
 {
     const SheetRow& row = GetParam();
     auto sheet = UIActionSheetBlock::actionSheetCancleTitle(QStringLiteral("取消"), titles(row.titles), record());
-    EXPECT_EQ(sheet->spec().title, QString());
-    EXPECT_EQ(sheet->spec().otherButtons.size(), row.shownOthers);
-    EXPECT_EQ(sheet->spec().cancelButtonIndex(), row.cancelIndex);
+    EXPECT_EQ(sheet->alertSpec().title, QString());
+    EXPECT_EQ(sheet->alertSpec().otherButtons.size(), row.shownOthers);
+    EXPECT_EQ(sheet->alertSpec().cancelButtonIndex(), row.cancelIndex);
     sheet->show();
     sheet.reset();  // the presentation keeps it
     ASSERT_TRUE(scope_.alerts().tap(QStringLiteral("取消")));
@@ -76,7 +76,7 @@ TEST_F(BlockAlertsTest, AlertWithoutOtherTitleHasOnlyCancel)
 {
     auto alert = UIAlertViewBlock::alertWithTitle(QStringLiteral("温馨提示"), QStringLiteral("暂无数据"), record(),
                                                   QStringLiteral("确定"), std::nullopt);
-    EXPECT_EQ(alert->spec().buttonTitles(), QStringList{QStringLiteral("确定")});
+    EXPECT_EQ(alert->alertSpec().buttonTitles(), QStringList{QStringLiteral("确定")});
     alert->show();
     ASSERT_TRUE(scope_.alerts().tap(0));
     EXPECT_EQ(taps_, std::vector<int>{0});

@@ -73,10 +73,10 @@ protected:
         kit::core::Paths::setHome(home.path());
     }
     static QString url(const QString& path) { return "http://127.0.0.1:8080/" + path; }
-    static void settle(QMXImageButton& b)
+    void settle(QMXImageButton& b)
     {
         kit::core::RunLoop::main().runUntil([&] { return !b.isLoading() && !b.isUploading(); }, 120);
-        kit::core::RunLoop::main().runUntil([] { return false; }, 2);  // lets the reveal finish
+        advance(2);  // lets the reveal finish
     }
     std::unique_ptr<QMXImageButton> button()
     {
