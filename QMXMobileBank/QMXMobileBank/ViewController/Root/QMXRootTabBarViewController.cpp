@@ -69,7 +69,7 @@ void QMXRootTabBarViewController::viewDidLoad()
 
 void QMXRootTabBarViewController::initViewControllers()
 {
-    // The menus issue brings the grids; until then each tab is a base screen.
+    // Each tab is a plain base screen until the server menus fill its grid.
     std::vector<std::unique_ptr<ViewController>> stacks;
     for (std::size_t i = 0; i < kTabCount; ++i) {
         auto screen = QMXViewController::create<QMXBaseViewController>();
