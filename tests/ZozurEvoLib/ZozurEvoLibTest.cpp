@@ -439,27 +439,7 @@ TEST_F(Api, SignatureThroughTheWholePathVerifiesWithOpensslCms)
     ASSERT_TRUE(ZozurEvoLib::getCert().has_value());
     const QByteArray message = QByteArrayLiteral("<T><D><M><k>\xe8\xbd\xac\xe8\xb4\xa6</k><v>100.00</v></M></D></T>");
     registerFlow([&](const QString& text, QString* result) {
-        _PUBLIC_INFO_ST info;
-        if (cacheKeyInfo(&info, true, 0, kit::core::Paths::documents()) != 0)
-            return 8;
-        if (verifyPin() != 0)
-            return 3;
-        const QByteArray bytes = text.toUtf8();
-        std::uint8_t sig[QWV_SIGNATURE_CAPACITY];
-        std::uint32_t sigLen = sizeof sig;
-        if (Sign(&info, reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::uint32_t(bytes.size()),
-                 QWV_SIGN_KIND, sig, &sigLen)
-            != 0)
-            return 6;
-        char out[4096];
-        std::uint32_t outLen = sizeof out;
-        if (PKCS7Encode(reinterpret_cast<const std::uint8_t*>(info.cert.constData()), info.certLen, QWV_SIGN_KIND,
-                        reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::uint32_t(bytes.size()), sig,
-                        sigLen, out, &outLen)
-            != 0)
-            return 6;
-        *result = QString::fromLatin1(out, outLen);
-        return 0;
+        return keysteps::signedData(kit::core::Paths::documents(), keysim::test::kPin, text, result);
     });
     int tries = -1;
     const auto signature = ZozurEvoLib::SafeSign(QString::fromUtf8(message), &tries);
