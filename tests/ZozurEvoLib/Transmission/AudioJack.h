@@ -82,5 +82,7 @@ public:
         QWVTransport::setShared(&transport_);
     }
 
+    QWVTransport* keyTransport() { return &transport_; }
+
     double now() const { return kit::core::RunLoop::main().clock().now(); }
 };
