@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZozurEvoLib/MyAlertView.h"
+#include "tests/ZozurEvoLib/ApiFixture.h"
 #include "ZozurEvoLib/QWVExceptionHandler.h"
 #include "ZozurEvoLib/QWVKeyTransport.h"
 #include "ZozurEvoLib/QWVLibraryState.h"
@@ -55,12 +56,11 @@ inline QWVdoSignViewController* runningFlow()
     return dynamic_cast<QWVdoSignViewController*>(QWV_SignController.load());
 }
 
-// The signing flow on a window, against the simulated key behind Key (a
-// test fixture with start(config), sim_ and keyTransport()).
+// The signing flow on a window, through the API against the simulated key
+// behind Key.
 template <class Key>
-class SignFlowOn : public Key {
+class SignFlowOn : public ApiOn<Key> {
 protected:
-    QTemporaryDir home_;
     kit::ui::Window window_;
     WatchedController* root_ = nullptr;
     // What the user does once the dialog is up; empty: nothing (the test ends the flow some other way).
@@ -74,7 +74,6 @@ protected:
     SignFlowOn()
     {
         kit::ui::Application::shared().resetForTesting();
-        kit::core::Paths::setHome(home_.path());
         auto root = std::make_unique<WatchedController>();
         root_ = root.get();
         window_.setRootViewController(std::move(root));
@@ -104,18 +103,8 @@ protected:
 
     ~SignFlowOn() override
     {
-        QWVKeyTransport::reset();
-        QWVExceptionHandler::reset();
-        QWVSignFlow::setMaker(nullptr);
-        isDeviceBusy = 0;
         kit::ui::Application::shared().resetForTesting();
         kit::core::AlertPresenter::setShared(nullptr);
-    }
-
-    void startKey(keysim::KeySimConfig config = keysim::test::standardConfig())
-    {
-        this->start(std::move(config));
-        QWVKeyTransport::setTransport(QWVKeyTransport::Audio, this->keyTransport());
     }
 
     // Types on the shuffled numbers pad, key by key.
@@ -134,16 +123,5 @@ protected:
             type(flow, pin);
             flow.okButton()->sendActionsForControlEvents(kit::ui::ControlEvent::TouchUpInside);
         };
-    }
-
-    QString error() const { return ZozurEvoLib::lastError(); }
-
-    template <typename F>
-    void onCard(F&& fn)
-    {
-        this->sim_->withCard([&](keysim::Card& c) {
-            fn(c.config());
-            return 0;
-        });
     }
 };

@@ -11,6 +11,7 @@
 #include "ZozurEvoLib/baseAPI/QWVSignUi.h"
 #include "kit/core/Paths.h"
 #include "kit/crypto/Base64.h"
+#include "tests/ZozurEvoLib/ApiFixture.h"
 #include "tests/ZozurEvoLib/Transmission/AudioJackFixture.h"
 #include "tests/ZozurEvoLib/Transmission/KeySteps.h"
 #include "tests/ZozurEvoLib/baseAPI/OpensslProgram.h"
@@ -23,42 +24,9 @@
 
 namespace {
 
-class ApiOverAudio : public AudioJackFixture {
+class ApiOverAudio : public ApiOn<AudioJackFixture> {
 protected:
-    QTemporaryDir home_;
-
-    void SetUp() override
-    {
-        kit::core::Paths::setHome(home_.path());
-        QWVErrorCode = 0;
-        isKeyConnect = 0;
-    }
-
-    ~ApiOverAudio() override
-    {
-        QWVKeyTransport::reset();
-        QWVExceptionHandler::reset();
-        QWVSignFlow::setMaker(nullptr);
-        QWVSignUi::setHooks({});
-        isDeviceBusy = 0;
-    }
-
-    void startKey(keysim::KeySimConfig config = keysim::test::standardConfig())
-    {
-        start(std::move(config));
-        QWVKeyTransport::setTransport(QWVKeyTransport::Audio, &transport_);
-    }
-
-    template <typename F>
-    void onCard(F&& fn)
-    {
-        sim_->withCard([&](keysim::Card& c) {
-            fn(c.config());
-            return 0;
-        });
-    }
-
-    QString error() const { return ZozurEvoLib::lastError(); }
+    ~ApiOverAudio() override { QWVSignUi::setHooks({}); }
 
     // Command and batch packets the key took beyond the session key.
     int exchanges() const

@@ -11,6 +11,7 @@
 #include "ZozurEvoLib/baseAPI/p7sign/PKCS7Encode.h"
 #include "kit/core/Paths.h"
 #include "kit/crypto/Base64.h"
+#include "tests/ZozurEvoLib/ApiFixture.h"
 #include "tests/ZozurEvoLib/baseAPI/KeyFixture.h"
 #include "tests/ZozurEvoLib/baseAPI/OpensslProgram.h"
 #include "tools/keysim/Card.h"
@@ -25,42 +26,9 @@
 
 namespace {
 
-// The API against the simulated key, registered as the audio transport.
-class Api : public KeyFixture {
+// The API against the simulated key in memory.
+class Api : public ApiOn<KeyFixture> {
 protected:
-    QTemporaryDir home_;
-
-    void SetUp() override
-    {
-        kit::core::Paths::setHome(home_.path());
-        QWVErrorCode = 0;
-        isKeyConnect = 0;
-    }
-
-    ~Api() override
-    {
-        QWVKeyTransport::reset();
-        QWVExceptionHandler::reset();
-        QWVSignFlow::setMaker(nullptr);
-        isDeviceBusy = 0;
-    }
-
-    void startKey(keysim::KeySimConfig config = keysim::test::standardConfig())
-    {
-        start(std::move(config));
-        QWVKeyTransport::setTransport(QWVKeyTransport::Audio, transport_.get());
-    }
-
-    template <typename F>
-    void onCard(F&& fn)
-    {
-        sim_->withCard([&](keysim::Card& c) {
-            fn(c.config());
-            return 0;
-        });
-    }
-
-    QString error() const { return ZozurEvoLib::lastError(); }
     // Exchanges that went to the key beyond the handshake.
     int exchanges() const { return int(transport_->sent().filter(QRegularExpression("^(batch|command)$")).size()); }
     int verifies() const { return int(commandsStartingWith("00 20").size()); }
