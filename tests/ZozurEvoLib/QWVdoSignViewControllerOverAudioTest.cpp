@@ -40,4 +40,42 @@ TEST_F(SignFlowOverAudio, AWrongPinGivesTheTriesLeft)
     EXPECT_EQ(dialogs_, 1);
 }
 
+TEST_F(SignFlowOverAudio, ALockedPinIsFoundBeforeTheDialog)
+{
+    auto config = keysim::test::standardConfig();
+    config.card.triesLeft = 0;
+    startKey(std::move(config));
+    typeAndConfirm(keysim::test::kPin);
+    int tries = -1;
+    EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
+    EXPECT_EQ(error(), "2");
+    EXPECT_EQ(dialogs_, 0);
+}
+
+// The wait for the user's answer on the key runs over the jack too.
+struct KeyAnswer {
+    const char* name;
+    keysim::Decision::Kind decision;
+    const char* code;
+};
+
+class SignFlowOverAudioAnswer : public SignFlowOverAudio, public ::testing::WithParamInterface<KeyAnswer> {};
+
+TEST_P(SignFlowOverAudioAnswer, TheUsersAnswerOnTheKeyGivesItsCode)
+{
+    auto config = keysim::test::standardConfig();
+    config.card.decisions.push_back({GetParam().decision, 0, 0});
+    startKey(std::move(config));
+    typeAndConfirm(keysim::test::kPin);
+    int tries = -1;
+    EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
+    EXPECT_EQ(error(), GetParam().code);
+    EXPECT_EQ(confirms_, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SignFlowOverAudioAnswer,
+                         ::testing::Values(KeyAnswer{"cancel", keysim::Decision::Kind::Cancel, "7"},
+                                           KeyAnswer{"no_answer", keysim::Decision::Kind::TimeOut, "4"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
