@@ -2,6 +2,7 @@
 
 #include "kit/core/RunLoop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,19 @@ std::atomic<std::thread::id> g_main{std::this_thread::get_id()};
 std::mutex g_wakeMutex;
 std::condition_variable g_wake;
 bool g_pending = false;
+
+std::mutex g_timeMutex;
+std::function<bool()> g_waitingForTime;
+
+bool workerWaitsForTime()
+{
+    std::function<bool()> waiting;
+    {
+        std::lock_guard lock(g_timeMutex);
+        waiting = g_waitingForTime;
+    }
+    return waiting && waiting();
+}
 
 void wakeMain()
 {
@@ -66,8 +80,18 @@ void QWVCallDelegate::runMainUntil(const std::function<bool()>& done)
         loop.runUntil(done, 0);
         if (done())
             break;
+        if (const double next = loop.nextDueTime(); next >= 0 && workerWaitsForTime()) {
+            loop.runUntil(done, std::max(0.0, next - loop.clock().now()));
+            continue;
+        }
         std::unique_lock lock(g_wakeMutex);
         g_wake.wait_for(lock, std::chrono::milliseconds(1), [] { return g_pending; });
         g_pending = false;
     }
+}
+
+void QWVCallDelegate::setTimeMovesWhile(std::function<bool()> waitingForTime)
+{
+    std::lock_guard lock(g_timeMutex);
+    g_waitingForTime = std::move(waitingForTime);
 }

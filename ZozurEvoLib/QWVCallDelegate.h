@@ -12,4 +12,8 @@ public:
     static void performOnMainAndWait(const std::function<void()>& work);
     // Turns the main run loop until `done` holds; every hand-over wakes it.
     static void runMainUntil(const std::function<bool()>& done);
+    // On the manual clock time stands still while a worker runs, unless this
+    // says the worker waits for time only (a transport paced by the loop's
+    // timers): then the clock moves to the loop's next timer. Tests.
+    static void setTimeMovesWhile(std::function<bool()> waitingForTime);
 };

@@ -11,6 +11,7 @@
 #include "ZozurEvoLib/baseAPI/p7sign/PKCS7Encode.h"
 #include "kit/core/Paths.h"
 #include "kit/crypto/Base64.h"
+#include "tests/ZozurEvoLib/ApiFixture.h"
 #include "tests/ZozurEvoLib/baseAPI/KeyFixture.h"
 #include "tests/ZozurEvoLib/baseAPI/OpensslProgram.h"
 #include "tools/keysim/Card.h"
@@ -25,42 +26,9 @@
 
 namespace {
 
-// The API against the simulated key, registered as the audio transport.
-class Api : public KeyFixture {
+// The API against the simulated key in memory.
+class Api : public ApiOn<KeyFixture> {
 protected:
-    QTemporaryDir home_;
-
-    void SetUp() override
-    {
-        kit::core::Paths::setHome(home_.path());
-        QWVErrorCode = 0;
-        isKeyConnect = 0;
-    }
-
-    ~Api() override
-    {
-        QWVKeyTransport::reset();
-        QWVExceptionHandler::reset();
-        QWVSignFlow::setMaker(nullptr);
-        isDeviceBusy = 0;
-    }
-
-    void startKey(keysim::KeySimConfig config = keysim::test::standardConfig())
-    {
-        start(std::move(config));
-        QWVKeyTransport::setTransport(QWVKeyTransport::Audio, transport_.get());
-    }
-
-    template <typename F>
-    void onCard(F&& fn)
-    {
-        sim_->withCard([&](keysim::Card& c) {
-            fn(c.config());
-            return 0;
-        });
-    }
-
-    QString error() const { return ZozurEvoLib::lastError(); }
     // Exchanges that went to the key beyond the handshake.
     int exchanges() const { return int(transport_->sent().filter(QRegularExpression("^(batch|command)$")).size()); }
     int verifies() const { return int(commandsStartingWith("00 20").size()); }
@@ -439,27 +407,7 @@ TEST_F(Api, SignatureThroughTheWholePathVerifiesWithOpensslCms)
     ASSERT_TRUE(ZozurEvoLib::getCert().has_value());
     const QByteArray message = QByteArrayLiteral("<T><D><M><k>\xe8\xbd\xac\xe8\xb4\xa6</k><v>100.00</v></M></D></T>");
     registerFlow([&](const QString& text, QString* result) {
-        _PUBLIC_INFO_ST info;
-        if (cacheKeyInfo(&info, true, 0, kit::core::Paths::documents()) != 0)
-            return 8;
-        if (verifyPin() != 0)
-            return 3;
-        const QByteArray bytes = text.toUtf8();
-        std::uint8_t sig[QWV_SIGNATURE_CAPACITY];
-        std::uint32_t sigLen = sizeof sig;
-        if (Sign(&info, reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::uint32_t(bytes.size()),
-                 QWV_SIGN_KIND, sig, &sigLen)
-            != 0)
-            return 6;
-        char out[4096];
-        std::uint32_t outLen = sizeof out;
-        if (PKCS7Encode(reinterpret_cast<const std::uint8_t*>(info.cert.constData()), info.certLen, QWV_SIGN_KIND,
-                        reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::uint32_t(bytes.size()), sig,
-                        sigLen, out, &outLen)
-            != 0)
-            return 6;
-        *result = QString::fromLatin1(out, outLen);
-        return 0;
+        return keysteps::signedData(kit::core::Paths::documents(), keysim::test::kPin, text, result);
     });
     int tries = -1;
     const auto signature = ZozurEvoLib::SafeSign(QString::fromUtf8(message), &tries);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZozurEvoLib/QWVCallDelegate.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/QWVAudioManager.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/QWVAudioSession.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVAudioTransport.h"
@@ -37,10 +38,14 @@ public:
         QWVAudioManager::setLoopThread(std::this_thread::get_id());
         // Settle pauses do not wait on the wall clock here.
         QWVAudioSession::setPause([](double) {});
+        // A command run by the API's worker moves test time only while the
+        // audio waits for the next buffer.
+        QWVCallDelegate::setTimeMovesWhile([] { return QWVAudioManager::isSettled(); });
     }
 
     ~AudioJack()
     {
+        QWVCallDelegate::setTimeMovesWhile({});
         QWVTransport::setShared(nullptr);
         QWVAudioSession::releaseAduioSession();
         QWVAudioSession::setPortFactory({});
@@ -76,6 +81,8 @@ public:
         monitor::theMonitor().startMonitor();
         QWVTransport::setShared(&transport_);
     }
+
+    QWVTransport* keyTransport() { return &transport_; }
 
     double now() const { return kit::core::RunLoop::main().clock().now(); }
 };

@@ -3,14 +3,17 @@
 // The card commands of a signing, in the order the signing flow runs them,
 // for tests and benchmarks that drive them over a transport.
 
+#include "ZozurEvoLib/baseAPI/QWVKeyCache.h"
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
 #include "ZozurEvoLib/baseAPI/QWVPinCommand.h"
 #include "ZozurEvoLib/baseAPI/QWVPublicInfo.h"
 #include "ZozurEvoLib/baseAPI/QWVSignCommand.h"
+#include "ZozurEvoLib/baseAPI/p7sign/PKCS7Encode.h"
 
 #include "tests/ZozurEvoLib/baseAPI/SignatureCheck.h"
 
 #include <QByteArray>
+#include <QString>
 
 namespace keysteps {
 
@@ -47,6 +50,31 @@ inline std::uint32_t sign(const _PUBLIC_INFO_ST& info, const QByteArray& message
                                  std::uint32_t(message.size()), QWV_SIGN_KIND, out, &len);
     signature = r == 0 ? QByteArray(reinterpret_cast<const char*>(out), len) : QByteArray();
     return r;
+}
+
+// The signing controller's steps over the cache in folder: key information,
+// PIN, signature, SignedData in Base64 into result. 0, or the flow's code
+// for the step that failed (8, 3, 6).
+inline int signedData(const QString& folder, const QByteArray& pin, const QString& text, QString* result)
+{
+    _PUBLIC_INFO_ST info;
+    if (cacheKeyInfo(&info, true, 0, folder) != 0)
+        return 8;
+    if (verifyPin(pin) != 0)
+        return 3;
+    const QByteArray bytes = text.toUtf8();
+    QByteArray sig;
+    if (sign(info, bytes, sig) != 0)
+        return 6;
+    char out[4096];
+    std::uint32_t outLen = sizeof out;
+    if (PKCS7Encode(reinterpret_cast<const std::uint8_t*>(info.cert.constData()), info.certLen, QWV_SIGN_KIND,
+                    reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::uint32_t(bytes.size()),
+                    reinterpret_cast<const std::uint8_t*>(sig.constData()), std::uint32_t(sig.size()), out, &outLen)
+        != 0)
+        return 6;
+    *result = QString::fromLatin1(out, outLen);
+    return 0;
 }
 
 // openssl's own check of a signature against the certificate.

@@ -54,6 +54,8 @@ protected:
         QWVTransport::setShared(transport_.get());
     }
 
+    QWVTransport* keyTransport() { return transport_.get(); }
+
     ScriptedKey& scripted()
     {
         QWVTransport::setShared(nullptr);
