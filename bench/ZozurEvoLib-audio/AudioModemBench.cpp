@@ -5,7 +5,7 @@
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/AudioModemDecoderChain.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/AudioModemEncoder.h"
 
-#include "tests/ZozurEvoLib/Audio/TestSignals.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/Audio/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 //   after each command, the pauses between button polls);
 // - the receive path's processor time per second of audio while listening.
 
-#include "tests/ZozurEvoLib/Transmission/AudioJack.h"
-#include "tests/ZozurEvoLib/Transmission/KeySteps.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/AudioJack.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/KeySteps.h"
 
 #include <benchmark/benchmark.h>
 

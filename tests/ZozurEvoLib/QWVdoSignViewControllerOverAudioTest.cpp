@@ -3,7 +3,7 @@
 
 #include "kit/crypto/Base64.h"
 #include "tests/ZozurEvoLib/SignFlowFixture.h"
-#include "tests/ZozurEvoLib/Transmission/AudioJackFixture.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/AudioJackFixture.h"
 #include "tests/ZozurEvoLib/baseAPI/OpensslProgram.h"
 
 namespace {

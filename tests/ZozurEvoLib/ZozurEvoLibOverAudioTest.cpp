@@ -12,8 +12,8 @@
 #include "kit/core/Paths.h"
 #include "kit/crypto/Base64.h"
 #include "tests/ZozurEvoLib/ApiFixture.h"
-#include "tests/ZozurEvoLib/Transmission/AudioJackFixture.h"
-#include "tests/ZozurEvoLib/Transmission/KeySteps.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/AudioJackFixture.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/KeySteps.h"
 #include "tests/ZozurEvoLib/baseAPI/OpensslProgram.h"
 #include "tools/keysim/Card.h"
 

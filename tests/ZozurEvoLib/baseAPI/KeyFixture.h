@@ -12,7 +12,7 @@
 #include "tests/ZozurEvoLib/baseAPI/KeySimTransport.h"
 #include "tests/ZozurEvoLib/baseAPI/ScriptedKey.h"
 #include "tests/tools/keysim/TestKeys.h"
-#include "tests/ZozurEvoLib/Transmission/KeySteps.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/KeySteps.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "ZozurEvoLib/baseAPI/QWVKeyInfo.h"
 #include "ZozurEvoLib/baseAPI/QWVPinCommand.h"
 #include "ZozurEvoLib/baseAPI/QWVSignCommand.h"
-#include "tests/ZozurEvoLib/Transmission/KeySteps.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/KeySteps.h"
 #include "tests/ZozurEvoLib/baseAPI/KeyFixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "kit/core/Settings.h"
 #include "kit/test/ScriptedAudioRoute.h"
 #include "kit/test/SettingsScope.h"
-#include "tests/ZozurEvoLib/Transmission/KeySteps.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/KeySteps.h"
 #include "tests/e2e/keysim/ProcessAudioPort.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tests/ZozurEvoLib/Bluetooth/KeySimCcidLink.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/Bluetooth/KeySimCcidLink.h"
 
 KeySimCcidLink::KeySimCcidLink(kit::test::FakeByteStreamDevice& device, keysim::CcidFront& front)
     : device_(device), front_(front)

@@ -4,7 +4,7 @@
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/QWVAudioSessionCode.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/QWVPrivateProtocol.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransportCode.h"
-#include "tests/ZozurEvoLib/Transmission/AudioJackFixture.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/AudioJackFixture.h"
 
 #include <cstring>
 

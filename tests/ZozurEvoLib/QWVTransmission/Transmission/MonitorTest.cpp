@@ -5,7 +5,7 @@
 #include "ZozurEvoLib/QWVTransmission/Transmission/monitor.h"
 #include "kit/test/ManualClockScope.h"
 #include "kit/test/ScriptedAudioRoute.h"
-#include "tests/ZozurEvoLib/Transmission/monitorTestApi.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/monitorTestApi.h"
 
 #include <gtest/gtest.h>
 

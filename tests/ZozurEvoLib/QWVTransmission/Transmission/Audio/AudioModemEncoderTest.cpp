@@ -1,6 +1,6 @@
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/AudioModemEncoder.h"
 
-#include "tests/ZozurEvoLib/Audio/DecoderFeed.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/Audio/DecoderFeed.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/AudioModemDecoderChain.h"
 
-#include "tests/ZozurEvoLib/Audio/DecoderFeed.h"
-#include "tests/ZozurEvoLib/Audio/TestSignals.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/Audio/DecoderFeed.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/Audio/TestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ZozurEvoLib/QWVTransmission/Transmission/Bluetooth/CCIDTransmission.h"
-#include "tests/ZozurEvoLib/Bluetooth/BluetoothFixture.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/Bluetooth/BluetoothFixture.h"
 #include "tools/keysim/CcidFront.h"
 
 #include <memory>

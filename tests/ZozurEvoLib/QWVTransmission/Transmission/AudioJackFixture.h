@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/ZozurEvoLib/Transmission/AudioJack.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/AudioJack.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "kit/test/FakeByteStreamDevice.h"
 #include "kit/test/ManualClockScope.h"
 #include "kit/test/SettingsScope.h"
-#include "tests/ZozurEvoLib/Bluetooth/KeySimCcidLink.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/Bluetooth/KeySimCcidLink.h"
 #include "tests/ZozurEvoLib/baseAPI/SignatureCheck.h"
 #include "tests/tools/keysim/TestKeys.h"
 #include "tools/keysim/CcidFront.h"

@@ -1,6 +1,6 @@
 #include "ZozurEvoLib/QWVTransmission/Transmission/Bluetooth/BTDevice.h"
 #include "kit/core/NotificationCenter.h"
-#include "tests/ZozurEvoLib/Bluetooth/BluetoothFixture.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/Bluetooth/BluetoothFixture.h"
 
 #include <memory>
 

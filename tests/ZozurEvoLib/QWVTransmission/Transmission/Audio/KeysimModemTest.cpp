@@ -3,7 +3,7 @@
 // the client are heard by the key.
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/AudioCrossingDecoder.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/AudioModemEncoder.h"
-#include "tests/ZozurEvoLib/Audio/DecoderFeed.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/Audio/DecoderFeed.h"
 #include "tools/keysim/AnswerModulator.h"
 #include "tools/keysim/CommandDemodulator.h"
 

@@ -10,8 +10,8 @@
 #include "ZozurEvoLib/baseAPI/QWVSignCommand.h"
 #include "ZozurEvoLib/baseAPI/QWVSignUi.h"
 #include "kit/core/LogSink.h"
-#include "tests/ZozurEvoLib/Transmission/AudioJackFixture.h"
-#include "tests/ZozurEvoLib/Transmission/KeySteps.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/AudioJackFixture.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/KeySteps.h"
 
 namespace {
 

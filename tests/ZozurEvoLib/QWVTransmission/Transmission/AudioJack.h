@@ -7,7 +7,7 @@
 #include "kit/core/Settings.h"
 #include "kit/test/ManualClockScope.h"
 #include "kit/test/SettingsScope.h"
-#include "tests/ZozurEvoLib/Transmission/monitorTestApi.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/monitorTestApi.h"
 #include "tests/support/PcmPipeAudioPort.h"
 #include "tests/tools/keysim/TestKeys.h"
 #include "tools/keysim/KeyDevice.h"
