@@ -17,6 +17,8 @@ std::optional<ClientOptions> ClientOptions::parse(const QStringList& arguments, 
             o.home = *v;
         else if (arg == "--snapshot" && (v = value()))
             o.snapshot = *v;
+        else if (arg == "--camera-frames" && (v = value()))
+            o.cameraFrames = *v;
         else if (arg == "--snapshot-after" && (v = value()) && v->toDouble() > 0)
             o.snapshotAfter = v->toDouble();
         else {

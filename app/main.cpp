@@ -29,10 +29,13 @@
 #include "kit/host/HostWindow.h"
 #include "kit/host/Snapshot.h"
 #include "kit/media/PulseAudioRouteSource.h"
+#include "kit/media/ImageFrameSource.h"
+#include "kit/media/QtFrameSource.h"
 #include "kit/media/QtSoundPlayer.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -46,6 +49,22 @@ class DesktopUrlOpener final : public kit::core::UrlOpener {
 public:
     bool open(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
 };
+
+// The default video input, or, for the demo, the pictures of a folder filmed
+// one after another.
+void installCamera(const QString& framesFolder)
+{
+    if (framesFolder.isEmpty()) {
+        kit::media::QtFrameSource::install();
+        return;
+    }
+    QStringList paths;
+    const QDir dir(framesFolder);
+    for (const QString& name : dir.entryList({"*.png", "*.jpg", "*.jpeg"}, QDir::Files, QDir::Name))
+        paths << dir.filePath(name);
+    kit::media::FrameSource::setFactory(
+        [paths]() -> std::unique_ptr<kit::media::FrameSource> { return kit::media::ImageFrameSource::fromFiles(paths); });
+}
 
 }  // namespace
 
@@ -78,6 +97,7 @@ int main(int argc, char** argv)
         return 2;
     kit::core::UrlOpener::setShared(std::make_unique<DesktopUrlOpener>());
     kit::media::SoundPlayer::setShared(std::make_unique<kit::media::QtSoundPlayer>());
+    installCamera(options->cameraFrames);
     ReachabilityFeed reachability;
     // The signing key on the headset jack, for the process's life: its route
     // from the sound server, the transport over the default sound card.
