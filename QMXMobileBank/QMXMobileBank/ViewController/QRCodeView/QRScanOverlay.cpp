@@ -36,6 +36,8 @@ Label* addWhiteLabel(View& parent, const QRectF& frame, const QString& text, boo
     auto label = std::make_unique<Label>(frame);
     label->setText(text);
     label->setTextColor(Qt::white);
+    // Small enough that the hint and the button names keep every character.
+    label->setFont(kit::ui::systemFont(centred ? 12 : 16));
     label->setBackgroundColor(Qt::transparent);
     if (centred)
         label->setTextAlignment(kit::ui::TextAlignment::Center);
