@@ -61,18 +61,10 @@ bool QRCaptureReceiptViewController::popsOnTag(int tag) const
 
 void QRCaptureReceiptViewController::cameraDidRead(const std::optional<QString>& text)
 {
-    if (!text) {
-        refuseAsInvalid();
-        return;
-    }
-    openPage(QRReceiptScanViewController::collectFormPath(*text));
+    QRReceiptScanViewController::openCollectForm(*this, text);
 }
 
 void QRCaptureReceiptViewController::albumDidRead(const QImage& picture, const std::optional<QString>& text)
 {
-    if (picture.isNull() || !text) {
-        refuseAsInvalid();
-        return;
-    }
-    openPage(QRReceiptScanViewController::collectFormPath(*text));
+    QRReceiptScanViewController::openCollectForm(*this, picture.isNull() ? std::nullopt : text);
 }

@@ -52,18 +52,18 @@ void QRReceiptScanViewController::readFailed()
 
 void QRReceiptScanViewController::cameraDidRead(const std::optional<QString>& text)
 {
-    if (!text) {
-        refuseAsInvalid();
-        return;
-    }
-    openPage(collectFormPath(*text));
+    openCollectForm(*this, text);
 }
 
-void QRReceiptScanViewController::albumDidRead(const QImage& picture, const std::optional<QString>& text)
+void QRReceiptScanViewController::didRead(const QString& text)
 {
-    if (picture.isNull() || !text) {
-        refuseAsInvalid();
-        return;
-    }
-    openPage(collectFormPath(*text));
+    openCollectForm(*this, text);
+}
+
+void QRReceiptScanViewController::openCollectForm(QRScanBaseViewController& scanner, const std::optional<QString>& text)
+{
+    if (text)
+        scanner.openPage(collectFormPath(*text));
+    else
+        scanner.refuseAsInvalid();
 }

@@ -17,9 +17,12 @@ public:
     // Button 0 of an action sheet on this screen opens the album.
     void actionSheetClicked(int buttonIndex);
 
+    // The collect form for a read text; "无效" and pop when the code held no text.
+    static void openCollectForm(QRScanBaseViewController& scanner, const std::optional<QString>& text);
+
 protected:
-    void albumDidRead(const QImage& picture, const std::optional<QString>& text) override;
     void cameraDidRead(const std::optional<QString>& text) override;
+    void didRead(const QString& text) override;
     bool popsOnTag(int tag) const override;
     void readFailed() override;
 };

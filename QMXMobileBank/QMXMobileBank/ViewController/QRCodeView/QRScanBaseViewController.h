@@ -72,6 +72,13 @@ public:
     // Whether a read of the camera is still awaited in this appearance.
     bool awaitingRead() const { return armed_; }
 
+    // Pops this screen when it is on top of its stack.
+    void popScreen(bool animated);
+    // "温馨提示" / "无效", then pop, animated.
+    void refuseAsInvalid();
+    // Through the opener; nothing opens without one.
+    void openPage(const QString& path) const;
+
 protected:
     // A code seen by the camera: its text, or none when its data are no text.
     // The camera has stopped; no further read comes in this appearance.
@@ -82,12 +89,6 @@ protected:
     // The tags whose button 0 pops the screen, the camera alert's among them.
     virtual bool popsOnTag(int tag) const { return tag == traits_.cameraAlertTag; }
 
-    // Pops this screen when it is on top of its stack.
-    void popScreen(bool animated);
-    // "温馨提示" / "无效", then pop, animated.
-    void refuseAsInvalid();
-    void openPage(const QString& path) const;
-    const PageOpener& pageOpener() const { return pageOpener_; }
     void showCameraAlert();
 
 private:

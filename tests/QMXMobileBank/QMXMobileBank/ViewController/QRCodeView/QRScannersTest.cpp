@@ -516,6 +516,18 @@ TEST_F(QRScannersTest, TheZBarReceiptScannerOpensTheFormFromTheAlbum)
     EXPECT_EQ(opened, std::vector<QString>{"/page/trans/qrcode/collect/form.html?content=RC%20002"});
 }
 
+TEST_F(QRScannersTest, TheZBarReceiptScannerReportsAnAlbumPictureWithoutCode)
+{
+    frames = {blank()};
+    auto* screen = push(QMXViewController::create<QRReceiptScanViewController>());
+    pickFromAlbum(screen, blank());
+    ASSERT_NE(shown().top(), nullptr);
+    EXPECT_EQ(shown().top()->alert.title, QStringLiteral("提示"));
+    EXPECT_EQ(shown().top()->alert.message, QStringLiteral("未能识别此二维码。"));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(onTop(screen));
+}
+
 TEST_F(QRScannersTest, TheReceiptScannersSheetOpensTheAlbumOnItsFirstButton)
 {
     frames = {blank()};
