@@ -173,6 +173,33 @@ INSTANTIATE_TEST_SUITE_P(
                       OverlayRow{"capture_receipt_other", QRScanOverlay::Row::CaptureReceipt, false, 416, 174, 228, 60, 228}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(OverlayScreensTest, TheSmallScreensOverlayIsWrittenToTheScreensFolder)
+{
+    kit::test::ManualClockScope clock;
+    kit::test::DeviceProfileScope profile(kit::core::DeviceProfile::iPhone4());
+    kit::host::QtTextMetrics::install();
+    kit::ui::View screen(QRectF(0, 0, 320, 480));
+    screen.setBackgroundColor(QColor(60, 64, 70));
+    QRScanOverlay overlay(QRScanOverlay::Row::PayScan, 1);
+    overlay.initReaderView(screen, 64, [] {}, [] {});
+    EXPECT_TRUE(qmxtest::Screens::write(screen, QStringLiteral("qr_pay_scan_overlay_320x480")));
+    kit::ui::TextMetrics::setShared(nullptr);
+}
+
+TEST_F(QRScannersTest, TheOverlaysButtonsWorkTheTorchAndTheAlbum)
+{
+    torch = true;
+    frames = {blank()};
+    QRCaptureScanViewController* screen = openPageScanner();
+    screen->overlay().flashButton()->sendActionsForControlEvents(kit::ui::ControlEvent::TouchUpInside);
+    EXPECT_TRUE(lastSource->torchOn());
+    screen->overlay().albumButton()->sendActionsForControlEvents(kit::ui::ControlEvent::TouchUpInside);
+    advance(1);
+    EXPECT_NE(screen->photoPicker(), nullptr);
+    EXPECT_FALSE(lastSource->isRunning());
+    EXPECT_FALSE(lastSource->torchOn()) << "the torch goes out with the camera";
+}
+
 TEST_F(QRScannersTest, TheLineSweepsBetweenItsTurnsAndStopsAfterItsMove)
 {
     QRScanOverlay overlay(QRScanOverlay::Row::CaptureScan, 0);
