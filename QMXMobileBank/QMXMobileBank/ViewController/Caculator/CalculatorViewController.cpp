@@ -49,7 +49,7 @@ void CalculatorViewController::viewDidLoad()
     arrSection_ = {QStringLiteral("存款试算器"), QStringLiteral("贷款试算器"), QStringLiteral("外币兑换试算器"),
                    QStringLiteral("其他试算器")};
     table_->setDataSource(this);
-    table_->setDelegate(this);
+    table_->setTableDelegate(this);
     table_->reloadData();
 }
 
