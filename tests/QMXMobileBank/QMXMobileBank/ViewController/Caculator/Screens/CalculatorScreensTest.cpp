@@ -290,6 +290,8 @@ TEST_F(CalculatorScreensTest, TheLumpSumDepositTakesItsTermFromTheSheet)
     EXPECT_EQ(work->title(), QStringLiteral("整存整取"));
     auto* deposit = dynamic_cast<DepositAndWithdrawInLumpSumView*>(work->aInputView()->viewOfInput());
     ASSERT_NE(deposit, nullptr);
+    // The three months' rate of the rates the hub fetched (the bank's row 6).
+    EXPECT_EQ(deposit->field(LumpSumDepositField::YearRate)->text(), QStringLiteral("1.10"));
     kit::test::TouchDriver touch(window);
     touch.tap(*deposit->deadLineButton());
     const auto* sheet = recording->alerts().top();
@@ -299,6 +301,7 @@ TEST_F(CalculatorScreensTest, TheLumpSumDepositTakesItsTermFromTheSheet)
     ASSERT_TRUE(recording->alerts().tap(QStringLiteral("五年")));
     EXPECT_EQ(deposit->model().depositTerm(), 60);
     EXPECT_EQ(deposit->field(LumpSumDepositField::DepositDeadLine)->text(), QStringLiteral("五年"));
+    EXPECT_EQ(deposit->field(LumpSumDepositField::YearRate)->text(), QStringLiteral("2.75"));
 }
 
 TEST_F(CalculatorScreensTest, TheNoticeDepositSwitchesNoticeAndTakesThePickUpDate)
