@@ -64,6 +64,7 @@ protected:
     Window window{QRectF(0, 0, 320, 568)};
     kit::test::TouchDriver touch{window};
     QMXNavigationController* nav = nullptr;
+    CalculatorViewController* hub = nullptr;
 
     FinanceToolsTest()
     {
@@ -165,6 +166,15 @@ protected:
         tap(*cell);
         return shown<ZORVCalcWorkViewController>();
     }
+    // The hub past its disclaimer, then one of its rows.
+    ZORVCalcWorkViewController* openCalculator(IndexPath ip)
+    {
+        hub = openHub();
+        if (!hub)
+            return nullptr;
+        answer(QStringLiteral("我知道了"));
+        return chooseRow(*hub, ip);
+    }
     template <class T>
     static T* calculatorOf(ZORVCalcWorkViewController& work)
     {
@@ -174,7 +184,7 @@ protected:
 
 TEST_F(FinanceToolsTest, TheHubShowsTheDisclaimerAndEveryRowOpensItsCalculator)
 {
-    CalculatorViewController* hub = openHub();
+    hub = openHub();
     ASSERT_NE(hub, nullptr);
     AlertView* disclaimer = alert();
     ASSERT_NE(disclaimer, nullptr);
@@ -257,10 +267,7 @@ TEST_F(FinanceToolsTest, TheHubShowsTheDisclaimerAndEveryRowOpensItsCalculator)
 
 TEST_F(FinanceToolsTest, DateFieldsOpenTheCalendar)
 {
-    CalculatorViewController* hub = openHub();
-    ASSERT_NE(hub, nullptr);
-    answer(QStringLiteral("我知道了"));
-    ZORVCalcWorkViewController* work = chooseRow(*hub, {0, 2});
+    ZORVCalcWorkViewController* work = openCalculator({0, 2});
     ASSERT_NE(work, nullptr);
     auto* v = calculatorOf<NoticeLoans>(*work);
     ASSERT_NE(v, nullptr);
@@ -285,10 +292,7 @@ TEST_F(FinanceToolsTest, DateFieldsOpenTheCalendar)
 
 TEST_F(FinanceToolsTest, TheExchangeRowOpensTheConverterWithTheBanksRates)
 {
-    CalculatorViewController* hub = openHub();
-    ASSERT_NE(hub, nullptr);
-    answer(QStringLiteral("我知道了"));
-    ZORVCalcWorkViewController* work = chooseRow(*hub, {2, 0});
+    ZORVCalcWorkViewController* work = openCalculator({2, 0});
     ASSERT_NE(work, nullptr);
     EXPECT_EQ(work->title(), QStringLiteral("外币兑换"));
     ASSERT_EQ(work->dataForeign().size(), 5);

@@ -96,14 +96,9 @@ int CalculatorViewController::numberOfRows(TableView&, int section)
 
 std::unique_ptr<TableViewCell> CalculatorViewController::cellForRow(TableView& table, IndexPath ip)
 {
-    std::unique_ptr<TableViewCell> reused = table.dequeueReusableCell(CalculatorCell::kIdentifier);
-    std::unique_ptr<CalculatorCell> cell;
-    if (auto* c = dynamic_cast<CalculatorCell*>(reused.get())) {
-        reused.release();
-        cell.reset(c);
-    } else {
+    auto cell = table.dequeueReusableCellOf<CalculatorCell>(CalculatorCell::kIdentifier);
+    if (!cell)
         cell = std::make_unique<CalculatorCell>(QRectF(0, 0, table.bounds().width(), kRowHeight));
-    }
     cell->lbOfTitle()->setText(rowTitle(ip));
     cell->roundCorners(roundedCorners(ip));
     return cell;

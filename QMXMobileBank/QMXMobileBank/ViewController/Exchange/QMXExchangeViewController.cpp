@@ -125,14 +125,9 @@ std::unique_ptr<View> QMXExchangeViewController::viewForHeader(TableView& table,
 
 std::unique_ptr<TableViewCell> QMXExchangeViewController::cellForRow(TableView& table, IndexPath ip)
 {
-    std::unique_ptr<TableViewCell> reused = table.dequeueReusableCell(QMXExchangeCell::kIdentifier);
-    std::unique_ptr<QMXExchangeCell> cell;
-    if (auto* c = dynamic_cast<QMXExchangeCell*>(reused.get())) {
-        reused.release();
-        cell.reset(c);
-    } else {
+    auto cell = table.dequeueReusableCellOf<QMXExchangeCell>(QMXExchangeCell::kIdentifier);
+    if (!cell)
         cell = std::make_unique<QMXExchangeCell>(table.bounds().width());
-    }
     if (ip.section >= 0 && ip.section < rowCount())
         cell->show(requestOfLists_->arrayOfDatas()->at(ip.section).value<QMXExchangeDO>());
     return cell;

@@ -118,14 +118,9 @@ void RateQueryViewController::initTableview()
 
 std::unique_ptr<TableViewCell> RateQueryViewController::cellForRow(TableView& table, IndexPath ip)
 {
-    std::unique_ptr<TableViewCell> reused = table.dequeueReusableCell(RateTableViewCell::kIdentifier);
-    std::unique_ptr<RateTableViewCell> cell;
-    if (auto* c = dynamic_cast<RateTableViewCell*>(reused.get())) {
-        reused.release();
-        cell.reset(c);
-    } else {
+    auto cell = table.dequeueReusableCellOf<RateTableViewCell>(RateTableViewCell::kIdentifier);
+    if (!cell)
         cell = std::make_unique<RateTableViewCell>();
-    }
     if (ip.row < 0 || ip.row >= static_cast<int>(arrOfRate_.size()))
         return cell;
     const RateQueryDO& row = arrOfRate_[static_cast<std::size_t>(ip.row)];
