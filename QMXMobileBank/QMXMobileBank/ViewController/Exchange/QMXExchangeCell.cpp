@@ -57,17 +57,18 @@ QMXExchangeCell::~QMXExchangeCell() = default;
 
 void QMXExchangeCell::show(const QMXExchangeDO& row)
 {
-    lbType_->setText(row.hbName + QStringLiteral("/") + row.ExchangehbName);
-    lbUnitl_->setText(QStringLiteral("单位(%1)").arg(row.dwUnit));
-    lbMidPrice_->setText(row.zhjPrice);
-    lbCashBuyPrice_->setText(row.chmrPrice);
-    lbBuyPrice_->setText(row.mrPrice);
-    lbSellPrice_->setText(row.chmchPrice);
+    lbType_->setText(row.hbName() + QStringLiteral("/") + row.ExchangehbName());
+    lbUnitl_->setText(QStringLiteral("单位(%1)").arg(row.dwUnit()));
+    lbMidPrice_->setText(row.zhjPrice());
+    lbCashBuyPrice_->setText(row.chmrPrice());
+    lbBuyPrice_->setText(row.mrPrice());
+    lbSellPrice_->setText(row.chmchPrice());
     // Only names of the application's own images: a server text naming a
     // path is no image of ours.
-    const bool plainName = !row.flagImg.isEmpty() && !row.flagImg.contains(u'/') && !row.flagImg.contains(u'\\');
-    Image flag = plainName ? Image::named(row.flagImg + QStringLiteral(".png")) : Image();
-    flagName_ = plainName && !flag.isNull() ? row.flagImg + QStringLiteral(".png") : QStringLiteral("unknown.png");
+    const QString& code = row.flagImg();
+    const bool plainName = !code.isEmpty() && !code.contains(u'/') && !code.contains(u'\\');
+    Image flag = plainName ? Image::named(code + QStringLiteral(".png")) : Image();
+    flagName_ = flag.isNull() ? QStringLiteral("unknown.png") : code + QStringLiteral(".png");
     if (flag.isNull())
         flag = Image::named(flagName_);
     flagImg_->setImage(flag);

@@ -36,18 +36,18 @@ QString QMXExchangeDO::cutNumberStr2f(const QVariant& value)
 QMXExchangeDO QMXExchangeDO::fromRow(const QVariantMap& row)
 {
     QMXExchangeDO d;
-    d.hbName = text(row, "desc1");
-    if (d.hbName.isEmpty())
-        d.hbName = QStringLiteral("货币名称");
-    d.ExchangehbName = text(row, "desc2");
-    d.dwUnit = text(row, "Unit");
-    d.chmrPrice = cutNumberStr2f(row.value(QStringLiteral("CashBuyPrice")));
-    d.mrPrice = cutNumberStr2f(row.value(QStringLiteral("BuyPrice")));
+    d.hbName_ = text(row, "desc1");
+    if (d.hbName_.isEmpty())
+        d.hbName_ = QStringLiteral("货币名称");
+    d.ExchangehbName_ = text(row, "desc2");
+    d.dwUnit_ = text(row, "Unit");
+    d.chmrPrice_ = cutNumberStr2f(row.value(QStringLiteral("CashBuyPrice")));
+    d.mrPrice_ = cutNumberStr2f(row.value(QStringLiteral("BuyPrice")));
     // The board has no cash selling price of its own.
-    d.mchPrice = cutNumberStr2f(row.value(QStringLiteral("SellPrice")));
-    d.chmchPrice = d.mchPrice;
-    d.zhjPrice = cutNumberStr2f(row.value(QStringLiteral("MidPrice")));
-    d.flagImg = text(row, "Currency1");
+    d.mchPrice_ = cutNumberStr2f(row.value(QStringLiteral("SellPrice")));
+    d.chmchPrice_ = d.mchPrice_;
+    d.zhjPrice_ = cutNumberStr2f(row.value(QStringLiteral("MidPrice")));
+    d.flagImg_ = text(row, "Currency1");
     return d;
 }
 
@@ -55,12 +55,12 @@ QVariantMap QMXExchangeDO::toDict() const
 {
     QVariantMap dict;
     const std::pair<const char*, const QString*> fields[] = {
-        {"hbName", &hbName},         {"ExchangehbName", &ExchangehbName}, {"dwUnit", &dwUnit},
-        {"chmrPrice", &chmrPrice},   {"mrPrice", &mrPrice},               {"mchPrice", &mchPrice},
-        {"chmchPrice", &chmchPrice}, {"zhjPrice", &zhjPrice},             {"flagImg", &flagImg},
-        {"lasUpdataTime", &lasUpdataTime}, {"myzsPrice", &myzsPrice},     {"oyjsPrice", &oyjsPrice},
-        {"ppmchPrice", &ppmchPrice}, {"ppmrPrice", &ppmrPrice},           {"ndjspjPrice", &ndjspjPrice},
-        {"refreshTime", &refreshTime},
+        {"_hbName", &hbName_},         {"_ExchangehbName", &ExchangehbName_}, {"_dwUnit", &dwUnit_},
+        {"_chmrPrice", &chmrPrice_},   {"_mrPrice", &mrPrice_},               {"_mchPrice", &mchPrice_},
+        {"_chmchPrice", &chmchPrice_}, {"_zhjPrice", &zhjPrice_},             {"_flagImg", &flagImg_},
+        {"_lasUpdataTime", &lasUpdataTime_}, {"_myzsPrice", &myzsPrice_},     {"_oyjsPrice", &oyjsPrice_},
+        {"_ppmchPrice", &ppmchPrice_}, {"_ppmrPrice", &ppmrPrice_},           {"_ndjspjPrice", &ndjspjPrice_},
+        {"_refreshTime", &refreshTime_},
     };
     for (const auto& [name, value] : fields)
         putField(dict, QString::fromLatin1(name), *value);

@@ -65,6 +65,17 @@ TEST_F(RateQueryViewControllerTest, EachTypeAsksItsServiceAndShowsItsTitle)
     EXPECT_EQ(RateQueryViewController::serviceFor(3), QString());
 }
 
+TEST_F(RateQueryViewControllerTest, AnotherTypeAsksNoServiceAndSaysTheRequestFailed)
+{
+    bank().clearRequests();
+    RateQueryViewController* s = open(3);
+    EXPECT_EQ(s->title(), QString());
+    EXPECT_TRUE(bank().requests().empty());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("温馨提示|链接服务器失败!")});
+    EXPECT_TRUE(s->arrOfRate().empty());
+    EXPECT_EQ(waitView, (std::vector<std::string>{"show", "hide"}));
+}
+
 TEST_F(RateQueryViewControllerTest, RowsShowTheKindWithItsBasisAndTheRateWithFourDecimals)
 {
     bank().script("common/public.do?action=act042",
