@@ -6,6 +6,7 @@
 
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/MoneyKindSelectorViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositAndWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositInInstallmentsWhileWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/ForeignExchangeView.h"
@@ -383,6 +384,32 @@ TEST_F(CalculatorScreensTest, TheExchangeRowFetchesTheRatesBeforeOpening)
     EXPECT_EQ(work->foreignTableView(), nullptr);
     EXPECT_EQ(work->bgView(), nullptr);
     EXPECT_EQ(shown(ForeignExchangeField::OriginalKind), QStringLiteral("欧元"));
+}
+
+TEST_F(CalculatorScreensTest, TheCurrencyChoiceScreenEmptiesTheCurrencyAndGoesBack)
+{
+    open();
+    ZORVCalcWorkViewController* work = choose({2, 0});
+    ASSERT_NE(work, nullptr);
+    auto* fx = dynamic_cast<ForeignExchangeView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(fx, nullptr);
+    type(*work, *fx->field(ForeignExchangeField::ForeignMoney), {2});
+    auto made = QMXViewController::create<MoneyKindSelectorViewController>();
+    made->setForeignExchangeView(fx);
+    MoneyKindSelectorViewController* selector = made.get();
+    nav->pushViewController(std::move(made), false);
+    advance(1);
+    window.layoutIfNeededTree();
+    EXPECT_TRUE(selector->navShowBack());
+    ASSERT_EQ(selector->tableView()->numberOfRows(0), 1);
+    EXPECT_EQ(selector->tableView()->cellForRow({0, 0})->textLabel()->text(), QStringLiteral("日元"));
+    kit::test::TouchDriver touch(window);
+    touch.tap(*selector->tableView()->cellForRow({0, 0}));
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), work);
+    EXPECT_EQ(fx->field(ForeignExchangeField::OriginalKind)->text(), QString());
+    EXPECT_EQ(fx->field(ForeignExchangeField::ExchangeRate)->text(), QString());
+    EXPECT_EQ(fx->field(ForeignExchangeField::ForeignMoney)->text(), QStringLiteral("2"));
 }
 
 TEST_F(CalculatorScreensTest, AFailedOrRefusedExchangeReplyOpensNothingAndSaysSo)
