@@ -6,6 +6,7 @@
 #include "QMXLibrary/Additions/TZRPullToRefresh.h"
 #include "QMXLibrary/Additions/UIScrollViewTZRPullToRefresh.h"
 #include "QMXLibrary/Additions/UIViewWaitingView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Exchange/ExChangeDO.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Exchange/QMXExchangeCell.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Exchange/QMXExchangeViewController.h"
 #include "QMXMobileBank/Share/Model/VYKRequestListModel.h"
@@ -147,6 +148,20 @@ TEST_F(QMXExchangeViewControllerTest, FailuresShowNothingAndTheCardsFollowTheMod
     auto beyond = card(*s, 7);
     ASSERT_NE(beyond, nullptr);
     EXPECT_EQ(beyond->lbType()->text(), QString());
+}
+
+TEST(ExChangeDOTest, PresentKeysGiveFixedTextsAndTheValuesAreNotRead)
+{
+    const ExChangeDO empty = ExChangeDO::initWithDic({});
+    for (const QVariant& field : empty.toDict())
+        EXPECT_EQ(field.toString(), QString());
+    EXPECT_EQ(empty.toDict().size(), 9);
+    const ExChangeDO d = ExChangeDO::initWithDic({{"CCY", "USD"}, {"Kind", "美元"}, {"SELL_RATE", 7}});
+    EXPECT_EQ(d.strCCY(), QStringLiteral("0.22"));
+    EXPECT_EQ(d.strChinaName(), QStringLiteral("0.23"));
+    EXPECT_EQ(d.strSELL_RATE(), QStringLiteral("0.22"));
+    EXPECT_EQ(d.strBUY_RATE(), QString());
+    EXPECT_EQ(d.strUPDATE_TIME(), QString());
 }
 
 TEST_F(QMXExchangeViewControllerTest, Screenshot)
