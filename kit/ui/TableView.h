@@ -53,6 +53,18 @@ public:
     bool insertRows(const std::vector<IndexPath>& rows);
     bool deleteRows(const std::vector<IndexPath>& rows);
     std::unique_ptr<TableViewCell> dequeueReusableCell(const QString& identifier);
+    // A pooled cell of the identifier that is a T; none otherwise (a pooled
+    // cell of another class is dropped).
+    template <class T>
+    std::unique_ptr<T> dequeueReusableCellOf(const QString& identifier)
+    {
+        std::unique_ptr<TableViewCell> cell = dequeueReusableCell(identifier);
+        if (auto* typed = dynamic_cast<T*>(cell.get())) {
+            cell.release();
+            return std::unique_ptr<T>(typed);
+        }
+        return nullptr;
+    }
 
     int numberOfSections() const { return static_cast<int>(sections_.size()); }
     int numberOfRows(int section) const;

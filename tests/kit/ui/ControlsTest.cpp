@@ -461,6 +461,27 @@ TEST_F(TableTest, OnlyVisibleRowsHaveCellsAndCellsAreReused)
     EXPECT_EQ(table_->indexPathForRowAtPoint(QPointF(5, 44 * 12 + 1)), (IndexPath{0, 12}));
 }
 
+TEST_F(TableTest, ATypedDequeueHandsOutOnlyCellsOfItsClass)
+{
+    class OtherCell : public TableViewCell {
+    public:
+        OtherCell() : TableViewCell(QStringLiteral("row")) {}
+    };
+    // No rows: every cell goes back to the pool.
+    rows_.counts = {0};
+    table_->reloadData();
+    table_->layoutIfNeeded();
+    ASSERT_GT(table_->reusePoolSize(), 0u);
+    // The pool holds plain cells: none is an OtherCell, and the one looked at is dropped.
+    const std::size_t pooled = table_->reusePoolSize();
+    EXPECT_EQ(table_->dequeueReusableCellOf<OtherCell>(QStringLiteral("row")), nullptr);
+    EXPECT_EQ(table_->reusePoolSize(), pooled - 1);
+    auto plain = table_->dequeueReusableCellOf<TableViewCell>(QStringLiteral("row"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->reuseIdentifier(), QStringLiteral("row"));
+    EXPECT_EQ(table_->dequeueReusableCellOf<TableViewCell>(QStringLiteral("none")), nullptr);
+}
+
 TEST_F(TableTest, SectionsWithHeadersStackInOrder)
 {
     rows_.counts = {2, 3};

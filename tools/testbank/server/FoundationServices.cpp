@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace testbank {
@@ -64,6 +65,7 @@ void FoundationServices::install(TestBank& bank)
     bank.handle("common/public.do?action=act041", [](const RecordedRequest&) { return Reply::json(depositRatesReply()); });
     bank.handle("common/public.do?action=act040",
                 [](const RecordedRequest&) { return Reply::json(foreignRatesReply()); });
+    bank.handle("common/public.do?action=act042", [](const RecordedRequest&) { return Reply::json(loanRatesReply()); });
     bank.handle("loginOut.do", [](const RecordedRequest&) {
         return Reply::json(compact(QJsonObject{{"status", "1"}, {"message", "退出成功"}}));
     });
@@ -104,27 +106,81 @@ std::string FoundationServices::foreignRatesReply()
         const char* from;
         const char* to;
         const char* rate;
+        const char* code;
+        const char* unit;
+        const char* cashBuy;
+        const char* buy;
+        const char* sell;
+        const char* mid;
     };
+    // Hong Kong's flag is not among the client's pictures.
     static const Rate rates[] = {
-        {"美元", "人民币", "6.5000"}, {"欧元", "人民币", "7.3512"}, {"日元", "人民币", "0.0546"},
-        {"港币", "人民币", "0.8385"}, {"英镑", "人民币", "8.6021"},
+        {"美元", "人民币", "6.5000", "USD", "100", "6.8235", "6.8783", "6.9074", "6.8980"},
+        {"欧元", "人民币", "7.3512", "EUR", "100", "7.1204", "7.3498", "7.4035", "7.3512"},
+        {"日元", "人民币", "0.0546", "JPY", "100", "5.2893", "5.4570", "5.4953", "5.4613"},
+        {"港币", "人民币", "0.8385", "HKD", "100", "0.8316", "0.8385", "0.8419", "0.8380"},
+        {"英镑", "人民币", "8.6021", "GBP", "100", "8.3370", "8.6021", "8.6654", "8.6240"},
     };
     QJsonArray rows;
     for (const Rate& r : rates)
-        rows.append(QJsonObject{{"desc1", r.from}, {"desc2", r.to}, {"ccyRate", r.rate}});
+        rows.append(QJsonObject{{"desc1", r.from},       {"desc2", r.to},        {"ccyRate", r.rate},
+                                {"Currency1", r.code},   {"Unit", r.unit},       {"CashBuyPrice", r.cashBuy},
+                                {"BuyPrice", r.buy},     {"SellPrice", r.sell},  {"MidPrice", r.mid},
+                                {"RateDate", "2025-01-01 09:30:00"}});
     return compact(QJsonObject{{"status", "1"}, {"result", QJsonObject{{"rate", rows}}}});
 }
 
+namespace {
+
+struct RateRow {
+    const char* name;
+    const char* basis;
+    const char* rate;
+};
+
+std::string rateTable(const RateRow* rows, std::size_t count)
+{
+    QJsonArray list;
+    for (std::size_t i = 0; i < count; ++i)
+        list.append(QJsonObject{{"updateDate", "2015-10-24"},
+                                {"storageName", rows[i].name},
+                                {"intBasis", rows[i].basis},
+                                {"korrRate", rows[i].rate}});
+    return compact(QJsonObject{{"status", "1"}, {"message", "查询成功"}, {"result", QJsonObject{{"rate", list}}}});
+}
+
+}  // namespace
+
 std::string FoundationServices::depositRatesReply()
 {
-    QJsonArray rows;
-    const char* names[][2] = {{"活期", "0.35"}, {"三个月", "1.10"}, {"半年", "1.30"}, {"一年", "1.50"},
-                              {"二年", "2.10"}, {"三年", "2.75"}, {"五年", "2.75"}};
-    for (const auto& n : names)
-        rows.append(QJsonObject{{"name", QString::fromUtf8(n[0])}, {"rate", n[1]}});
-    return compact(QJsonObject{{"status", "1"},
-                               {"message", "查询成功"},
-                               {"result", QJsonObject{{"dataList", rows}, {"date", "20240101"}}}});
+    // The deposit calculators take rows by position: 1-6 the lump-sum terms
+    // (five years first), 7-9 the instalment terms, 9-10 the notice days,
+    // 11 the current rate.
+    static const RateRow rows[] = {
+        {"协定存款", "年利率", "1.15"}, {"整存整取", "五年", "2.75"},   {"整存整取", "三年", "2.75"},
+        {"整存整取", "二年", "2.25"},   {"整存整取", "一年", "1.50"},   {"整存整取", "半年", "1.30"},
+        {"整存整取", "三个月", "1.10"}, {"零存整取", "五年", "1.55"},   {"零存整取", "三年", "1.30"},
+        {"零存整取", "一年", "1.10"},   {"通知存款", "一天", "0.80"},   {"活期存款", "年利率", "0.35"},
+    };
+    return rateTable(rows, std::size(rows));
+}
+
+std::string FoundationServices::loanRatesReply()
+{
+    static const RateRow rows[] = {
+        {"短期", "六个月内", "4.35"},   {"短期", "六月至一年", "4.35"}, {"中长期", "一至三年", "4.75"},
+        {"中长期", "三至五年", "4.75"}, {"中长期", "五年以上", "4.90"}, {"公积金", "五年以下", "2.75"},
+        {"公积金", "五年以上", "3.25"},
+    };
+    return rateTable(rows, std::size(rows));
+}
+
+std::string FoundationServices::refusedReply(const std::string& message)
+{
+    QJsonObject o{{"status", "0"}};
+    if (!message.empty())
+        o.insert("message", QString::fromStdString(message));
+    return compact(o);
 }
 
 std::string FoundationServices::versionReply(const std::string& status, const std::string& remark,

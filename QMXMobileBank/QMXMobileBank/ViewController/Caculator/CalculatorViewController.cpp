@@ -49,7 +49,7 @@ void CalculatorViewController::viewDidLoad()
     arrSection_ = {QStringLiteral("存款试算器"), QStringLiteral("贷款试算器"), QStringLiteral("外币兑换试算器"),
                    QStringLiteral("其他试算器")};
     table_->setDataSource(this);
-    table_->setDelegate(this);
+    table_->setTableDelegate(this);
     table_->reloadData();
 }
 
@@ -96,14 +96,9 @@ int CalculatorViewController::numberOfRows(TableView&, int section)
 
 std::unique_ptr<TableViewCell> CalculatorViewController::cellForRow(TableView& table, IndexPath ip)
 {
-    std::unique_ptr<TableViewCell> reused = table.dequeueReusableCell(CalculatorCell::kIdentifier);
-    std::unique_ptr<CalculatorCell> cell;
-    if (auto* c = dynamic_cast<CalculatorCell*>(reused.get())) {
-        reused.release();
-        cell.reset(c);
-    } else {
+    auto cell = table.dequeueReusableCellOf<CalculatorCell>(CalculatorCell::kIdentifier);
+    if (!cell)
         cell = std::make_unique<CalculatorCell>(QRectF(0, 0, table.bounds().width(), kRowHeight));
-    }
     cell->lbOfTitle()->setText(rowTitle(ip));
     cell->roundCorners(roundedCorners(ip));
     return cell;

@@ -87,7 +87,7 @@ void ZORVCalcWorkViewController::initTableView()
     table->layer().setShadowOpacity(0.5);
     foreignTableView_ = root->add(std::move(table));
     foreignTableView_->setDataSource(this);
-    foreignTableView_->setDelegate(this);
+    foreignTableView_->setTableDelegate(this);
     foreignTableView_->reloadData();
 }
 

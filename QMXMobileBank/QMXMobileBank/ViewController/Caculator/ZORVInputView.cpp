@@ -3,12 +3,14 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/CurrentDepositView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositAndWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositInInstallmentsWhileWithdrawInLumpSumView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DisposableAdvancePaymentView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/ForeignExchangeView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/NoticeLoans.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/endowmentinsuranceController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/housingfundView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/KeyBoardView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/PersonalLoansView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/PersonnalIncomeTaxView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/ZORVCalcWorkViewController.h"
 #include "kit/ui/Window.h"
 
@@ -37,10 +39,14 @@ std::unique_ptr<View> ZORVInputView::makeCalculatorView(int category)
         return std::make_unique<CurrentDepositView>();
     case 4:
         return std::make_unique<PersonalLoansView>();
+    case 5:
+        return std::make_unique<DisposableAdvancePaymentView>();
     case 6:
         return std::make_unique<endowmentinsuranceController>();
     case 7:
         return std::make_unique<housingfundView>();
+    case 8:
+        return std::make_unique<PersonnalIncomeTaxView>();
     case 9:
         return std::make_unique<ForeignExchangeView>();
     default:

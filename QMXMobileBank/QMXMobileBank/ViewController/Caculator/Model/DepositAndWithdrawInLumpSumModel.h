@@ -26,7 +26,12 @@ public:
 
     explicit DepositAndWithdrawInLumpSumModel(const QVariantMap& depositDict = {});
 
-    void setDepositDict(const QVariantMap& depositDict) { depositDict_ = depositDict; }
+    // New rates: the list is built again from them at the next refresh.
+    void setDepositDict(const QVariantMap& depositDict)
+    {
+        depositDict_ = depositDict;
+        haveRates_ = false;
+    }
     void CaclWorkDidRefresh();
     void getData();
     void keyBoardDidChanged() override;

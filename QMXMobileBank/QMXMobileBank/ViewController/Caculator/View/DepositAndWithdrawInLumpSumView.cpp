@@ -1,7 +1,6 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositAndWithdrawInLumpSumView.h"
 
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
-#include "kit/core/AlertPresenter.h"
 
 using F = LumpSumDepositField;
 
@@ -28,17 +27,8 @@ DepositAndWithdrawInLumpSumView::~DepositAndWithdrawInLumpSumView() = default;
 
 void DepositAndWithdrawInLumpSumView::buttonPressedDepositDeadLine()
 {
-    kit::core::AlertSpec sheet;
-    sheet.style = kit::core::AlertSpec::Style::ActionSheet;
-    sheet.title = DepositAndWithdrawInLumpSumModel::termSheetTitle();
-    const QStringList terms = DepositAndWithdrawInLumpSumModel::termTitles();
-    sheet.destructiveButton = terms.front();
-    sheet.otherButtons = terms.mid(1);
-    auto self = weakFactory_.getWeakPtr();
-    kit::core::AlertPresenter::shared().present(sheet, [self](int index) {
-        if (auto* view = self.get())
-            view->actionSheetClickedButtonAtIndex(index);
-    });
+    presentSheet(DepositAndWithdrawInLumpSumModel::termSheetTitle(), DepositAndWithdrawInLumpSumModel::termTitles(),
+                 [this](int index) { actionSheetClickedButtonAtIndex(index); });
 }
 
 void DepositAndWithdrawInLumpSumView::actionSheetClickedButtonAtIndex(int index)

@@ -31,5 +31,4 @@ protected:
 private:
     kit::ui::Button* date_ = nullptr;
     kit::ui::Button* deadLine_ = nullptr;
-    kit::core::WeakPtrFactory<DepositAndWithdrawInLumpSumView> weakFactory_{this};
 };

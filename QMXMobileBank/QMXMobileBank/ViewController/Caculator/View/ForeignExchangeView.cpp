@@ -97,3 +97,11 @@ void ForeignExchangeView::SeclecdForeign(const kit::core::Notification& note)
     model_.SeclecdForeign(ForeignExchangeModel::CurrencyRow::fromDict(row.toMap()));
     showModel();
 }
+
+void ForeignExchangeView::clearOriginalKind()
+{
+    model_.setText(ForeignExchangeField::ForeignMoney, field(ForeignExchangeField::ForeignMoney)->text());
+    model_.setText(ForeignExchangeField::OriginalKind, QString());
+    model_.setText(ForeignExchangeField::ExchangeRate, QString());
+    showModel();
+}

@@ -37,6 +37,8 @@ public:
     void keyBoardDidChanged() override;
     void selectOriginalKind();
     void SeclecdForeign(const kit::core::Notification& note);
+    // The currency-choice screen's answer: no currency and no rate shown.
+    void clearOriginalKind();
 
 private:
     void showModel();

@@ -1,15 +1,9 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/PersonalLoansView.h"
 
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/CalculatorButtons.h"
 #include "kit/ui/Button.h"
 
 using namespace kit::ui;
-
-namespace {
-
-const QColor kChosen(214, 33, 39);
-const QColor kUnchosen(160, 160, 160);
-
-}  // namespace
 
 PersonalLoansView::PersonalLoansView()
     : CalculatorFormView(kHeight, {
@@ -20,16 +14,10 @@ PersonalLoansView::PersonalLoansView()
                                       {PersonalLoanField::TotalReimbursementAmount, "还款总额", "元", false},
                                   })
 {
-    const double w = bounds().width();
-    const auto meansButton = [&](double x, const QString& title) {
-        auto b = std::make_unique<Button>(QRectF(x, nextTop() + 8, (w - 45) / 2, 32));
-        b->setTitle(title);
-        b->setTitleColor(Qt::white);
-        b->layer().setCornerRadius(4);
-        return add(std::move(b));
-    };
-    principalAndInterest_ = meansButton(15, QStringLiteral("等额本息"));
-    equalPrincipal_ = meansButton(30 + (w - 45) / 2, QStringLiteral("等额本金"));
+    const double half = (bounds().width() - 45) / 2;
+    principalAndInterest_ =
+        CalculatorButtons::addTab(*this, QRectF(15, nextTop() + 8, half, 32), QStringLiteral("等额本息"));
+    equalPrincipal_ = CalculatorButtons::addTab(*this, QRectF(30 + half, nextTop() + 8, half, 32), QStringLiteral("等额本金"));
     keep(principalAndInterest_->addTarget(ControlEvent::TouchUpInside,
                                           [this](Control&) { buttonPressedPrincipalAndInterest(); }));
     keep(equalPrincipal_->addTarget(ControlEvent::TouchUpInside, [this](Control&) { buttonPressedEqualPrincipal(); }));
@@ -42,8 +30,8 @@ PersonalLoansView::~PersonalLoansView() = default;
 void PersonalLoansView::showMeans()
 {
     const bool first = model().nReimbursementMeans() == 0;
-    principalAndInterest_->setBackgroundColor(first ? kChosen : kUnchosen);
-    equalPrincipal_->setBackgroundColor(first ? kUnchosen : kChosen);
+    CalculatorButtons::setChosen(*principalAndInterest_, first);
+    CalculatorButtons::setChosen(*equalPrincipal_, !first);
 }
 
 void PersonalLoansView::CaclWorkDidRefresh()

@@ -6,10 +6,13 @@
 
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/MoneyKindSelectorViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositAndWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DepositInInstallmentsWhileWithdrawInLumpSumView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/ForeignExchangeView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/DisposableAdvancePaymentView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/NoticeLoans.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/PersonnalIncomeTaxView.h"
 #include "kit/ui/SegmentedControl.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/TdCalendarView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/View/KeyBoardView.h"
@@ -82,6 +85,25 @@ protected:
         window.layoutIfNeededTree();
         return dynamic_cast<ZORVCalcWorkViewController*>(nav->topViewController());
     }
+    // The work screen of a calculator the hub offers no row for.
+    ZORVCalcWorkViewController* openWork(int category, const QString& title = QString())
+    {
+        auto made = QMXViewController::create<ZORVCalcWorkViewController>();
+        made->setCalculateCategory(category);
+        made->setTitle(title);
+        nav->pushViewController(std::move(made), false);
+        advance(1);
+        window.layoutIfNeededTree();
+        return dynamic_cast<ZORVCalcWorkViewController*>(nav->topViewController());
+    }
+    // Taps the sheet's entry with this title.
+    void answerSheet(const char* title, const char* entry)
+    {
+        const auto* sheet = recording->alerts().top();
+        ASSERT_NE(sheet, nullptr) << entry;
+        EXPECT_EQ(sheet->alert.title, QString::fromUtf8(title));
+        ASSERT_TRUE(recording->alerts().tap(QString::fromUtf8(entry))) << entry;
+    }
     static void type(ZORVCalcWorkViewController& work, TextField& field, std::initializer_list<int> keys)
     {
         field.becomeFirstResponder();
@@ -123,6 +145,21 @@ TEST_F(CalculatorScreensTest, RowsRoundTheirCornersBySection)
         EXPECT_EQ(CalculatorViewController::roundedCorners(r.ip), r.corners) << r.ip.section << "," << r.ip.row;
 }
 
+TEST_F(CalculatorScreensTest, ATouchOnARowOpensItsCalculator)
+{
+    open();
+    recording->alerts().tap(QStringLiteral("我知道了"));
+    TableView& table = *hub->tableCalculator();
+    // Rows are 49 points high, as the hub tells its table.
+    EXPECT_EQ(table.rectForRow({1, 0}).height(), CalculatorViewController::kRowHeight);
+    kit::test::TouchDriver touch(window);
+    touch.tap(*table.cellForRow({1, 0}));
+    advance(1);
+    auto* work = dynamic_cast<ZORVCalcWorkViewController*>(nav->topViewController());
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->calculateCategory(), 4);
+}
+
 TEST_F(CalculatorScreensTest, TheContainerBuildsTheViewOfEachCategory)
 {
     const struct {
@@ -134,8 +171,10 @@ TEST_F(CalculatorScreensTest, TheContainerBuildsTheViewOfEachCategory)
         {2, "NoticeLoans"},
         {3, "CurrentDepositView"},
         {4, "PersonalLoansView"},
+        {5, "DisposableAdvancePaymentView"},
         {6, "endowmentinsuranceController"},
         {7, "housingfundView"},
+        {8, "PersonnalIncomeTaxView"},
         {9, "ForeignExchangeView"},
         {-1, ""},
         {10, ""},
@@ -252,6 +291,8 @@ TEST_F(CalculatorScreensTest, TheLumpSumDepositTakesItsTermFromTheSheet)
     EXPECT_EQ(work->title(), QStringLiteral("整存整取"));
     auto* deposit = dynamic_cast<DepositAndWithdrawInLumpSumView*>(work->aInputView()->viewOfInput());
     ASSERT_NE(deposit, nullptr);
+    // The three months' rate of the rates the hub fetched (the bank's row 6).
+    EXPECT_EQ(deposit->field(LumpSumDepositField::YearRate)->text(), QStringLiteral("1.10"));
     kit::test::TouchDriver touch(window);
     touch.tap(*deposit->deadLineButton());
     const auto* sheet = recording->alerts().top();
@@ -261,6 +302,7 @@ TEST_F(CalculatorScreensTest, TheLumpSumDepositTakesItsTermFromTheSheet)
     ASSERT_TRUE(recording->alerts().tap(QStringLiteral("五年")));
     EXPECT_EQ(deposit->model().depositTerm(), 60);
     EXPECT_EQ(deposit->field(LumpSumDepositField::DepositDeadLine)->text(), QStringLiteral("五年"));
+    EXPECT_EQ(deposit->field(LumpSumDepositField::YearRate)->text(), QStringLiteral("2.75"));
 }
 
 TEST_F(CalculatorScreensTest, TheNoticeDepositSwitchesNoticeAndTakesThePickUpDate)
@@ -344,6 +386,32 @@ TEST_F(CalculatorScreensTest, TheExchangeRowFetchesTheRatesBeforeOpening)
     EXPECT_EQ(shown(ForeignExchangeField::OriginalKind), QStringLiteral("欧元"));
 }
 
+TEST_F(CalculatorScreensTest, TheCurrencyChoiceScreenEmptiesTheCurrencyAndGoesBack)
+{
+    open();
+    ZORVCalcWorkViewController* work = choose({2, 0});
+    ASSERT_NE(work, nullptr);
+    auto* fx = dynamic_cast<ForeignExchangeView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(fx, nullptr);
+    type(*work, *fx->field(ForeignExchangeField::ForeignMoney), {2});
+    auto made = QMXViewController::create<MoneyKindSelectorViewController>();
+    made->setForeignExchangeView(fx);
+    MoneyKindSelectorViewController* selector = made.get();
+    nav->pushViewController(std::move(made), false);
+    advance(1);
+    window.layoutIfNeededTree();
+    EXPECT_TRUE(selector->navShowBack());
+    ASSERT_EQ(selector->tableView()->numberOfRows(0), 1);
+    EXPECT_EQ(selector->tableView()->cellForRow({0, 0})->textLabel()->text(), QStringLiteral("日元"));
+    kit::test::TouchDriver touch(window);
+    touch.tap(*selector->tableView()->cellForRow({0, 0}));
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), work);
+    EXPECT_EQ(fx->field(ForeignExchangeField::OriginalKind)->text(), QString());
+    EXPECT_EQ(fx->field(ForeignExchangeField::ExchangeRate)->text(), QString());
+    EXPECT_EQ(fx->field(ForeignExchangeField::ForeignMoney)->text(), QStringLiteral("2"));
+}
+
 TEST_F(CalculatorScreensTest, AFailedOrRefusedExchangeReplyOpensNothingAndSaysSo)
 {
     open();
@@ -362,6 +430,114 @@ TEST_F(CalculatorScreensTest, AFailedOrRefusedExchangeReplyOpensNothingAndSaysSo
     EXPECT_FALSE(QMXMBankGlobal::sharedData().ForeignDataArray().has_value());
 }
 
+TEST_F(CalculatorScreensTest, ThePrepaymentCalculatorScrollsAndTakesItsDatesFromSheets)
+{
+    open();
+    ZORVCalcWorkViewController* work = openWork(5);
+    ASSERT_NE(work, nullptr);
+    auto* pre = dynamic_cast<DisposableAdvancePaymentView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(pre, nullptr);
+    EXPECT_EQ(work->keyView()->delegate(), pre);
+    // Taller than the calculator area: it scrolls.
+    EXPECT_EQ(pre->bounds().height(), ZORVCalcWorkViewController::inputHeight());
+    EXPECT_EQ(pre->contentSize().height(), DisposableAdvancePaymentView::kHeight);
+    using F = AdvancePaymentField;
+    EXPECT_EQ(pre->buttonTotalTerm()->currentTitle(), QStringLiteral("共240期"));
+    EXPECT_EQ(pre->field(F::LoanInterestRate)->text(), QStringLiteral("7.05"));
+    EXPECT_EQ(pre->field(F::PayedTotalAmount)->text(), QStringLiteral("0.00"));
+    EXPECT_TRUE(pre->buttonBusiness()->isSelected());
+    EXPECT_TRUE(pre->buttonEqualPrincipalAndInterest()->isSelected());
+
+    kit::test::TouchDriver touch(window);
+    pre->setContentOffset(QPointF(0, DisposableAdvancePaymentView::kHeight - pre->bounds().height()));
+    window.layoutIfNeededTree();
+    const struct {
+        Button* button;
+        const char* entry;
+    } dates[] = {
+        {pre->buttonFirstReimbursementYear(), "2010"},
+        {pre->buttonFirstReimbursementMonth(), "1"},
+        {pre->buttonEstimatedPreReimbursementYear(), "2011"},
+        {pre->buttonEstimatedPreReimbursementMonth(), "1"},
+    };
+    for (const auto& d : dates) {
+        touch.tap(*d.button);
+        answerSheet("选择时间", d.entry);
+        EXPECT_EQ(d.button->currentTitle(), QString::fromUtf8(d.entry));
+    }
+    pre->setContentOffset(QPointF(0, 0));
+    window.layoutIfNeededTree();
+    type(*work, *pre->field(F::PreLoanAmount), {1, 0, 0});
+    const auto results = [pre] {
+        return QStringList{pre->field(F::PayedTotalAmount)->text(), pre->field(F::PayedInterestAmount)->text(),
+                           pre->field(F::SavedPayInterestAmount)->text(), pre->field(F::ThisMonthPayAmount)->text()};
+    };
+    EXPECT_EQ(results(), (QStringList{"93,396.36", "69,745.48", "792,445.76", "982,085.17"}));
+    touch.tap(*pre->buttonEqualPrincipal());
+    EXPECT_TRUE(pre->buttonEqualPrincipal()->isSelected());
+    EXPECT_EQ(results(), (QStringList{"118,884.38", "68,884.38", "633,471.88", "955,581.25"}));
+
+    // The tabs put the table's newest rate for the term into the rate field.
+    touch.tap(*pre->buttonAccumulationFund());
+    EXPECT_EQ(pre->field(F::LoanInterestRate)->text(), QStringLiteral("4.90"));
+    EXPECT_TRUE(pre->buttonAccumulationFund()->isSelected());
+    EXPECT_FALSE(pre->buttonBusiness()->isSelected());
+    touch.tap(*pre->buttonBusiness());
+    EXPECT_EQ(pre->field(F::LoanInterestRate)->text(), QStringLiteral("7.05"));
+
+    touch.tap(*pre->buttonInterestRateSelector());
+    answerSheet("请选择利率", "11年02月09日基准利率");
+    EXPECT_EQ(pre->buttonInterestRateSelector()->currentTitle(), QStringLiteral("11年02月09日基准利率"));
+}
+
+TEST_F(CalculatorScreensTest, TheIncomeTaxCalculatorSwitchesPanelsAndKinds)
+{
+    open();
+    ZORVCalcWorkViewController* work = openWork(8);
+    ASSERT_NE(work, nullptr);
+    auto* tax = dynamic_cast<PersonnalIncomeTaxView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(tax, nullptr);
+    using F = IncomeTaxField;
+    EXPECT_FALSE(tax->viewPersonIncomeTax()->isHidden());
+    EXPECT_TRUE(tax->viewPersonIncomeCompare()->isHidden());
+    EXPECT_EQ(tax->field(F::Type)->text(), QStringLiteral("工资、薪金所得"));
+    EXPECT_EQ(tax->field(F::BaseAmount)->text(), QStringLiteral("3500"));
+
+    type(*work, *tax->field(F::IncomeAmount), {1, 0, 0, 0, 0});
+    type(*work, *tax->field(F::SocialInsurance), {1, 0, 0, 0});
+    EXPECT_EQ(tax->field(F::TaxAmount)->text(), QStringLiteral("545.00"));
+    EXPECT_EQ(tax->field(F::DidTaxIncome)->text(), QStringLiteral("8,455.00"));
+
+    kit::test::TouchDriver touch(window);
+    touch.tap(*tax->typeButton());
+    answerSheet("选择收入类型", "劳务报酬所得");
+    EXPECT_EQ(tax->field(F::Type)->text(), QStringLiteral("劳务报酬所得"));
+    // The kind counts from the next key.
+    EXPECT_EQ(tax->field(F::TaxAmount)->text(), QStringLiteral("545.00"));
+    const int del = KeyBoardView::kDeleteKey;
+    type(*work, *tax->field(F::IncomeAmount), {del, del, del, del, del, 3, 0, 0, 0, 0});
+    EXPECT_EQ(tax->field(F::IncomeAmount)->text(), QStringLiteral("30,000"));
+    EXPECT_EQ(tax->field(F::TaxAmount)->text(), QStringLiteral("5,200.00"));
+    EXPECT_EQ(tax->field(F::DidTaxIncome)->text(), QStringLiteral("24,800.00"));
+
+    touch.tap(*tax->btnCompare());
+    EXPECT_TRUE(tax->viewPersonIncomeTax()->isHidden());
+    EXPECT_FALSE(tax->viewPersonIncomeCompare()->isHidden());
+    EXPECT_TRUE(tax->btnCompare()->isSelected());
+    type(*work, *tax->field(F::CompareIncome), {1, 0, 0, 0, 0});
+    type(*work, *tax->field(F::CompareSocialInsurance), {1, 0, 0, 0});
+    EXPECT_EQ(tax->field(F::BeforeTax)->text(), QStringLiteral("1,025.00"));
+    EXPECT_EQ(tax->field(F::AfterTax)->text(), QStringLiteral("545.00"));
+    EXPECT_EQ(tax->field(F::CompareResult)->text(), QStringLiteral("480.00"));
+    // The tax panel kept its own results.
+    EXPECT_EQ(tax->field(F::TaxAmount)->text(), QStringLiteral("5,200.00"));
+
+    touch.tap(*tax->btnPersonTax());
+    EXPECT_FALSE(tax->viewPersonIncomeTax()->isHidden());
+    EXPECT_TRUE(tax->viewPersonIncomeCompare()->isHidden());
+    EXPECT_TRUE(tax->btnPersonTax()->isSelected());
+}
+
 TEST_F(CalculatorScreensTest, Screenshots)
 {
     kit::host::QtTextMetrics::install();
@@ -376,6 +552,36 @@ TEST_F(CalculatorScreensTest, Screenshots)
     type(*work, *loans->textFieldLoanAmount(), {3, 0, 0, 0, 0, 0});
     window.layoutIfNeededTree();
     EXPECT_TRUE(qmxtest::Screens::write(window, QStringLiteral("caculator-loan")));
+}
+
+TEST_F(CalculatorScreensTest, ScreenshotsOfThePrepaymentAndIncomeTaxCalculators)
+{
+    kit::host::QtTextMetrics::install();
+    open();
+    ZORVCalcWorkViewController* work = openWork(5, QStringLiteral("提前还款"));
+    ASSERT_NE(work, nullptr);
+    auto* pre = dynamic_cast<DisposableAdvancePaymentView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(pre, nullptr);
+    type(*work, *pre->field(AdvancePaymentField::PreLoanAmount), {1, 0, 0});
+    window.layoutIfNeededTree();
+    EXPECT_TRUE(qmxtest::Screens::write(window, QStringLiteral("caculator-prepayment")));
+    // Scrolled to the results.
+    pre->setContentOffset(QPointF(0, DisposableAdvancePaymentView::kHeight - pre->bounds().height()));
+    window.layoutIfNeededTree();
+    EXPECT_TRUE(qmxtest::Screens::write(window, QStringLiteral("caculator-prepayment-results")));
+
+    nav->popViewController(false);
+    work = openWork(8, QStringLiteral("个人所得税"));
+    ASSERT_NE(work, nullptr);
+    auto* tax = dynamic_cast<PersonnalIncomeTaxView*>(work->aInputView()->viewOfInput());
+    ASSERT_NE(tax, nullptr);
+    type(*work, *tax->field(IncomeTaxField::IncomeAmount), {1, 0, 0, 0, 0});
+    window.layoutIfNeededTree();
+    EXPECT_TRUE(qmxtest::Screens::write(window, QStringLiteral("caculator-income-tax")));
+    tax->IncomeCompareButtonPressed();
+    type(*work, *tax->field(IncomeTaxField::CompareIncome), {1, 0, 0, 0, 0});
+    window.layoutIfNeededTree();
+    EXPECT_TRUE(qmxtest::Screens::write(window, QStringLiteral("caculator-income-compare")));
 }
 
 }  // namespace
