@@ -2,6 +2,11 @@
 // path in real time, the bank opens the envelope and checks the signature,
 // and a bank page in Chromium then carries the session.
 #include "QMXMobileBank/QMXMobileBank/ViewController/Login/QMXLoginModel.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Login/QMXLoginViewController.h"
+#include "QMXLibrary/ViewController/QMXNavigationController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootTabBarViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
+#include "kit/ui/TextField.h"
 
 #include "QMXMobileBank/Share/DataObject/Login/QMXLoginSession.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
@@ -38,6 +43,7 @@
 #include <QJsonObject>
 
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <thread>
 
@@ -310,6 +316,126 @@ TEST_F(LoginE2E, LogoutClearsTheSessionWhenTheServerFails)
     EXPECT_EQ(LocalBank::shared().requestsFor("loginOut.do").size(), 1u);
     EXPECT_FALSE(QMXShareUtil::checkLogin());
     EXPECT_TRUE(userAlerts().empty());
+}
+
+// The panel in the shell, as the customer meets it: the key in the jack
+// fills the fields, the PIN is typed on the key library's pad, and the
+// welcome page opens on tab 1 with the session.
+class PanelE2E : public ApiOn<RealTimeJack> {
+protected:
+    static void SetUpTestSuite() { kit::host::ChromiumEngine::install({[] { return QUrl(LocalBank::baseUrl()).host(); }}); }
+    static void TearDownTestSuite()
+    {
+        kit::ui::WebView::setEngineFactory(nullptr);
+        kit::ui::WebCookieStore::install(nullptr);
+    }
+
+    ServerCertificate server_;
+    LoginServices services_{LocalBank::shared(),
+                            {&server_.keys(), "MRQFNZTLMRQFNZTL", keysim::test::caCertificate().toStdString(),
+                             keysim::test::kIdentity.toStdString()}};
+    WelcomePage welcome_;
+    kit::ui::Window window_;
+    QMXRootViewController* root_ = nullptr;
+    QMXLoginViewController* panel_ = nullptr;
+    std::unique_ptr<kit::host::HostWindow> host_;
+    std::optional<kit::test::RecordingAlertScope> alerts_;
+    std::unique_ptr<kit::core::Timer> user_;
+
+    PanelE2E()
+    {
+        kit::ui::Application::shared().resetForTesting();
+        kit::core::UserDefaults::resetStandard();
+        QMXMBankGlobal::sharedData().reset();
+        kit::net::NetworkSession::shared().reset();
+        LocalBank::configureClient();
+        LocalBank::reset();
+        services_.install();
+        welcome_.install(LocalBank::shared());
+        QWVdoSignViewController::registerAsSignFlow();
+        QWVErrorCode = 0;
+        QWV_gPINRetrys = 0;
+        QWVSignSwitchIsOn = 0;
+        // The user types the PIN once the pad is up, and confirms.
+        user_ = std::make_unique<kit::core::Timer>(0.05, true, [] {
+            QWVdoSignViewController* flow = runningFlow();
+            if (!flow || !flow->keyboard() || !flow->okButton() || flow->okButton()->tag() == 4242)
+                return;
+            for (char c : keysim::test::kPin)
+                if (kit::ui::Button* key = flow->keyboard()->keyTitled(QString(QLatin1Char(c))))
+                    key->sendActionsForControlEvents(kit::ui::ControlEvent::TouchUpInside);
+            flow->okButton()->setTag(4242);
+            flow->okButton()->sendActionsForControlEvents(kit::ui::ControlEvent::TouchUpInside);
+        });
+    }
+    ~PanelE2E() override
+    {
+        user_.reset();
+        alerts_.reset();
+        host_.reset();
+        window_.setRootViewController(nullptr);
+        kit::ui::Application::shared().resetForTesting();
+        kit::core::AlertPresenter::setShared(nullptr);
+        QMXWebSessionCookies::withdraw();
+        QMXMBankGlobal::sharedData().reset();
+        LocalBank::reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void open()
+    {
+        auto panel = QMXViewController::create<QMXLoginViewController>();
+        panel_ = panel.get();
+        auto root = std::make_unique<QMXRootViewController>(std::move(panel));
+        root_ = root.get();
+        window_.setRootViewController(std::move(root));
+        window_.makeKeyAndVisible();
+        alerts_.emplace();
+        host_ = std::make_unique<kit::host::HostWindow>(window_);
+        host_->show();
+        panel_->view();
+    }
+    QMXRootTabBarViewController* tabs() const { return dynamic_cast<QMXRootTabBarViewController*>(root_->contentViewController()); }
+};
+
+TEST_F(PanelE2E, TheKeyFillsTheFieldsAndTheLoginOpensTheWelcomePageWithTheSession)
+{
+    startKey();
+    QWVKeyTransport::setPresenceMonitor([](QWVTransmitDelegate* listener) {
+        if (monitor::theMonitor().isHeadsetInOut())
+            listener->didTheDeviceConnected();
+        else
+            listener->didTheDeviceDisconnected();
+    });
+    open();
+    ASSERT_TRUE(LocalBank::runUntil([&] { return panel_->txtUserName()->text() == "C0012345"; }, 60)) << error().toStdString();
+    EXPECT_EQ(panel_->txtPassword()->text(), "U0001");
+
+    root_->presentRightSidebarViewControllerWithStyle(1);
+    panel_->loginButton()->sendActionsForControlEvents(kit::ui::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(LocalBank::runUntil([&] { return QMXShareUtil::checkLogin(); }, 60)) << error().toStdString();
+    EXPECT_TRUE(panel_->loginView()->isHidden());
+    EXPECT_FALSE(panel_->usrIfnoView()->isHidden());
+    EXPECT_EQ(tabs()->lastSelIndex(), 1);
+    ASSERT_NE(tabs()->nav(1), nullptr);
+    EXPECT_EQ(tabs()->nav(1)->topViewController()->title(), QMXLoginModel::kWelcomePage);
+    // The welcome page is asked for with the session the login got.
+    const auto attempts = services_.attempts();
+    ASSERT_EQ(attempts.size(), 1u);
+    const std::string cookie = std::string(LoginServices::kCookieName) + "=" + attempts[0].session;
+    ASSERT_TRUE(LocalBank::runUntil([&] { return !welcome_.cookies().empty(); }, 30));
+    EXPECT_NE(welcome_.cookies().back().find(cookie), std::string::npos);
+
+    // Logout, and an expired session, bring back the sign-in view.
+    panel_->logoutButton()->sendActionsForControlEvents(kit::ui::ControlEvent::TouchUpInside);
+    EXPECT_FALSE(panel_->loginView()->isHidden());
+    EXPECT_TRUE(panel_->usrIfnoView()->isHidden());
+    panel_->model().loginsucFunction({{"userMap", QVariantMap{{"userName", "张三"}}}});
+    EXPECT_TRUE(panel_->loginView()->isHidden());
+    QMXShareUtil::setSession(nullptr);
+    kit::core::NotificationCenter::defaultCenter().post("sessionTimeOut");
+    EXPECT_FALSE(panel_->loginView()->isHidden());
+    ASSERT_TRUE(LocalBank::runUntil([&] { return LocalBank::shared().requestsFor("loginOut.do").size() == 1; }, 30));
 }
 
 }  // namespace
