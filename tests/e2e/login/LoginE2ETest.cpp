@@ -26,6 +26,7 @@
 #include "kit/test/SettingsScope.h"
 #include "kit/ui/WebCookieStore.h"
 #include "kit/ui/WebView.h"
+#include "tests/QMXMobileBank/QMXMobileBank/ViewController/Login/LoginTestKit.h"
 #include "tests/ZozurEvoLib/SignFlowFixture.h"
 #include "tests/ZozurEvoLib/baseAPI/OpensslProgram.h"
 #include "tests/support/PcmPipeAudioPort.h"
@@ -51,6 +52,18 @@ using qmxtest::LocalBank;
 using testbank::LoginServices;
 
 namespace {
+
+// The pages on Chromium, for a suite.
+void installChromium()
+{
+    kit::host::ChromiumEngine::install({[] { return QUrl(LocalBank::baseUrl()).host(); }});
+}
+
+void removeChromium()
+{
+    kit::ui::WebView::setEngineFactory(nullptr);
+    kit::ui::WebCookieStore::install(nullptr);
+}
 
 // The simulated key on an in-memory jack that runs in real time.
 class RealTimeJack : public ::testing::Test {
@@ -117,6 +130,19 @@ private:
     std::vector<std::string> cookies_;
 };
 
+// A client with nothing remembered and no session, against a bank that
+// signs in and serves the welcome page.
+void freshClientAndBank(LoginServices& services, WelcomePage& welcome)
+{
+    kit::core::UserDefaults::resetStandard();
+    QMXMBankGlobal::sharedData().reset();
+    kit::net::NetworkSession::shared().reset();
+    LocalBank::configureClient();
+    LocalBank::reset();
+    services.install();
+    welcome.install(LocalBank::shared());
+}
+
 class CountingDelegate : public kit::ui::WebViewDelegate {
 public:
     int finished = 0;
@@ -127,12 +153,8 @@ public:
 
 class LoginE2E : public SignFlowOn<RealTimeJack>, public QMXLoginModelDelegate {
 protected:
-    static void SetUpTestSuite() { kit::host::ChromiumEngine::install({[] { return QUrl(LocalBank::baseUrl()).host(); }}); }
-    static void TearDownTestSuite()
-    {
-        kit::ui::WebView::setEngineFactory(nullptr);
-        kit::ui::WebCookieStore::install(nullptr);
-    }
+    static void SetUpTestSuite() { installChromium(); }
+    static void TearDownTestSuite() { removeChromium(); }
 
     kit::test::RecordingAlertScope alerts_;
     ServerCertificate server_;
@@ -148,13 +170,7 @@ protected:
 
     LoginE2E()
     {
-        kit::core::UserDefaults::resetStandard();
-        QMXMBankGlobal::sharedData().reset();
-        kit::net::NetworkSession::shared().reset();
-        LocalBank::configureClient();
-        LocalBank::reset();
-        services_.install();
-        welcome_.install(LocalBank::shared());
+        freshClientAndBank(services_, welcome_);
         model_->setDelegate(this);
         auto web = std::make_unique<kit::ui::WebView>(QRectF(0, 64, 320, 504));
         web->setDelegate(&pageDelegate_);
@@ -175,15 +191,7 @@ protected:
     void openBankPage(const QString& page) override { steps_.push_back(page); }
 
     kit::test::RecordingAlertPresenter& alerts() { return alerts_.alerts(); }
-    // Alerts with a title: the key's own progress notes have none.
-    std::vector<kit::core::AlertSpec> userAlerts()
-    {
-        std::vector<kit::core::AlertSpec> out;
-        for (const auto& a : alerts().shown())
-            if (!a.alert.title.isEmpty())
-                out.push_back(a.alert);
-        return out;
-    }
+    std::vector<kit::core::AlertSpec> userAlerts() { return logintest::titledAlerts(alerts()); }
 
     // Loads the welcome page; the Cookie header the bank saw.
     std::string loadWelcome()
@@ -323,12 +331,8 @@ TEST_F(LoginE2E, LogoutClearsTheSessionWhenTheServerFails)
 // welcome page opens on tab 1 with the session.
 class PanelE2E : public ApiOn<RealTimeJack> {
 protected:
-    static void SetUpTestSuite() { kit::host::ChromiumEngine::install({[] { return QUrl(LocalBank::baseUrl()).host(); }}); }
-    static void TearDownTestSuite()
-    {
-        kit::ui::WebView::setEngineFactory(nullptr);
-        kit::ui::WebCookieStore::install(nullptr);
-    }
+    static void SetUpTestSuite() { installChromium(); }
+    static void TearDownTestSuite() { removeChromium(); }
 
     ServerCertificate server_;
     LoginServices services_{LocalBank::shared(),
@@ -345,13 +349,7 @@ protected:
     PanelE2E()
     {
         kit::ui::Application::shared().resetForTesting();
-        kit::core::UserDefaults::resetStandard();
-        QMXMBankGlobal::sharedData().reset();
-        kit::net::NetworkSession::shared().reset();
-        LocalBank::configureClient();
-        LocalBank::reset();
-        services_.install();
-        welcome_.install(LocalBank::shared());
+        freshClientAndBank(services_, welcome_);
         QWVdoSignViewController::registerAsSignFlow();
         QWVErrorCode = 0;
         QWV_gPINRetrys = 0;
@@ -401,12 +399,7 @@ protected:
 TEST_F(PanelE2E, TheKeyFillsTheFieldsAndTheLoginOpensTheWelcomePageWithTheSession)
 {
     startKey();
-    QWVKeyTransport::setPresenceMonitor([](QWVTransmitDelegate* listener) {
-        if (monitor::theMonitor().isHeadsetInOut())
-            listener->didTheDeviceConnected();
-        else
-            listener->didTheDeviceDisconnected();
-    });
+    logintest::presenceFromTheJack();
     open();
     ASSERT_TRUE(LocalBank::runUntil([&] { return panel_->txtUserName()->text() == "C0012345"; }, 60)) << error().toStdString();
     EXPECT_EQ(panel_->txtPassword()->text(), "U0001");

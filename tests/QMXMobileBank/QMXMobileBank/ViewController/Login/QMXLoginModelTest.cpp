@@ -13,6 +13,7 @@
 #include "kit/test/FakeWebCookieStore.h"
 #include "kit/test/RecordingAlertScope.h"
 #include "kit/ui/Button.h"
+#include "tests/QMXMobileBank/QMXMobileBank/ViewController/Login/LoginTestKit.h"
 #include "tests/ZozurEvoLib/QWVTransmission/Transmission/AudioJackFixture.h"
 #include "tests/ZozurEvoLib/SignFlowFixture.h"
 #include "tests/tools/testbank/ScriptedBank.h"
@@ -117,15 +118,7 @@ protected:
         return bank_.runUntil([&] { return bank_.connection().openCount() == 0; });
     }
     kit::test::RecordingAlertPresenter& alerts() { return alerts_.alerts(); }
-    // Alerts with a title: the key's own progress notes have none.
-    std::vector<kit::core::AlertSpec> userAlerts()
-    {
-        std::vector<kit::core::AlertSpec> out;
-        for (const auto& a : alerts().shown())
-            if (!a.alert.title.isEmpty())
-                out.push_back(a.alert);
-        return out;
-    }
+    std::vector<kit::core::AlertSpec> userAlerts() { return logintest::titledAlerts(alerts()); }
     std::vector<testbank::RecordedRequest> loginRequests() { return bank_.bank().requestsFor("login.do"); }
 
     static QVariantMap result(bool withSerial = true)

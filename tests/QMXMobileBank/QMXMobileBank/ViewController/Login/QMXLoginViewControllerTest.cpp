@@ -24,6 +24,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
+#include "tests/QMXMobileBank/QMXMobileBank/ViewController/Login/LoginTestKit.h"
 #include "tests/ZozurEvoLib/QWVTransmission/Transmission/AudioJackFixture.h"
 #include "tests/ZozurEvoLib/SignFlowFixture.h"
 #include "tests/support/Screens.h"
@@ -356,13 +357,7 @@ protected:
 TEST_F(PanelWithKey, PluggingAndPullingTheKeyFillsAndEmptiesTheFieldsAndLoginSignsIn)
 {
     startKey();
-    // The jack's presence as the route tells it.
-    QWVKeyTransport::setPresenceMonitor([](QWVTransmitDelegate* listener) {
-        if (monitor::theMonitor().isHeadsetInOut())
-            listener->didTheDeviceConnected();
-        else
-            listener->didTheDeviceDisconnected();
-    });
+    logintest::presenceFromTheJack();
     openPanel();
     EXPECT_EQ(panel_->txtUserName()->text(), "C0012345");
     EXPECT_EQ(panel_->txtPassword()->text(), "U0001");
