@@ -22,6 +22,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
 #include "tests/QMXMobileBank/QMXMobileBank/ViewController/Login/LoginTestKit.h"
@@ -88,14 +89,19 @@ protected:
         QMXMBankGlobal::sharedData().reset();
     }
 
-    void build()
+    // inNavigation: the container is the root of a navigation stack, as
+    // screens pushed over the whole shell need.
+    void build(bool inNavigation = false)
     {
         auto panel = QMXViewController::create<QMXLoginViewController>();
         panel_ = panel.get();
         auto root = std::make_unique<QMXRootViewController>(std::move(panel));
         root_ = root.get();
         window_ = std::make_unique<kit::ui::Window>();
-        window_->setRootViewController(std::move(root));
+        if (inNavigation)
+            window_->setRootViewController(std::make_unique<kit::ui::NavigationController>(std::move(root)));
+        else
+            window_->setRootViewController(std::move(root));
         window_->makeKeyAndVisible();
         alerts_.emplace();
         panel_->view();
@@ -167,6 +173,20 @@ TEST_F(PanelInShell, LinksOpenTheirPagesOnTabOneAndCloseTheSideBar)
         EXPECT_EQ(hides, 1) << row.page;
         EXPECT_FALSE(root_->sidebarIsPresenting()) << row.page;
     }
+}
+
+TEST_F(PanelInShell, SignUpGoesOverTheWholeShellAndLeavesTheSideBarOpen)
+{
+    build(true);
+    root_->presentRightSidebarViewControllerWithStyle(1);
+    bank_.runUntil([] { return false; }, 1);
+    panel_->linkButton(0)->sendActionsForControlEvents(kit::ui::ControlEvent::TouchUpInside);
+    bank_.runUntil([] { return false; }, 1);
+    kit::ui::NavigationController* nav = root_->navigationController();
+    ASSERT_NE(nav, nullptr);
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(nav->topViewController()->title(), QMXLoginViewController::kSignUpPage);
+    EXPECT_TRUE(root_->sidebarIsPresenting());
 }
 
 TEST_F(PanelInShell, TheHotlineAsksThenDials)
