@@ -2,11 +2,13 @@
 // must get an answer, never a crash. Drives its request handling in process:
 // the first byte picks the way in, the rest is the input.
 //   0  a request: "METHOD\nTARGET\nBODY" (query decoding, the test
-//      endpoints' JSON, the paged list, the one-time-code servlets)
+//      endpoints' JSON, the paged list, the one-time-code servlets, the
+//      sign-in services)
 //   1  a one-time-code servlet body (challenge, then response)
 //   2  a request envelope
 //   3  a protected text
 //   4  a service name with its query values
+#include "tools/testbank/login/LoginServices.h"
 #include "tools/testbank/otp/OtpServices.h"
 #include "tools/testbank/otp/OtpServlets.h"
 #include "tools/testbank/protect/EnvelopeDecoder.h"
@@ -48,6 +50,8 @@ void request(const std::string& input)
     testbank::TestBank bank(options);
     testbank::FoundationServices::install(bank);
     testbank::OtpServices::install(bank, servlets);
+    testbank::LoginServices login(bank, {&keys(), "MRQFNZTLMRQFNZTL", {}, "ZE0000000001"});
+    login.install();
     bank.serveInProcess(method, target, body);
     // A script the request may have set is served too.
     bank.serveInProcess(method, target, body);

@@ -1,5 +1,6 @@
 #include "kit/host/ChromiumEngine.h"
 
+#include "kit/host/ChromiumCookieStore.h"
 #include "kit/net/NetworkSession.h"
 #include "kit/net/TrustPolicy.h"
 #include "kit/ui/ScriptText.h"
@@ -121,6 +122,7 @@ ChromiumEngine::~ChromiumEngine()
 void ChromiumEngine::install(Options options)
 {
     kit::ui::WebView::setEngineFactory([options] { return std::make_unique<ChromiumEngine>(options); });
+    kit::ui::WebCookieStore::install(std::make_shared<ChromiumCookieStore>());
 }
 
 QString ChromiumEngine::wrappedScript(const QString& script)

@@ -41,7 +41,8 @@ public:
     ChromiumEngine(const ChromiumEngine&) = delete;
     ChromiumEngine& operator=(const ChromiumEngine&) = delete;
 
-    // Makes every new WebView use this engine.
+    // Makes every new WebView use this engine, and the pages' cookies
+    // Chromium's (ChromiumCookieStore).
     static void install(Options options);
 
     // The page's widget (a QWebEngineView).

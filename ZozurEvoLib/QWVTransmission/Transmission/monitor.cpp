@@ -12,6 +12,13 @@ monitor& monitor::theMonitor()
     return *m;
 }
 
+kit::media::AudioRouteSource* monitor::routeSource()
+{
+    monitor& m = theMonitor();
+    std::lock_guard lock(m.mutex_);
+    return m.source_;
+}
+
 void monitor::setRouteSource(kit::media::AudioRouteSource* source)
 {
     monitor& m = theMonitor();

@@ -22,6 +22,8 @@ public:
     // The audio route the monitor listens to (not owned; nullptr: none, the
     // key then counts as absent). Whoever installs it removes it before it dies.
     static void setRouteSource(kit::media::AudioRouteSource* source);
+    // The route source installed now (the login panel watches the same one).
+    static kit::media::AudioRouteSource* routeSource();
 
     int startMonitor();
     void ZozurEvoEvents(bool inserted);

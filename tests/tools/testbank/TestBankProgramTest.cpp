@@ -42,6 +42,7 @@ TEST(TestBankProgram, WritesItsPortsAndEndsWhenItsParentEnds)
     EXPECT_GT(info.value("wrongNamePort").toInt(), 0);
     EXPECT_TRUE(info.value("baseUrl").toString().endsWith("/ent_bank"));
     EXPECT_TRUE(QFile::exists(info.value("caFile").toString()));
+    EXPECT_TRUE(QFile::exists(info.value("serverCertificate").toString()));
     // The bank removes its port file as it ends.
     EXPECT_TRUE(eventually([&] { return !QFile::exists(portFile); }, 10)) << "the bank outlived its parent";
 }

@@ -83,7 +83,8 @@ int main(int argc, char** argv)
     const QCommandLineOption pin(QStringLiteral("pin"), QStringLiteral("The key's PIN."), QStringLiteral("pin"));
     const QCommandLineOption bits(QStringLiteral("bits"), QStringLiteral("Size of the user key pair: 1024 or 2048."), QStringLiteral("n"));
     const QCommandLineOption cancelAll(QStringLiteral("cancel"), QStringLiteral("Answer every button wait with a cancel."));
-    parser.addOptions({pcmIn, pcmOut, audio, makerKey, pin, bits, cancelAll});
+    const QCommandLineOption caOut(QStringLiteral("ca-out"), QStringLiteral("Write the test CA's certificate (DER) here, for the bank that checks the signatures."), QStringLiteral("file"));
+    parser.addOptions({pcmIn, pcmOut, audio, makerKey, pin, bits, cancelAll, caOut});
     parser.process(app);
 
     keysim::KeySimConfig config;
@@ -140,6 +141,11 @@ int main(int argc, char** argv)
     auto cert = caCert ? keysim::KeyFactory::issue(*userKey, subject, *caKey, *caCert, -1, 365, 4242) : std::nullopt;
     if (!cert)
         fail(QStringLiteral("certificate issue failed"));
+    if (parser.isSet(caOut)) {
+        QFile f(parser.value(caOut));
+        if (!f.open(QIODevice::WriteOnly) || f.write(*caCert) != caCert->size())
+            fail(QStringLiteral("cannot write the CA certificate to %1").arg(parser.value(caOut)));
+    }
     config.card.pinKey = *pinKey;
     config.card.certificate = *cert;
     config.card.keyPairs.push_back({0, *userKey});

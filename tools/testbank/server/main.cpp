@@ -1,20 +1,27 @@
 // The bank server as a program, for the demo and for tests that run it beside
 // the client:
 //   testbank [--port-file FILE] [--state-dir DIR] [--http] [--max-seconds N]
-// It prints its ports on one line, writes them (and the CA file) as JSON to
-// FILE when asked, and ends on SIGTERM/SIGINT, when its parent ends, or after
-// N seconds (one hour by default).
+//            [--signer-ca FILE]
+// It prints its ports on one line, writes them (and the CA file, and the
+// certificate of its envelope key pair, made at start, for the client's
+// crypto.serverCertificate) as JSON to FILE when asked, and ends on
+// SIGTERM/SIGINT, when its parent ends, or after N seconds (one hour by
+// default). login.do checks the key's signatures against the CA certificate
+// (DER) that --signer-ca names (keysim --ca-out writes it).
 //
 // Each area of the client has its services in a class of its own with an
 // install(TestBank&) like FoundationServices; add its call below.
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
+#include "tools/testbank/login/LoginServices.h"
 #include "tools/testbank/otp/OtpServices.h"
 #include "tools/testbank/otp/OtpServlets.h"
+#include "tools/testbank/protect/KeyPair.h"
 #include "tools/testbank/server/FoundationServices.h"
 #include "tools/testbank/server/QRCodeServices.h"
 #include "tools/testbank/server/TestBank.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -53,6 +60,7 @@ int main(int argc, char** argv)
     std::string portFile;
     testbank::TestBank::Options options;
     double maxSeconds = 3600;
+    std::string signerCa;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -64,6 +72,8 @@ int main(int argc, char** argv)
             options.plainHttp = true;
         else if (arg == "--max-seconds")
             maxSeconds = std::atof(next().c_str());
+        else if (arg == "--signer-ca")
+            signerCa = next();
         else {
             std::fprintf(stderr, "testbank: unknown argument %s\n", arg.c_str());
             return 2;
@@ -91,11 +101,37 @@ int main(int argc, char** argv)
     }
     testbank::OtpServlets otp(static_cast<int>(*stretchStart));
     testbank::OtpServices::install(bank, otp);
+    // Sign-in: the envelope key pair is made at every start.
+    auto envelopeKeys = testbank::protect::KeyPair::generate();
+    if (!envelopeKeys) {
+        std::fprintf(stderr, "testbank: no envelope key pair\n");
+        return 1;
+    }
+    testbank::LoginServices::Options loginOptions;
+    loginOptions.envelopeKeys = &*envelopeKeys;
+    loginOptions.envelopeIv = kit::core::Settings::shared().string(QStringLiteral("crypto.envelopeIV")).toStdString();
+    loginOptions.keySerial = kit::core::Settings::shared().string(QStringLiteral("keysim.identity")).toStdString();
+    if (!signerCa.empty()) {
+        QFile f(QString::fromStdString(signerCa));
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        loginOptions.signerCaDer = bytes.toStdString();
+        if (loginOptions.signerCaDer.empty()) {
+            std::fprintf(stderr, "testbank: cannot read %s\n", signerCa.c_str());
+            return 2;
+        }
+    }
+    testbank::LoginServices login(bank, loginOptions);
+    login.install();
     if (!bank.start()) {
         std::fprintf(stderr, "testbank: could not start\n");
         return 1;
     }
 
+    const std::string serverCertificate = bank.caFile().substr(0, bank.caFile().rfind('/') + 1) + "serverrsa.cer";
+    if (!envelopeKeys->writeCertificate(serverCertificate)) {
+        std::fprintf(stderr, "testbank: cannot write %s\n", serverCertificate.c_str());
+        return 1;
+    }
     QJsonObject info{{"port", bank.port()},
                      {"untrustedPort", bank.untrustedPort()},
                      {"wrongNamePort", bank.wrongNamePort()},
@@ -103,7 +139,8 @@ int main(int argc, char** argv)
                      {"httpPort", bank.httpPort()},
                      {"refusedPort", bank.refusedPort()},
                      {"baseUrl", QString::fromStdString(bank.baseUrl())},
-                     {"caFile", QString::fromStdString(bank.caFile())}};
+                     {"caFile", QString::fromStdString(bank.caFile())},
+                     {"serverCertificate", QString::fromStdString(serverCertificate)}};
     const QByteArray line = QJsonDocument(info).toJson(QJsonDocument::Compact);
     if (!portFile.empty()) {
         // Written whole under another name, then renamed: readers never see half a file.

@@ -1,6 +1,7 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
 
 #include "QMXLibrary/Global/QMXGlobal.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Login/QMXLoginViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootTabBarViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Setting/VYKSettingViewController.h"
 #include "kit/core/RunLoop.h"
@@ -70,10 +71,8 @@ QMXRootViewController::QMXRootViewController(std::unique_ptr<ViewController> log
 {
     QMXGlobal::sharedInstance().setGlobalShowLog(false);
     VYKSettingViewController::initConfig();
-    if (!loginPanel) {
-        loginPanel = std::make_unique<ViewController>();
-        loginPanel->view()->setBackgroundColor(QColor(0xF2, 0xF2, 0xF2));
-    }
+    if (!loginPanel)
+        loginPanel = QMXViewController::create<QMXLoginViewController>();
     setRightSidebarViewController(std::move(loginPanel));
     auto tabs = QMXTabBarViewController::create<QMXRootTabBarViewController>();
     // Its view now, so that the four tab screens are built (and send their

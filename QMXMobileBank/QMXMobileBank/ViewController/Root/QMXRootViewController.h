@@ -15,7 +15,7 @@ class EmitterView;
 // before any tab screen can send a request.
 class QMXRootViewController : public DrovaneController {
 public:
-    // `loginPanel` is the right side bar; a plain screen stands in without one.
+    // `loginPanel` is the right side bar; the login panel without one.
     explicit QMXRootViewController(std::unique_ptr<kit::ui::ViewController> loginPanel = nullptr);
     ~QMXRootViewController() override;
     QString className() const override { return QStringLiteral("QMXRootViewController"); }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ZozurEvoLib/QWVKeyTransport.h"
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransmitDelegate.h"
+#include "ZozurEvoLib/QWVTransmission/Transmission/monitor.h"
+#include "kit/test/RecordingAlertPresenter.h"
+
+#include <vector>
+
+// What the login tests share.
+namespace logintest {
+
+// The alerts with a title: the key library's progress notes have none.
+inline std::vector<kit::core::AlertSpec> titledAlerts(const kit::test::RecordingAlertPresenter& alerts)
+{
+    std::vector<kit::core::AlertSpec> out;
+    for (const auto& a : alerts.shown())
+        if (!a.alert.title.isEmpty())
+            out.push_back(a.alert);
+    return out;
+}
+
+// The key counts as present while the audio route says something is in the jack.
+inline void presenceFromTheJack()
+{
+    QWVKeyTransport::setPresenceMonitor([](QWVTransmitDelegate* listener) {
+        if (monitor::theMonitor().isHeadsetInOut())
+            listener->didTheDeviceConnected();
+        else
+            listener->didTheDeviceDisconnected();
+    });
+}
+
+}  // namespace logintest
