@@ -59,7 +59,7 @@ const QString QMXBaseWebViewController::kBareEventScript = QStringLiteral(
     "(function(){"
     "function read(f){try{var v=f();return v===undefined?\"\":String(v);}catch(e){return \"\";}}"
     "var c=read(function(){return getWebkitEventCode();});"
-    "if(c===\"\"||c===\"0\")return JSON.stringify([c]);"
+    "if(c===\"\"||c===\"0\"||c.charAt(0)===\"{\")return JSON.stringify([c]);"
     "return JSON.stringify([c,read(function(){return getWebkitEvent();})]);"
     "})()");
 
@@ -390,6 +390,13 @@ void QMXBaseWebViewController::doRequest()
             const QString code = pair.size() > 0 && pair.at(0).isString() && !pair.at(0).toString().isEmpty()
                                      ? pair.at(0).toString()
                                      : QStringLiteral("0");
+            // An event raised between the two reads comes in the JSON form.
+            const QVariant late = QMXJSON::JSONValue(code);
+            if (late.typeId() == QMetaType::QVariantMap) {
+                const QVariantMap event = late.toMap();
+                dispatch(event.value(QStringLiteral("code")), event.value(QStringLiteral("name")));
+                return;
+            }
             dispatch(code, pair.size() > 1 ? pair.at(1).toString() : QString());
         });
     });

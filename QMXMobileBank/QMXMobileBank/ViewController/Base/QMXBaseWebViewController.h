@@ -61,7 +61,8 @@ public:
 
     // The second read of the bare form: the code read again and, when one is
     // pending, its argument, in one script so that no page timer runs in
-    // between. Answers the JSON list [code] or [code, argument].
+    // between. Answers the JSON list [code] or [code, argument]; a code read
+    // that gives a JSON-form event (raised between the reads) is [event].
     static const QString kBareEventScript;
 
     QMXBaseWebViewController();

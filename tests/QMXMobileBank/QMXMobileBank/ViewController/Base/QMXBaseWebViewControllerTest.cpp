@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using kit::test::FakeWebEngine;
 using kit::ui::Window;
@@ -61,6 +62,7 @@ struct Page {
     QString code = QStringLiteral("0");  // what getWebkitEventCode() answers
     QString event;                       // what getWebkitEvent() answers
     bool takeOnFirstRead = false;        // the page clears its event once read
+    std::optional<QString> raisedBetweenReads;  // a JSON event raised after the first read
     int codeReads = 0;
     int eventReads = 0;
     QHash<QString, QString> results;
@@ -82,11 +84,13 @@ struct Page {
             const QString c = code;
             if (takeOnFirstRead)
                 code = QStringLiteral("0");
+            if (raisedBetweenReads)
+                code = *std::exchange(raisedBetweenReads, std::nullopt);
             return c;
         }
         if (script == QMXBaseWebViewController::kBareEventScript) {
             ++codeReads;
-            if (code.isEmpty() || code == QLatin1String("0"))
+            if (code.isEmpty() || code == QLatin1String("0") || code.startsWith('{'))
                 return QString::fromUtf8(QJsonDocument(QJsonArray{code}).toJson(QJsonDocument::Compact));
             ++eventReads;
             return QString::fromUtf8(QJsonDocument(QJsonArray{code, event}).toJson(QJsonDocument::Compact));
@@ -291,6 +295,19 @@ TEST_F(QMXBaseWebViewControllerTest, TheBareFormReadsTheCodeTwiceAndTheArgumentO
     EXPECT_EQ(screen->handled[0], std::make_pair(QStringLiteral("20"), QStringLiteral("a\nb")));
     EXPECT_EQ(page.codeReads, 2);
     EXPECT_EQ(page.eventReads, 1);
+}
+
+TEST_F(QMXBaseWebViewControllerTest, AJsonEventRaisedBetweenTheTwoReadsIsReadAsJson)
+{
+    TestWebScreen* screen = open();
+    page.raisedBetweenReads = R"j({"code":"03","name":"late"})j";
+    page.takeOnFirstRead = true;
+    page.eventReads = 0;
+    advance(0.1);
+    advance(0.05);
+    ASSERT_EQ(screen->handled.size(), 1u);
+    EXPECT_EQ(screen->handled[0].second, QStringLiteral("late"));
+    EXPECT_EQ(page.eventReads, 0);
 }
 
 TEST_F(QMXBaseWebViewControllerTest, ABareEventClearedOnTheFirstReadRunsNothing)
