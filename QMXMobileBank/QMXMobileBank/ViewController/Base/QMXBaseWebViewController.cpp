@@ -365,46 +365,44 @@ void QMXBaseWebViewController::getEventName(std::function<void(const QString&)> 
     });
 }
 
-void QMXBaseWebViewController::doRequest()
+void QMXBaseWebViewController::doRequest(std::function<void()> finished)
 {
     if (tickRunning_)
         return;
     tickRunning_ = true;
-    evalJs(kCodeScript, [this](const std::optional<QString>& first) {
+    evalJs(kCodeScript, [this, finished](const std::optional<QString>& first) {
         if (!first) {
-            finishTick();
+            endTick(finished, QVariant(), QVariant());
             return;
         }
         const QVariant read = QMXJSON::JSONValue(*first);
         if (read.typeId() == QMetaType::QVariantMap) {
             const QVariantMap event = read.toMap();
-            finishTick();
-            dispatch(event.value(QStringLiteral("code")), event.value(QStringLiteral("name")));
+            endTick(finished, event.value(QStringLiteral("code")), event.value(QStringLiteral("name")));
             return;
         }
-        evalJs(kBareEventScript, [this](const std::optional<QString>& second) {
-            finishTick();
-            if (!second)
-                return;
-            const QJsonArray pair = QJsonDocument::fromJson(second->toUtf8()).array();
-            const QString code = pair.size() > 0 && pair.at(0).isString() && !pair.at(0).toString().isEmpty()
-                                     ? pair.at(0).toString()
-                                     : QStringLiteral("0");
+        evalJs(kBareEventScript, [this, finished](const std::optional<QString>& second) {
+            const QJsonArray pair = QJsonDocument::fromJson(second.value_or(QString()).toUtf8()).array();
+            const QString code = pair.size() > 0 && pair.at(0).isString() ? pair.at(0).toString() : QString();
             // An event raised between the two reads comes in the JSON form.
             const QVariant late = QMXJSON::JSONValue(code);
             if (late.typeId() == QMetaType::QVariantMap) {
                 const QVariantMap event = late.toMap();
-                dispatch(event.value(QStringLiteral("code")), event.value(QStringLiteral("name")));
+                endTick(finished, event.value(QStringLiteral("code")), event.value(QStringLiteral("name")));
                 return;
             }
-            dispatch(code, pair.size() > 1 ? pair.at(1).toString() : QString());
+            endTick(finished, code, pair.size() > 1 ? pair.at(1).toString() : QString());
         });
     });
 }
 
-void QMXBaseWebViewController::finishTick()
+void QMXBaseWebViewController::endTick(const std::function<void()>& finished, const QVariant& code,
+                                       const QVariant& argument)
 {
     tickRunning_ = false;
+    dispatch(code, argument);
+    if (finished)
+        finished();
 }
 
 void QMXBaseWebViewController::dispatch(const QVariant& code, const QVariant& argument)

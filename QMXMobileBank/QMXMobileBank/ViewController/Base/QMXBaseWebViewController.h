@@ -113,7 +113,8 @@ public:
     void getEventCode(std::function<void(const QString&)> done);
     void getEventName(std::function<void(const QString&)> done);
     // One reading of the page; skipped while the previous one runs.
-    void doRequest();
+    // `finished` runs once the reading (and the handler it ran) ended.
+    void doRequest(std::function<void()> finished = {});
     // Whether the bridge serves a page at this address.
     static bool servesPage(const QUrl& url);
 
@@ -206,7 +207,7 @@ protected:
 private:
     void startTimer();
     void dispatch(const QVariant& code, const QVariant& argument);
-    void finishTick();
+    void endTick(const std::function<void()>& finished, const QVariant& code, const QVariant& argument);
     void armLoadTimeout();
     void loadTimedOut();
     void showLoadWait();
