@@ -78,8 +78,9 @@ void QMXActiveMenuSheet::initMenuView()
     auto top = std::make_unique<kit::ui::ImageView>(kit::ui::Image::named(QStringLiteral("activeMenuTopImg.png")));
     top->setFrame(QRectF(0, 0, w, kTopImageHeight));
     add(std::move(top));
-    auto body =
-        std::make_unique<kit::ui::ImageView>(QMXCache::sharedInstance().cacheImg(QStringLiteral("activeMenuBodyImg.png")));
+    // The image cache reads from the resources folder; pictures lie in its images folder.
+    auto body = std::make_unique<kit::ui::ImageView>(
+        QMXCache::sharedInstance().cacheImg(QStringLiteral("images/activeMenuBodyImg.png")));
     body->setFrame(QRectF(0, kTopImageHeight, w, height - kTopImageHeight));
     add(std::move(body));
 

@@ -26,6 +26,7 @@
 #include "kit/test/SettingsScope.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/DatePicker.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 
@@ -858,6 +859,14 @@ TEST_F(QMXBaseWebViewControllerTest, TheSheetOfThreeEntriesOnTheShortScreen)
     EXPECT_TRUE(Near(sheet.buttons()[3]->frame(), QRectF(21, 190, 278, 45)));
     EXPECT_TRUE(Near(sheet.buttons()[1]->frame(), QRectF(21, 80, 278, 45)));
     EXPECT_EQ(sheet.buttons()[3]->currentTitle(), QStringLiteral("取消"));
+    // Its pictures: the top edge, the body and the buttons' backgrounds.
+    for (kit::ui::View* v : sheet.subviews()) {
+        if (auto* image = dynamic_cast<kit::ui::ImageView*>(v)) {
+            EXPECT_FALSE(image->image().isNull());
+        }
+    }
+    EXPECT_FALSE(sheet.buttons()[0]->currentBackgroundImage().isNull());
+    EXPECT_FALSE(sheet.buttons()[3]->currentBackgroundImage().isNull());
     ASSERT_NE(sheet.shieldView(), nullptr);
     EXPECT_TRUE(Near(sheet.shieldView()->frame(), QRectF(0, -50, 320, 460)));
     sheet.setShowPosition();
