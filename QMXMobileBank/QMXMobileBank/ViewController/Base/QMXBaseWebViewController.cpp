@@ -53,6 +53,13 @@ QString folderOf(const QUrl& base)
     return path;
 }
 
+int defaultPort(const QString& scheme)
+{
+    if (scheme == QLatin1String("https"))
+        return 443;
+    return scheme == QLatin1String("http") ? 80 : -1;
+}
+
 }  // namespace
 
 const QString QMXBaseWebViewController::kBareEventScript = QStringLiteral(
@@ -308,17 +315,18 @@ QMXHandCode::Action QMXBaseWebViewController::actionNamed(const QString& name) c
     return {};
 }
 
-bool QMXBaseWebViewController::servesPage(const QUrl& url)
+bool QMXBaseWebViewController::servesPage(const QUrl& address)
 {
+    const QUrl url = address.adjusted(QUrl::NormalizePathSegments);
     if (!url.isValid() || url.host().isEmpty())
         return false;
-    const QUrl base(kit::core::Settings::shared().string(QStringLiteral("server.productionBase")));
     const QString scheme = url.scheme().toLower();
+    const QUrl base = QUrl(kit::core::Settings::shared().string(QStringLiteral("server.productionBase")))
+                          .adjusted(QUrl::NormalizePathSegments);
     if (base.isValid() && scheme == base.scheme().toLower() && url.host().compare(base.host(), Qt::CaseInsensitive) == 0
-        && url.port(-1) == base.port(-1)) {
+        && url.port(defaultPort(scheme)) == base.port(defaultPort(scheme))) {
         const QString path = url.path();
-        const QString folder = folderOf(base);
-        if (path.startsWith(folder) || path == base.path())
+        if (path == base.path() || path.startsWith(folderOf(base)))
             return true;
     }
     if (scheme != QLatin1String("https"))

@@ -435,9 +435,10 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, OriginTest,
     ::testing::Values(OriginRow{"page_below_base", "https://127.0.0.1:8443/ent_bank/page/a.html", true},
                       OriginRow{"base_itself", "https://127.0.0.1:8443/ent_bank", true},
-                      OriginRow{"base_host_case", "https://127.0.0.1:8443/ent_bank/x?y=1#z", true},
+                      OriginRow{"query_and_fragment", "https://127.0.0.1:8443/ent_bank/x?y=1#z", true},
                       OriginRow{"path_prefix_only", "https://127.0.0.1:8443/ent_bankx/a.html", false},
                       OriginRow{"other_path", "https://127.0.0.1:8443/other/a.html", false},
+                      OriginRow{"dot_segments", "https://127.0.0.1:8443/ent_bank/../other/a.html", false},
                       OriginRow{"other_scheme", "http://127.0.0.1:8443/ent_bank/a.html", false},
                       OriginRow{"other_port", "https://127.0.0.1:9443/ent_bank/a.html", false},
                       OriginRow{"other_host", "https://evil.test/ent_bank/a.html", false},
@@ -445,6 +446,14 @@ INSTANTIATE_TEST_SUITE_P(
                       OriginRow{"allowed_host_plain_http", "http://pages.bank.test/a.html", false},
                       OriginRow{"blank", "about:blank", false}, OriginRow{"empty", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QMXBaseWebViewControllerTest, AnExplicitDefaultPortIsThePortOfABaseWithout)
+{
+    kit::core::Settings::shared().set(QStringLiteral("server.productionBase"), QStringLiteral("https://bank.test/ent_bank"));
+    EXPECT_TRUE(QMXBaseWebViewController::servesPage(QUrl(QStringLiteral("https://bank.test:443/ent_bank/a.html"))));
+    EXPECT_TRUE(QMXBaseWebViewController::servesPage(QUrl(QStringLiteral("https://BANK.test/ent_bank/a.html"))));
+    EXPECT_FALSE(QMXBaseWebViewController::servesPage(QUrl(QStringLiteral("https://bank.test:8443/ent_bank/a.html"))));
+}
 
 TEST_F(QMXBaseWebViewControllerTest, APageOfAnotherOriginIsNeitherReadNorAnswered)
 {
