@@ -34,7 +34,7 @@ namespace {
 // The bank screen's addresses; command 03 answers with its argument.
 class BenchScreen : public QMXBaseWebViewController {
 public:
-    QString getServerURL(const QString& path) const override { return QMXShareUtil::getServerURL(path); }
+    QString getServerURL(const QString& path) override { return QMXShareUtil::getServerURL(path); }
     void HandCode03(const QString& argument) override { callPage(QStringLiteral("recordCallback"), {argument}); }
 };
 

@@ -50,7 +50,7 @@ class BridgeScreen : public QMXBaseWebViewController {
 public:
     std::vector<QString> handled03;
     std::optional<QString> fixedAddress;
-    QString getServerURL(const QString& path) const override
+    QString getServerURL(const QString& path) override
     {
         return fixedAddress ? *fixedAddress : QMXShareUtil::getServerURL(path);
     }

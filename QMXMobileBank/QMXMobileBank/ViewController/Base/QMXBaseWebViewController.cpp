@@ -149,7 +149,7 @@ void QMXBaseWebViewController::stopTimer()
 
 // --- loading ----------------------------------------------------------------
 
-QString QMXBaseWebViewController::getServerURL(const QString&) const
+QString QMXBaseWebViewController::getServerURL(const QString&)
 {
     return QString();
 }

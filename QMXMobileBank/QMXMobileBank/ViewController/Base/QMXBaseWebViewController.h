@@ -80,7 +80,7 @@ public:
     // --- loading ---
     virtual void loadRequest();
     // The address of a page; the base has none (a plain base screen loads nothing).
-    virtual QString getServerURL(const QString& path) const;
+    virtual QString getServerURL(const QString& path);
     void cancleLoading();
     void stopTimer();
     // The screen's own pops: loading and reading stop first.

@@ -51,7 +51,7 @@ class TestWebScreen : public QMXBaseWebViewController {
 public:
     std::vector<std::pair<QString, QString>> handled;
     int logoutHooks = 0;
-    QString getServerURL(const QString& path) const override { return QMXShareUtil::getServerURL(path); }
+    QString getServerURL(const QString& path) override { return QMXShareUtil::getServerURL(path); }
     void HandCode03(const QString& argument) override { handled.emplace_back(QStringLiteral("03"), argument); }
     void HandCode20(const QString& argument) override { handled.emplace_back(QStringLiteral("20"), argument); }
     void loginOutToLoginView() override { ++logoutHooks; }
@@ -344,6 +344,24 @@ TEST_F(QMXBaseWebViewControllerTest, ATickIsSkippedWhileThePreviousOneRuns)
     advance(0.05);
     screen->doRequest();
     EXPECT_EQ(engine->evaluatedScripts().size() - before, 3u);
+}
+
+TEST_F(QMXBaseWebViewControllerTest, TheSingleReadsGiveZeroForNoCodeAndTheArgumentAsItIs)
+{
+    TestWebScreen* screen = open();
+    screen->stopTimer();
+    std::vector<QString> codes;
+    QString name = QStringLiteral("unset");
+    page.code = QString();
+    screen->getEventCode([&](const QString& c) { codes.push_back(c); });
+    advance(0.05);
+    page.code = QStringLiteral("05");
+    page.results.insert(QStringLiteral("getWebkitEvent()"), QStringLiteral("arg"));
+    screen->getEventCode([&](const QString& c) { codes.push_back(c); });
+    screen->getEventName([&](const QString& n) { name = n; });
+    advance(0.05);
+    EXPECT_EQ(codes, (std::vector<QString>{QStringLiteral("0"), QStringLiteral("05")}));
+    EXPECT_EQ(name, QStringLiteral("arg"));
 }
 
 TEST_F(QMXBaseWebViewControllerTest, TheEarliestRegistrationOfACodeWins)
