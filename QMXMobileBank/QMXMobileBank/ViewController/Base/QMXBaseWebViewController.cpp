@@ -76,7 +76,8 @@ QMXBaseWebViewController::~QMXBaseWebViewController()
 {
     if (loadTimeout_)
         kit::core::RunLoop::main().cancel(loadTimeout_);
-    hideLoadWait();
+    // A screen leaves through viewWillDisappear, which took its wait view
+    // away; one destroyed with its window must not reach the root view.
     if (webView_)
         webView_->setDelegate(nullptr);
 }
