@@ -1,14 +1,16 @@
-// The page bridge on real Chromium with the bank's bridge page over loopback
-// TLS: how long an event the page raises waits until its callback runs in the
-// page, with reading on a 0.1 s timer as web screens read, and what one idle
-// reading tick costs the client's process.
+// The web screen's page bridge on real Chromium with the bank's bridge page
+// over loopback TLS: how long an event the page raises waits until its
+// callback runs in the page, with the screen reading on its own 0.1 s timer,
+// and what one idle reading of the screen costs the client's process.
 #include "bench/support/ProcessCpu.h"
-#include "kit/core/RunLoop.h"
-#include "kit/core/Settings.h"
+#include "QMXLibrary/ViewController/QMXNavigationController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseWebViewController.h"
+#include "QMXMobileBank/Share/Util/QMXShareUtil.h"
 #include "kit/host/ChromiumEngine.h"
-#include "kit/ui/ScriptText.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/WebView.h"
-#include "kit/ui/WebViewDelegate.h"
+#include "kit/ui/Window.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tools/testbank/server/BridgeTestPage.h"
 
@@ -18,64 +20,63 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
+#include <QWidget>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
-
-using kit::ui::WebView;
 using qmxtest::LocalBank;
 using testbank::BridgeTestPage;
 
 namespace {
 
-class Loaded : public kit::ui::WebViewDelegate {
+// The bank screen's addresses; command 03 answers with its argument.
+class BenchScreen : public QMXBaseWebViewController {
 public:
-    int finished = 0;
-    void webViewDidFinishLoad(WebView&) override { ++finished; }
+    QString getServerURL(const QString& path) override { return QMXShareUtil::getServerURL(path); }
+    void HandCode03(const QString& argument) override { callPage(QStringLiteral("recordCallback"), {argument}); }
 };
 
-// A web view showing the bridge page.
-struct Page {
-    Loaded delegate;
-    std::unique_ptr<WebView> view = std::make_unique<WebView>(QRectF(0, 0, 320, 504));
-    bool load()
+// A window whose stack shows the web screen with the bridge page.
+struct Shown {
+    kit::ui::Window window{QRectF(0, 0, 320, 568)};
+    BenchScreen* screen = nullptr;
+
+    bool open()
     {
-        view->setDelegate(&delegate);
-        // Shown, as on a screen: Chromium slows the timers of hidden pages.
-        if (auto* engine = dynamic_cast<kit::host::ChromiumEngine*>(view->engine())) {
+        auto stack = std::make_unique<QMXNavigationController>(QMXViewController::create<QMXBaseViewController>());
+        QMXNavigationController* nav = stack.get();
+        window.setRootViewController(std::move(stack));
+        window.makeKeyAndVisible();
+        auto made = QMXViewController::create<BenchScreen>();
+        made->setRequestURL(QString::fromLatin1(BridgeTestPage::pageService));
+        screen = made.get();
+        nav->pushViewController(std::move(made), false);
+        // Shown, as the host shows it: Chromium slows the timers of hidden pages.
+        if (auto* engine = dynamic_cast<kit::host::ChromiumEngine*>(screen->baseWebView()->engine())) {
             engine->widget()->resize(320, 504);
             engine->widget()->show();
         }
-        view->loadRequest(QUrl(LocalBank::urlFor(BridgeTestPage::pageService)));
-        return LocalBank::runUntil([&] { return delegate.finished > 0; }, 20);
+        return LocalBank::runUntil([&] { return ready(); }, 20);
+    }
+    bool ready()
+    {
+        bool done = false;
+        QString type;
+        screen->baseWebView()->evaluateScript(QStringLiteral("typeof raiseWebkitEvent"), [&](const QString& r) {
+            type = r;
+            done = true;
+        });
+        return LocalBank::runUntil([&] { return done; }, 10) && !screen->baseWebView()->isLoading()
+            && type == QLatin1String("function");
+    }
+    ~Shown()
+    {
+        window.setRootViewController(nullptr);
+        kit::ui::Application::shared().resetForTesting();
     }
 };
-
-// One reading as web screens do it: the code in JSON form, or the bare code
-// read again and its argument; an event gets its callback evaluated.
-void readOnce(WebView& view, std::function<void()> done)
-{
-    view.evaluateScript("getWebkitEventCode()", [&view, done](const QString& first) {
-        const QJsonObject json = QJsonDocument::fromJson(first.toUtf8()).object();
-        if (!json.isEmpty()) {
-            const QString name = json.value("name").toString();
-            view.evaluateScript("recordCallback(" + kit::ui::ScriptText::quoted(name) + ")", [done](const QString&) { done(); });
-            return;
-        }
-        view.evaluateScript("getWebkitEventCode()", [&view, done](const QString& code) {
-            if (code.isEmpty() || code == "0") {
-                done();
-                return;
-            }
-            view.evaluateScript("getWebkitEvent()", [&view, done](const QString& arg) {
-                view.evaluateScript("recordCallback(" + kit::ui::ScriptText::quoted(arg) + ")", [done](const QString&) { done(); });
-            });
-        });
-    });
-}
 
 void BM_EventToCallbackLatency(benchmark::State& state)
 {
@@ -83,23 +84,18 @@ void BM_EventToCallbackLatency(benchmark::State& state)
     for (auto _ : state) {
         LocalBank::reset();
         BridgeTestPage::install(LocalBank::shared());
-        Page page;
-        if (!page.load()) {
+        Shown shown;
+        if (!shown.open()) {
             state.SkipWithError("the page did not load");
             return;
         }
-        bool running = false;
-        kit::core::Timer poll(0.1, true, [&] {
-            if (running)
-                return;  // the previous tick is still reading
-            running = true;
-            readOnce(*page.view, [&] { running = false; });
-        });
         // Spaced wider than the timer, off its beat, so each event waits a
         // different part of a tick.
-        page.view->evaluateScript(QStringLiteral("raiseWebkitEvents(%1, 113, '03')").arg(events), nullptr);
+        shown.screen->baseWebView()->evaluateScript(QStringLiteral("raiseWebkitEvents(%1, 113, '03')").arg(events),
+                                                    nullptr);
         auto& bank = LocalBank::shared();
-        if (!LocalBank::runUntil([&] { return BridgeTestPage::callbacks(bank).size() >= std::size_t(events); }, events * 0.5 + 10)) {
+        if (!LocalBank::runUntil([&] { return BridgeTestPage::callbacks(bank).size() >= std::size_t(events); },
+                                 events * 0.5 + 10)) {
             state.SkipWithError("callbacks missing");
             return;
         }
@@ -118,25 +114,31 @@ void BM_EventToCallbackLatency(benchmark::State& state)
 }
 BENCHMARK(BM_EventToCallbackLatency)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// CPU of the client's process for one idle tick (both bare-form reads),
-// ticks run back to back.
+// CPU of the client's process for one idle reading of the screen (the page
+// idle in the bare form: both reads), readings run back to back with the
+// screen's own timer stopped.
 void BM_IdleTick(benchmark::State& state)
 {
-    Page page;
-    if (!page.load()) {
+    LocalBank::reset();
+    BridgeTestPage::install(LocalBank::shared());
+    Shown shown;
+    if (!shown.open()) {
         state.SkipWithError("the page did not load");
         return;
     }
+    BenchScreen* screen = shown.screen;
+    screen->stopTimer();
     const int ticks = static_cast<int>(state.range(0));
     for (auto _ : state) {
         const double cpu0 = qmxbench::ProcessCpu::seconds();
         int done = 0;
+        // The next reading starts when the last one ended.
         std::function<void()> next = [&] {
-            if (++done < ticks)
-                readOnce(*page.view, next);
+            if (++done <= ticks)
+                screen->doRequest(next);
         };
-        readOnce(*page.view, next);
-        if (!LocalBank::runUntil([&] { return done >= ticks; }, 60)) {
+        next();
+        if (!LocalBank::runUntil([&] { return done > ticks; }, 120)) {
             state.SkipWithError("ticks did not end");
             return;
         }
@@ -160,6 +162,6 @@ int main(int argc, char** argv)
     kit::host::ChromiumEngine::install({[] { return QUrl(LocalBank::baseUrl()).host(); }});
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    WebView::setEngineFactory(nullptr);
+    kit::ui::WebView::setEngineFactory(nullptr);
     return 0;
 }
