@@ -43,7 +43,10 @@ std::string WebResourceServices::plainBody(const std::string& service)
     if (service == "web/app.js")
         return markerScript("app");
     if (service == "web/style.css")
-        return "#styled { color: rgb(18, 52, 86); }\n";
+        return "body { margin: 0; background: #e8f0ff; font: 16px sans-serif; }\n"
+               "#styled { margin: 8px; color: rgb(18, 52, 86); font-size: 20px; }\n"
+               "#logo { display: block; margin: 8px; width: 96px; height: 96px; image-rendering: pixelated; }\n"
+               "#log { margin: 8px; color: #345; }\n";
     if (service == "web/logo.png")
         return std::string(kPng, sizeof kPng - 1);
     if (service == "web/secure.crypt.js")
@@ -71,6 +74,12 @@ function mark(name, ok) { resourceLog.push(name + (ok ? ":ok" : ":error")); }
 </head>
 <body><p id="styled">资源缓存 resource cache</p>
 <img id="logo" src="logo.png?version=1" onload="mark('logo', true)" onerror="mark('logo', false)">
+<p id="log"></p>
+<script>
+window.addEventListener("load", function() {
+  document.getElementById("log").textContent = resourceLog.slice().sort().join(" ");
+});
+</script>
 </body></html>
 )HTML";
 }
