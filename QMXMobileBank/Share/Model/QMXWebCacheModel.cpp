@@ -123,11 +123,16 @@ QMXWebCacheModel::~QMXWebCacheModel()
     unregisterURLProcotol();
 }
 
+kit::core::Settings::IntegerRange QMXWebCacheModel::memoryCacheSetting()
+{
+    return {QStringLiteral("webcache.memoryCacheBytes"), 0, qint64(1) << 32, qint64(16) << 20};
+}
+
 qint64 QMXWebCacheModel::memoryCacheBytes()
 {
-    return kit::core::Settings::shared()
-        .integer({QStringLiteral("webcache.memoryCacheBytes"), 0, qint64(1) << 32, qint64(16) << 20})
-        .value_or(qint64(16) << 20);
+    // A refused value (the start-up check stops the program on it) keeps the default.
+    const auto setting = memoryCacheSetting();
+    return kit::core::Settings::shared().integer(setting).value_or(*setting.fallback);
 }
 
 QString QMXWebCacheModel::redirectKey()
@@ -209,12 +214,17 @@ QString QMXWebCacheModel::lastComponentLowered(const QString& url)
     return lastPathComponent(url).toLower();
 }
 
-qint64 QMXWebCacheModel::defaultCacheRule(const QString& url)
+qint64 QMXWebCacheModel::versionRule(const QString& url, const QString& key)
 {
     const QString component = lastComponentLowered(url);
-    if (!component.contains(QLatin1String("?v=")) && !component.contains(QLatin1String("&v=")))
+    if (!component.contains(u'?' + key + u'=') && !component.contains(u'&' + key + u'='))
         return 0;
     return component.contains(QLatin1String("crypt")) ? 2 : 1;
+}
+
+qint64 QMXWebCacheModel::defaultCacheRule(const QString& url)
+{
+    return versionRule(url, QStringLiteral("v"));
 }
 
 std::optional<QMXWebCacheModel::Redirect> QMXWebCacheModel::defaultRedirectRule(const QString& url)

@@ -4,6 +4,7 @@
 #include "QMXMobileBank/Share/Model/QMXWebCacheFileStore.h"
 #include "QMXMobileBank/Share/Model/VYKTestNetStat.h"
 
+#include "kit/core/Settings.h"
 #include "kit/core/Subscription.h"
 
 #include <QByteArray>
@@ -80,6 +81,9 @@ public:
     static std::optional<Redirect> defaultRedirectRule(const QString& url);
     // The lower-cased last path component of a URL text ("" for none).
     static QString lastComponentLowered(const QString& url);
+    // A versioned resource's rule: 0 unless the lower-cased last component
+    // holds "?<key>=" or "&<key>="; then 2 when it holds "crypt", else 1.
+    static qint64 versionRule(const QString& url, const QString& key);
 
     ~QMXWebCacheModel();
     QMXWebCacheModel(const QMXWebCacheModel&) = delete;
@@ -122,6 +126,8 @@ public:
     std::optional<Cached> memoryCached(const QString& name) const;
     void putInMemory(const QString& name, Cached cached);
     static qint64 memoryCacheBytes();
+    // "webcache.memoryCacheBytes": 0 to 4 GiB, 16 MiB when absent.
+    static kit::core::Settings::IntegerRange memoryCacheSetting();
     // How many copies the memory holds.
     static std::size_t memoryCount();
 

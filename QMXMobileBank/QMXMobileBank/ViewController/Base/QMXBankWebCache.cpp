@@ -16,12 +16,7 @@ void QMXBankWebCache::initWebCache()
 
 qint64 QMXBankWebCache::cacheRule(const QString& url)
 {
-    if (!url.startsWith(QLatin1String("http")))
-        return 0;
-    const QString component = QMXWebCacheModel::lastComponentLowered(url);
-    if (!component.contains(QLatin1String("?version=")) && !component.contains(QLatin1String("&version=")))
-        return 0;
-    return component.contains(QLatin1String("crypt")) ? 2 : 1;
+    return url.startsWith(QLatin1String("http")) ? QMXWebCacheModel::versionRule(url, QStringLiteral("version")) : 0;
 }
 
 std::optional<QMXWebCacheModel::Redirect> QMXBankWebCache::redirectRule(const QString& url)
