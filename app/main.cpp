@@ -97,9 +97,9 @@ int main(int argc, char** argv)
     // Web pages over TLS: the server's own host, judged by our trust anchors.
     kit::host::ChromiumEngine::install(
         {[] { return QUrl(kit::core::Settings::shared().string(QStringLiteral("server.productionBase"))).host(); }});
-    // Pages' sub-resources reach the web-resource cache while the bank web
+    // Pages' sub-resources reach the web-resource cache once the bank web
     // screen's initWebCache has started it; until then all go to the network.
-    kit::host::WebResourceRouter::install();
+    kit::host::WebResourceRouter::installWhenProvided();
     // The key library signs through its PIN dialog and confirmation flow.
     QWVdoSignViewController::registerAsSignFlow();
 

@@ -1,8 +1,11 @@
-// A bank page with 50 versioned scripts on real Chromium against the local
-// bank over loopback TLS: how long the page takes to load with every script
-// from the bank (the cache not started), on the cache's first run (fetched
-// through the cache and stored), from the cache's files in a new run, and
-// from memory in the same run. The page itself comes from the bank each time.
+// A bank page with 50 versioned resources (style sheets, scripts, images)
+// on real Chromium against the local bank over loopback TLS: how long the
+// page takes to load with every resource from the bank (the cache not
+// started), on the cache's first run (fetched through the cache and
+// stored), from the cache's files in a new run, and from memory in the same
+// run. The page itself comes from the bank each time. Loopback answers at
+// once; the second argument delays each of the bank's answers (the page's
+// too) by a mobile network's round trip, in milliseconds.
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebCache.h"
 #include "QMXMobileBank/Share/Model/QMXWebCacheModel.h"
 #include "kit/core/Settings.h"
@@ -74,7 +77,7 @@ size_t bankHits()
 {
     size_t n = 0;
     for (int i = 0; i < kResources; ++i)
-        n += WebResourceServices::hits(LocalBank::shared(), "web/many/r" + std::to_string(i) + ".js");
+        n += WebResourceServices::hits(LocalBank::shared(), WebResourceServices::manyResource(i));
     return n;
 }
 
@@ -93,12 +96,19 @@ void startCache()
 void BM_PageWith50Resources(benchmark::State& state)
 {
     const auto mode = static_cast<Mode>(state.range(0));
+    const double latency = static_cast<double>(state.range(1)) / 1000;
     double total = 0;
     int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        auto& bank = LocalBank::shared();
         LocalBank::reset();
-        WebResourceServices::install(LocalBank::shared(), kit::core::Settings::shared().string("webcache.redirectKey").toStdString());
+        WebResourceServices::install(bank, kit::core::Settings::shared().string("webcache.redirectKey").toStdString());
+        if (latency > 0) {
+            bank.script(WebResourceServices::manyService, testbank::Script::delay(latency));
+            for (int i = 0; i < kResources; ++i)
+                bank.script(WebResourceServices::manyResource(i), testbank::Script::delay(latency));
+        }
         QMXWebCacheModelTestApi::shutDown();
         if (mode != Mode::Bank) {
             startCache();
@@ -113,7 +123,7 @@ void BM_PageWith50Resources(benchmark::State& state)
             if (mode == Mode::Disk)
                 startCache();  // a new run on the same files
         }
-        LocalBank::shared().clearRequests();
+        bank.clearRequests();
         state.ResumeTiming();
         const double ms = page.load();
         state.PauseTiming();
@@ -133,8 +143,8 @@ void BM_PageWith50Resources(benchmark::State& state)
     state.counters["page_ms"] = total / runs;
 }
 BENCHMARK(BM_PageWith50Resources)
-    ->ArgName("bank0_first1_disk2_memory3")
-    ->DenseRange(0, 3)
+    ->ArgNames({"bank0_first1_disk2_memory3", "latency_ms"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 50}})
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -123,6 +123,13 @@ void WebResourceRouter::install()
     (void)installed;
 }
 
+void WebResourceRouter::installWhenProvided()
+{
+    WebResourceProvider::setInstallObserver([] { install(); });
+    if (WebResourceProvider::installed())
+        install();
+}
+
 QUrl WebResourceRouter::routed(const QUrl& https)
 {
     if (https.scheme() != kHttps || https.host().isEmpty())

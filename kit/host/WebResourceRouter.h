@@ -25,6 +25,9 @@ public:
     // handler on the default web profile (the one every ChromiumEngine page
     // uses). Calling it twice does nothing more.
     static void install();
+    // install() once a provider is installed (at once when one is): the
+    // program does not start Chromium before a page needs it.
+    static void installWhenProvided();
 
     // The custom-scheme address for an https address, and back; an empty
     // address for anything else.

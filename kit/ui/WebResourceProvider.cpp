@@ -12,6 +12,12 @@ kit::core::WeakPtr<WebResourceProvider>& slot()
     return provider;
 }
 
+std::function<void()>& observer()
+{
+    static std::function<void()> fn;
+    return fn;
+}
+
 }  // namespace
 
 WebResourceProvider::Reply WebResourceProvider::Reply::success(QByteArray body, QByteArray contentType)
@@ -38,6 +44,13 @@ WebResourceProvider* WebResourceProvider::installed()
 void WebResourceProvider::install(kit::core::WeakPtr<WebResourceProvider> provider)
 {
     slot() = std::move(provider);
+    if (slot().get() && observer())
+        observer()();
+}
+
+void WebResourceProvider::setInstallObserver(std::function<void()> fn)
+{
+    observer() = std::move(fn);
 }
 
 }  // namespace kit::ui

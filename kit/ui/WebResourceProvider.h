@@ -47,6 +47,9 @@ public:
     static WebResourceProvider* installed();
     // Not owned; an empty pointer uninstalls.
     static void install(kit::core::WeakPtr<WebResourceProvider> provider);
+    // Runs each time a provider is installed: the host starts routing the
+    // engine's requests only once someone can answer them.
+    static void setInstallObserver(std::function<void()> observer);
 
 protected:
     WebResourceProvider() = default;

@@ -59,7 +59,8 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(kSchemeRegistered);
-        kit::host::WebResourceRouter::install();
+        // As the program does it: the route comes with the first provider.
+        kit::host::WebResourceRouter::installWhenProvided();
         kit::host::ChromiumEngine::install({[] { return QUrl(LocalBank::baseUrl()).host(); }});
     }
     static void TearDownTestSuite()

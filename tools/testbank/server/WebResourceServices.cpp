@@ -54,9 +54,20 @@ std::string WebResourceServices::plainBody(const std::string& service)
     if (service == encryptService)
         return markerScript("secret") + "window.secretText = '密文已解开';\n";
     const std::string many = "web/many/r";
-    if (service.rfind(many, 0) == 0 && service.size() > many.size() + 3)
-        return "window.manyLoaded = (window.manyLoaded || 0) + 1; // " + service + "\n";
+    if (service.rfind(many, 0) == 0) {
+        if (service.size() > 3 && service.compare(service.size() - 3, 3, ".js") == 0)
+            return "window.manyRan = (window.manyRan || 0) + 1; // " + service + "\n";
+        if (service.size() > 4 && service.compare(service.size() - 4, 4, ".css") == 0)
+            return "/* " + service + " */ p.many { color: #123456; }\n";
+        if (service.size() > 4 && service.compare(service.size() - 4, 4, ".png") == 0)
+            return std::string(kPng, sizeof kPng - 1);
+    }
     return "";
+}
+
+std::string WebResourceServices::manyResource(int i)
+{
+    return "web/many/r" + std::to_string(i) + (i % 5 == 0 ? ".css" : i % 5 == 1 ? ".js" : ".png");
 }
 
 std::string WebResourceServices::pageHtml()
@@ -86,11 +97,22 @@ window.addEventListener("load", function() {
 
 std::string WebResourceServices::manyHtml(int count)
 {
-    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>many</title>\n";
-    for (int i = 0; i < count; ++i)
-        html += "<script src=\"many/r" + std::to_string(i) + ".js?version=1\"></script>\n";
-    html += "</head><body><p>" + std::to_string(count) + "</p></body></html>\n";
-    return html;
+    // As bank pages mix them: a style sheet and a script in five resources,
+    // the rest images. Each counts itself in `manyLoaded` once it has loaded.
+    std::string head = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>many</title>\n"
+                       "<script>var manyLoaded = 0;</script>\n";
+    std::string body;
+    for (int i = 0; i < count; ++i) {
+        std::string address = "\"";
+        address.append(manyResource(i).substr(4)).append("?version=1\" onload=\"manyLoaded++\"");
+        if (i % 5 == 0)
+            head += "<link rel=\"stylesheet\" href=" + address + ">\n";
+        else if (i % 5 == 1)
+            head += "<script src=" + address + "></script>\n";
+        else
+            body += "<img width=\"16\" height=\"16\" src=" + address + ">\n";
+    }
+    return head + "</head><body><p class=\"many\">" + std::to_string(count) + "</p>\n" + body + "</body></html>\n";
 }
 
 std::string WebResourceServices::encipheredBase64(const std::string& plain, const std::string& key)
@@ -132,10 +154,11 @@ void WebResourceServices::install(TestBank& bank, const std::string& redirectKey
         bank.handle(service, [service, type](const RecordedRequest&) { return Reply::text(plainBody(service), 200, type); });
     }
     for (int i = 0; i < kMaxMany; ++i) {
-        const std::string service = "web/many/r" + std::to_string(i) + ".js";
-        bank.handle(service, [service](const RecordedRequest&) {
-            return Reply::text(plainBody(service), 200, "application/javascript;charset=UTF-8");
-        });
+        const std::string service = manyResource(i);
+        const char* type = i % 5 == 0 ? "text/css;charset=UTF-8"
+                         : i % 5 == 1 ? "application/javascript;charset=UTF-8"
+                                      : "image/png";
+        bank.handle(service, [service, type](const RecordedRequest&) { return Reply::text(plainBody(service), 200, type); });
     }
     bank.handle(encryptService, [redirectKey](const RecordedRequest& r) {
         if (r.header("redirect") != "100")

@@ -20,8 +20,9 @@ class TestBank;
 //   web/secret.encrypt.js  answered only to requests carrying "redirect: 100",
 //                          as the Base64 text of its AES-256-ECB (PKCS #7)
 //                          cipher text under the redirect key; 403 otherwise
-//   web/many.html?count=N  a page of N versioned scripts web/many/rI.js
-//                          (1 <= N <= 500); `manyLoaded` counts those that ran
+//   web/many.html?count=N  a page of N versioned resources web/many/rI.css,
+//                          .js or .png (see manyResource; 1 <= N <= 500);
+//                          `manyLoaded` counts those that loaded
 // Fault modes (until the scripts are cleared): fail() answers a resource
 // with 404 or 500, tamper() answers the enciphered one with text that is
 // Base64 but no cipher text of the key.
@@ -46,6 +47,9 @@ public:
     static std::string plainBody(const std::string& service);
     static std::string pageHtml();
     static std::string manyHtml(int count);
+    // The service of the many page's resource i: a style sheet for i % 5 == 0,
+    // a script for 1, an image otherwise.
+    static std::string manyResource(int i);
     // AES-256-ECB with PKCS #7 under the first 32 bytes of key, as Base64.
     static std::string encipheredBase64(const std::string& plain, const std::string& key);
 };
