@@ -66,6 +66,29 @@ public:
     }
 };
 
+// The disk, with writes that fail on demand.
+class FailingStore final : public QMXWebCacheFileStore {
+public:
+    bool failFiles = false;
+    bool failKey = false;
+    std::optional<QByteArray> readRecords() override { return disk.readRecords(); }
+    bool appendRecord(const QByteArray& line) override { return disk.appendRecord(line); }
+    bool removeRecords() override { return disk.removeRecords(); }
+    std::optional<QByteArray> readFile(const QString& name) override { return disk.readFile(name); }
+    bool writeFile(const QString& name, const QByteArray& bytes) override
+    {
+        return !failFiles && disk.writeFile(name, bytes);
+    }
+    bool removeFile(const QString& name) override { return disk.removeFile(name); }
+    QStringList fileNames() override { return disk.fileNames(); }
+    bool removeFolder() override { return disk.removeFolder(); }
+    std::optional<QByteArray> readKey() override { return failKey ? std::nullopt : disk.readKey(); }
+    bool writeKey(const QByteArray& key) override { return !failKey && disk.writeKey(key); }
+
+private:
+    QMXWebCacheDiskStore disk;
+};
+
 WebResourceProvider::Request get(const QString& url)
 {
     WebResourceProvider::Request r;
@@ -79,11 +102,12 @@ protected:
     ~WebCacheModelTest() override { QMXWebCacheModelTestApi::shutDown(); }
 
     // A new model on the same files: the next start of the client.
-    QMXWebCacheModel& makeModel()
+    QMXWebCacheModel& makeModel(std::shared_ptr<QMXWebCacheFileStore> store = nullptr)
     {
         kit::core::Paths::setHome(home_.path());
         fetcher_ = std::make_shared<FakeFetcher>();
         QMXWebCacheModel::Environment env;
+        env.store = std::move(store);
         env.fetcher = fetcher_;
         env.standardError = [this](const QByteArray& line) { lines_.push_back(QString::fromUtf8(line)); };
         env.serverBase = [] { return QUrl(kBase); };
@@ -334,6 +358,36 @@ TEST_F(WebCacheModelTest, AKeyFileOthersCanReadIsReplaced)
     EXPECT_TRUE(next.hasDeviceKey());
     EXPECT_FALSE(next.checkFile(QMXWebCacheModel::fileNameWithURL(url), true));
     EXPECT_FALSE(QFileInfo(QMXWebCacheDiskStore::keyPath()).permissions() & QFileDevice::ReadOther);
+}
+
+TEST_F(WebCacheModelTest, AFileThatCannotBeWrittenIsNotRecorded)
+{
+    auto store = std::make_shared<FailingStore>();
+    store->failFiles = true;
+    QMXWebCacheModel& model = makeModel(store);
+    QMXWebCacheModel::setWebCacheType(2, &QMXBankWebCache::cacheRule);
+    const QString name = QMXWebCacheModel::fileNameWithURL(resource("js/a.js?version=1"));
+    EXPECT_FALSE(model.saveFile(name, "a", false));
+    model.storeCachedData("a", resource("js/a.js?version=1"));
+    EXPECT_TRUE(model.cacheFileRecords().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QMXWebCacheDiskStore::recordsPath()));
+    store->failFiles = false;
+    EXPECT_TRUE(model.saveFile(name, "a", false));
+    EXPECT_EQ(model.checkFile(name, false), QByteArray("a"));
+}
+
+TEST_F(WebCacheModelTest, WithoutAKeptKeyNothingIsStoredEnciphered)
+{
+    auto store = std::make_shared<FailingStore>();
+    store->failKey = true;
+    QMXWebCacheModel& model = makeModel(store);
+    EXPECT_FALSE(model.hasDeviceKey());
+    QMXWebCacheModel::setWebCacheType(2, &QMXBankWebCache::cacheRule);
+    model.storeCachedData("secret", resource("js/pay.crypt.js?version=1"));
+    model.storeCachedData("open", resource("js/app.js?version=1"));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files),
+              QStringList{QMXWebCacheModel::fileNameWithURL(resource("js/app.js?version=1"))});
+    EXPECT_FALSE(model.checkFile(QMXWebCacheModel::fileNameWithURL(resource("js/pay.crypt.js?version=1")), true));
 }
 
 TEST_F(WebCacheModelTest, AnAlteredOrUnrecordedFileFailsItsCheck)
