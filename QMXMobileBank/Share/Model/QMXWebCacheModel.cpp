@@ -86,11 +86,10 @@ std::unique_ptr<QMXWebCacheModel>& QMXWebCacheModel::sharedSlot()
 
 QMXWebCacheModel& QMXWebCacheModel::sharedModel()
 {
-    static std::once_flag made;
-    std::call_once(made, [] {
-        if (!sharedSlot())
-            sharedSlot().reset(new QMXWebCacheModel(Environment{}));
-    });
+    static std::mutex making;
+    std::lock_guard<std::mutex> lock(making);
+    if (!sharedSlot())
+        sharedSlot().reset(new QMXWebCacheModel(Environment{}));
     return *sharedSlot();
 }
 
