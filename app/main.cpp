@@ -13,6 +13,7 @@
 #include "QMXMobileBank/QMXMobileBank/AppDelegate.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
+#include "QMXMobileBank/Share/Model/QMXWebCacheModel.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/QWVAudioManager.h"
 #include "ZozurEvoLib/QWVKeyTransport.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVAudioTransport.h"
@@ -28,6 +29,7 @@
 #include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
 #include "kit/host/Snapshot.h"
+#include "kit/host/WebResourceRouter.h"
 #include "kit/media/PulseAudioRouteSource.h"
 #include "kit/media/ImageFrameSource.h"
 #include "kit/media/QtFrameSource.h"
@@ -72,6 +74,8 @@ int main(int argc, char** argv)
 {
     // Qt WebEngine shares the GUI's GL contexts: asked before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web-resource cache's scheme: Qt WebEngine reads its schemes once, as it starts.
+    kit::host::WebResourceRouter::registerScheme();
     QApplication app(argc, argv);
     kit::core::Paths::setNaming(kitNaming());
     QString error;
@@ -90,6 +94,7 @@ int main(int argc, char** argv)
     // with a message instead of failing later inside a library.
     QList<kit::core::Settings::IntegerRange> integers = KRQ_Settings::integers();
     integers << Kemble_Encrypt::keyStretchStartSetting();
+    integers << QMXWebCacheModel::memoryCacheSetting();
     const QStringList refused = kit::core::Settings::shared().refusedIntegers(integers);
     for (const QString& message : refused)
         std::fprintf(stderr, "QMXMobileBank: %s\n", qPrintable(message));
@@ -112,6 +117,9 @@ int main(int argc, char** argv)
     // Web pages over TLS: the server's own host, judged by our trust anchors.
     kit::host::ChromiumEngine::install(
         {[] { return QUrl(kit::core::Settings::shared().string(QStringLiteral("server.productionBase"))).host(); }});
+    // Pages' sub-resources reach the web-resource cache once the bank web
+    // screen's initWebCache has started it; until then all go to the network.
+    kit::host::WebResourceRouter::installWhenProvided();
     // The key library signs through its PIN dialog and confirmation flow.
     QWVdoSignViewController::registerAsSignFlow();
 

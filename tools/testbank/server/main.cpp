@@ -20,6 +20,7 @@
 #include "tools/testbank/server/FoundationServices.h"
 #include "tools/testbank/server/QRCodeServices.h"
 #include "tools/testbank/server/TestBank.h"
+#include "tools/testbank/server/WebResourceServices.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -90,6 +91,8 @@ int main(int argc, char** argv)
     testbank::TestBank bank(options);
     testbank::FoundationServices::install(bank);
     testbank::QRCodeServices::install(bank);
+    testbank::WebResourceServices::install(
+        bank, kit::core::Settings::shared().string(QStringLiteral("webcache.redirectKey")).toStdString());
     // The stretch start must be the client's: the same settings file. A value
     // the 60-character device key cannot hold is refused here, at start-up.
     QString settingError;
