@@ -113,6 +113,7 @@ int main(int argc, char** argv)
     QWVKeyTransport::setTransport(QWVKeyTransport::Audio, &keyTransport);
     QWVKeyTransport::setStopTransmit([] { stopTransmit(); });
     QWVKeyTransport::setTransmitType(QWVKeyTransport::Audio);
+    QWVAudioTransport::reportPresenceFromJack();
 
     // Web pages over TLS: the server's own host, judged by our trust anchors.
     kit::host::ChromiumEngine::install(

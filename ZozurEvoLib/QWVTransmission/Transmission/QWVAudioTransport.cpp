@@ -1,5 +1,8 @@
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVAudioTransport.h"
 
+#include "ZozurEvoLib/QWVKeyTransport.h"
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransmitDelegate.h"
+
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/QWVAudioManager.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/QWVAudioSessionCode.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransmitFlags.h"
@@ -141,4 +144,14 @@ std::uint8_t QWVAudioTransport::audio_transmit(const std::vector<std::uint8_t>& 
         if (!more)
             return 0;
     }
+}
+
+void QWVAudioTransport::reportPresenceFromJack()
+{
+    QWVKeyTransport::setPresenceMonitor([](QWVTransmitDelegate* listener) {
+        if (monitor::theMonitor().isHeadsetInOut())
+            listener->didTheDeviceConnected();
+        else
+            listener->didTheDeviceDisconnected();
+    });
 }

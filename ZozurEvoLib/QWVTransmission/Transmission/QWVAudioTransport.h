@@ -40,6 +40,10 @@ public:
     static std::uint8_t takeAnswer(const std::vector<std::uint8_t>& a, bool isHandshake,
                                    std::vector<std::uint8_t>& recv, bool* more);
 
+    // Key presence for the signing screens: the key counts as present while
+    // the audio route says something is plugged into the jack.
+    static void reportPresenceFromJack();
+
     std::uint8_t subframeCounter() const { return subframeCounter_; }
     void setSubframeCounter(std::uint8_t v) { subframeCounter_ = v; }
 

@@ -399,7 +399,7 @@ protected:
 TEST_F(PanelE2E, TheKeyFillsTheFieldsAndTheLoginOpensTheWelcomePageWithTheSession)
 {
     startKey();
-    logintest::presenceFromTheJack();
+    QWVAudioTransport::reportPresenceFromJack();
     open();
     ASSERT_TRUE(LocalBank::runUntil([&] { return panel_->txtUserName()->text() == "C0012345"; }, 60)) << error().toStdString();
     EXPECT_EQ(panel_->txtPassword()->text(), "U0001");

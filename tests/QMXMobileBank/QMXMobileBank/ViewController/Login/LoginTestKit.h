@@ -20,15 +20,4 @@ inline std::vector<kit::core::AlertSpec> titledAlerts(const kit::test::Recording
     return out;
 }
 
-// The key counts as present while the audio route says something is in the jack.
-inline void presenceFromTheJack()
-{
-    QWVKeyTransport::setPresenceMonitor([](QWVTransmitDelegate* listener) {
-        if (monitor::theMonitor().isHeadsetInOut())
-            listener->didTheDeviceConnected();
-        else
-            listener->didTheDeviceDisconnected();
-    });
-}
-
 }  // namespace logintest

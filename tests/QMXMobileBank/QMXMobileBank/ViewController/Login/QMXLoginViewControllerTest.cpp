@@ -8,6 +8,7 @@
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
 #include "QMXMobileBank/Share/View/VYKRadioButton.h"
+#include "ZozurEvoLib/QWVTransmission/Transmission/QWVAudioTransport.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/monitor.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Paths.h"
@@ -377,7 +378,7 @@ protected:
 TEST_F(PanelWithKey, PluggingAndPullingTheKeyFillsAndEmptiesTheFieldsAndLoginSignsIn)
 {
     startKey();
-    logintest::presenceFromTheJack();
+    QWVAudioTransport::reportPresenceFromJack();
     openPanel();
     EXPECT_EQ(panel_->txtUserName()->text(), "C0012345");
     EXPECT_EQ(panel_->txtPassword()->text(), "U0001");
