@@ -1,8 +1,5 @@
 #pragma once
 
-#include "ZozurEvoLib/QWVKeyTransport.h"
-#include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransmitDelegate.h"
-#include "ZozurEvoLib/QWVTransmission/Transmission/monitor.h"
 #include "kit/test/RecordingAlertPresenter.h"
 
 #include <vector>
