@@ -13,6 +13,7 @@
 #include "tools/testbank/otp/OtpServlets.h"
 #include "tools/testbank/server/FoundationServices.h"
 #include "tools/testbank/server/QRCodeServices.h"
+#include "tools/testbank/server/SearchServices.h"
 #include "tools/testbank/server/TestBank.h"
 
 #include <QJsonDocument>
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     testbank::TestBank bank(options);
     testbank::FoundationServices::install(bank);
     testbank::QRCodeServices::install(bank);
+    testbank::SearchServices::install(bank);
     // The stretch start must be the client's: the same settings file. A value
     // the 60-character device key cannot hold is refused here, at start-up.
     QString settingError;
