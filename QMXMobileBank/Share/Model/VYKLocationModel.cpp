@@ -10,6 +10,9 @@
 #include "kit/core/Settings.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/services/CityTableGeocoder.h"
+#include "kit/services/ScriptedPositionSource.h"
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -188,4 +191,40 @@ std::unique_ptr<kit::services::ReverseGeocoder> VYKLocationModel::makeGeocoder()
             cities.value_or(std::vector<kit::services::CityTableGeocoder::City>()));
     }();
     return std::make_unique<kit::services::CityTableGeocoder>(table);
+}
+
+bool VYKLocationModel::installScriptedRoute(QString* error)
+{
+    const QVariant setting = kit::core::Settings::shared().value(QStringLiteral("search.scriptedRoute"));
+    const QVariantList steps = setting.toList();
+    if (!setting.isValid() || (setting.typeId() == QMetaType::QVariantList && steps.isEmpty()))
+        return false;
+    std::vector<kit::services::ScriptedPositionSource::Step> route;
+    bool good = setting.typeId() == QMetaType::QVariantList;
+    for (const QVariant& step : steps) {
+        const QVariantMap m = step.toMap();
+        const auto number = [&](const char* key, double limit) {
+            const QVariant v = m.value(QString::fromLatin1(key));
+            const bool isNumber = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong
+                || v.typeId() == QMetaType::Int;
+            const double d = v.toDouble();
+            if (!isNumber || !std::isfinite(d) || std::abs(d) > limit)
+                good = false;
+            return d;
+        };
+        const double after = number("after", 86400);
+        const double latitude = number("latitude", 90);
+        const double longitude = number("longitude", 180);
+        if (!good || after < 0)
+            break;
+        route.push_back({after, {latitude, longitude}});
+    }
+    if (!good || route.size() != static_cast<std::size_t>(steps.size())) {
+        if (error)
+            *error = QStringLiteral("search.scriptedRoute: every step needs a non-negative \"after\" and a latitude and longitude on the earth");
+        return false;
+    }
+    kit::services::PositionSource::setFactory(
+        [route] { return std::make_unique<kit::services::ScriptedPositionSource>(route); });
+    return true;
 }

@@ -63,6 +63,12 @@ public:
     const kit::services::PositionSource* locService() const { return locService_.get(); }
     std::size_t pendingLookups() const { return geocoders_.size(); }
 
+    // The demo's walk: when the setting "search.scriptedRoute" lists steps
+    // ({"after": seconds, "latitude", "longitude"}), every position source is
+    // a scripted one playing them. False (the device's source stays) when the
+    // list is empty; false with *error for a list that is no route.
+    static bool installScriptedRoute(QString* error = nullptr);
+
     // Tests: the next sharedModel() starts from the stored state again.
     static void resetSharedModelForTesting();
 

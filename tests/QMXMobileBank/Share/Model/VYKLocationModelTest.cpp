@@ -140,3 +140,32 @@ TEST_F(LocationModelTest, LookupsAnsweredOutOfOrderEachPublishTheLatestTexts)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LocationModelTest, AScriptedRouteFromTheSettingsDrivesTheModel)
+{
+    auto& settings = kit::core::Settings::shared();
+    EXPECT_FALSE(VYKLocationModel::installScriptedRoute()) << "the default route is empty";
+    const QVariantList bad[] = {
+        {QVariantMap{{"after", 1}, {"latitude", 95}, {"longitude", 108}}},
+        {QVariantMap{{"after", -1}, {"latitude", 22}, {"longitude", 108}}},
+        {QVariantMap{{"after", 1}, {"latitude", "22"}, {"longitude", 108}}},
+        {QVariant(3)},
+    };
+    for (const QVariantList& route : bad) {
+        settings.set("search.scriptedRoute", route);
+        QString error;
+        EXPECT_FALSE(VYKLocationModel::installScriptedRoute(&error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    settings.set("search.scriptedRoute", QVariantList{QVariantMap{{"after", 2}, {"latitude", 24.3}, {"longitude", 109.4}}});
+    ASSERT_TRUE(VYKLocationModel::installScriptedRoute());
+    VYKLocationModel::initLocation();
+    clock.advance(2);
+    ASSERT_EQ(geocoder.lookupCount(), 1u);
+    EXPECT_DOUBLE_EQ(geocoder.lookup(0).where.latitude, 24.3);
+    kit::services::PositionSource::setFactory({});
+}
+
+}  // namespace
