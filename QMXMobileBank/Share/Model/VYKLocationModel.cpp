@@ -96,6 +96,13 @@ QVariantMap VYKLocationModel::defaultLocation()
             {"longitude", settings.number(QStringLiteral("search.defaultLongitude"))}};
 }
 
+QString VYKLocationModel::coordinateText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Double)
+        return kit::core::Numbers::format("%.15g", value.toDouble());
+    return value.toString();
+}
+
 VYKLocationModel::VYKLocationModel()
 {
     location_ = getLastLocation().value_or(defaultLocation());

@@ -40,6 +40,9 @@ public:
     static void saveLastLocation(const QVariantMap& record);
     // The record of the bank's home city (settings), coordinates as numbers.
     static QVariantMap defaultLocation();
+    // A record's coordinate as readers write it: a text as it stands, a
+    // number in its plain decimal form.
+    static QString coordinateText(const QVariant& value);
     static QString defaultCityName();
 
     VYKLocationModel();

@@ -13,20 +13,6 @@
 
 using kit::services::Coordinate;
 
-namespace {
-
-// A record's coordinate in its plain decimal form (a text as it stands).
-QString plainText(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QString)
-        return v.toString();
-    if (v.typeId() == QMetaType::Double)
-        return kit::core::Numbers::format("%.15g", v.toDouble());
-    return v.toString();
-}
-
-}  // namespace
-
 QMXMapViewController::QMXMapViewController() = default;
 
 QMXMapViewController::~QMXMapViewController()
@@ -76,7 +62,8 @@ std::unique_ptr<kit::services::PinAnnotationView> QMXMapViewController::viewForA
 
 QString QMXMapViewController::directionsURL(const QVariantMap& record, const Coordinate& destination)
 {
-    const QString start = plainText(record.value("latitude")) + QLatin1Char(',') + plainText(record.value("longitude"));
+    const QString start = VYKLocationModel::coordinateText(record.value("latitude")) + QLatin1Char(',')
+        + VYKLocationModel::coordinateText(record.value("longitude"));
     const QString end = kit::core::Numbers::format("%lf,%lf", destination.latitude, destination.longitude);
     return kit::core::Settings::shared().string(QStringLiteral("search.directionsBase")) + QStringLiteral("maps?saddr=")
         + QString::fromLatin1(QUrl::toPercentEncoding(start)) + QStringLiteral("&daddr=")

@@ -35,17 +35,6 @@ QString encoded(const QString& value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-// A position record's coordinate as text: a text as it stands, a number in
-// its plain decimal form.
-QString coordinateText(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QString)
-        return v.toString();
-    if (v.typeId() == QMetaType::Double)
-        return kit::core::Numbers::format("%.15g", v.toDouble());
-    return v.toString();
-}
-
 int rowsOf(const std::vector<VYKAreaDO>* list)
 {
     return list ? static_cast<int>(list->size()) : 0;
@@ -433,8 +422,8 @@ void QMXSearchBranchViewController::refreshData()
         // Before the first fix the stored (or default) record stands in.
         if (latitude_.isEmpty() || longitude_.isEmpty()) {
             const QVariantMap record = VYKLocationModel::sharedModel().currentLocation();
-            latitude_ = coordinateText(record.value("latitude"));
-            longitude_ = coordinateText(record.value("longitude"));
+            latitude_ = VYKLocationModel::coordinateText(record.value("latitude"));
+            longitude_ = VYKLocationModel::coordinateText(record.value("longitude"));
         }
         QString range = arrayOfDistances_.value(selectedDistance_);
         range.remove(QStringLiteral("米"));
