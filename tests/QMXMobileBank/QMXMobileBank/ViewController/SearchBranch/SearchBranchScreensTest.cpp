@@ -17,9 +17,11 @@
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/VYKLocationModel.h"
 #include "kit/core/Paths.h"
+#include "kit/core/Settings.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/host/QtTextMetrics.h"
 #include "kit/services/MapView.h"
+#include "kit/test/PositionSourceScope.h"
 #include "kit/test/RecordingAlertScope.h"
 #include "kit/test/RecordingUrlOpener.h"
 #include "kit/test/SettingsScope.h"
@@ -41,6 +43,7 @@ namespace {
 class SearchBranchScreensTest : public UiTest {
 protected:
     kit::test::SettingsScope settings;
+    kit::test::PositionSourceScope positions;
     qmxtest::ScriptedBank scripted;
     QTemporaryDir home;
     QString previousHome = kit::core::Paths::home();
@@ -321,6 +324,17 @@ TEST_F(SearchBranchScreensTest, TheMapShowsTheUserGreenAndThePlacePurple)
     EXPECT_DOUBLE_EQ(map->mapView()->region().latitudeDelta, 0.05);
     window.layoutIfNeededTree();
     EXPECT_TRUE(qmxtest::Screens::write(*window.rootViewController()->view(), "search_branch_map"));
+
+    // Directions start from the location record (the home city before any fix).
+    auto opener = std::make_unique<kit::test::RecordingUrlOpener>(true);
+    auto* opened = opener.get();
+    kit::core::UrlOpener::setShared(std::move(opener));
+    kit::core::Settings::shared().set("search.directionsBase", "https://maps.example/");
+    const auto url = map->rightBarButtonPressed();
+    ASSERT_TRUE(url);
+    EXPECT_EQ(opened->opened, QStringList{*url});
+    EXPECT_TRUE(url->startsWith("https://maps.example/maps?saddr=22.817%2C108.366&daddr="));
+    kit::core::UrlOpener::setShared(nullptr);
 }
 
 TEST_F(SearchBranchScreensTest, ScreenWithItsSheet)
