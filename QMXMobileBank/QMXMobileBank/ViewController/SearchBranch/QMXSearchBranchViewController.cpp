@@ -4,7 +4,6 @@
 #include "QMXLibrary/Additions/UIScrollViewViscidity.h"
 #include "QMXLibrary/Additions/UIViewWaitingView.h"
 #include "QMXLibrary/QMXUtil/QMXUtil.h"
-#include "QMXLibrary/View/WaittingView.h"
 #include "QMXMobileBank/QMXMobileBank/View/VYKHitTestView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/DataObject/QMXBranchDO.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/DataObject/QMXSearchBranchDO.h"
@@ -59,10 +58,6 @@ QMXSearchBranchViewController::~QMXSearchBranchViewController()
     weakFactory_.invalidateWeakPtrs();
     if (requestOfLists_)
         requestOfLists_->modelCancleLoad();
-    // The sheet in the root view goes with its screen.
-    if (QMXPickerSelectedView* sheet = sheet_.get())
-        if (sheet->superview())
-            sheet->removeFromSuperview();
 }
 
 void QMXSearchBranchViewController::setup()
@@ -174,20 +169,7 @@ void QMXSearchBranchViewController::initHitTestView()
 
 QMXPickerSelectedView* QMXSearchBranchViewController::selecedView() const
 {
-    return parkedSheet_ ? parkedSheet_.get() : sheet_.get();
-}
-
-QMXPickerSelectedView* QMXSearchBranchViewController::ensureSheet()
-{
-    if (!parkedSheet_ && !sheet_.get()) {
-        parkedSheet_ = std::make_unique<QMXPickerSelectedView>();
-        sheet_ = parkedSheet_->weakSheet();
-    }
-    // The sheet lies above every screen, bar and tab bar: in the root view.
-    if (parkedSheet_)
-        if (View* root = WaittingView::rootView())
-            root->addSubview(std::move(parkedSheet_));
-    return selecedView();
+    return sheet_.sheet();
 }
 
 bool QMXSearchBranchViewController::isNearbyMode() const
@@ -217,7 +199,7 @@ void QMXSearchBranchViewController::showSelectedViewWithIndex(int index)
     if (index == 2)
         autoShowAreaPicker_ = false;
     selectedIndex_ = index;
-    QMXPickerSelectedView* sheet = ensureSheet();
+    QMXPickerSelectedView* sheet = sheet_.ensure();
 
     auto working = std::make_shared<SelectedArea>(selectedArea_);
     auto tree = std::make_shared<const std::vector<VYKAreaDO>>(
@@ -358,16 +340,9 @@ void QMXSearchBranchViewController::submitSelection(int filter, PickerView& pick
 
 void QMXSearchBranchViewController::outsideTouch(VYKHitTestView& hit, const QPointF& point)
 {
-    QMXPickerSelectedView* sheet = sheet_.get();
-    if (!sheet || !sheet->isShow() || !viewOfHead_)
-        return;
-    if (sheet->window() && sheet->bounds().contains(hit.convertPointTo(point, sheet)))
-        return;
-    const QPointF inHead = hit.convertPointTo(point, viewOfHead_);
-    for (const Button* b : {buttonOfSearchCategory_, buttonOfSearchType_, buttonOfSearchArea_})
-        if (b && b->frame().contains(inHead))
-            return;
-    sheet->dissmiss();
+    if (viewOfHead_)
+        sheet_.closeOnOutsideTouch(hit, point, *viewOfHead_,
+                                   {buttonOfSearchCategory_, buttonOfSearchType_, buttonOfSearchArea_});
 }
 
 void QMXSearchBranchViewController::pickerSelected()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseScrollViewController.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXSearchFilterSheet.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/DataObject/VYKAreaDO.h"
 #include "QMXMobileBank/Share/Model/VYKRequestListModelDelegate.h"
 #include "kit/core/NotificationCenter.h"
@@ -106,7 +107,6 @@ private:
     void outsideTouch(VYKHitTestView& view, const QPointF& point);
     // Ends the wait and the pull state as a failed load does.
     void endLoading();
-    QMXPickerSelectedView* ensureSheet();
 
     std::unique_ptr<VYKSearchBranchListModel> requestOfLists_;
     QStringList arrayOfCategorys_;
@@ -123,9 +123,7 @@ private:
     kit::ui::Button* buttonOfSearchCategory_ = nullptr;
     kit::ui::Button* buttonOfSearchType_ = nullptr;
     kit::ui::Button* buttonOfSearchArea_ = nullptr;
-    // The sheet lives in the root view once shown; until then the screen holds it.
-    std::unique_ptr<QMXPickerSelectedView> parkedSheet_;
-    kit::core::WeakPtr<QMXPickerSelectedView> sheet_;
+    QMXSearchFilterSheet sheet_;
     VYKHitTestView* hitTestView_ = nullptr;
     QString latitude_;
     QString longitude_;
