@@ -1,9 +1,9 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/QMXSearchBranchViewController.h"
 
 #include "QMXLibrary/Additions/UIScrollViewTZRPullToRefresh.h"
-#include "QMXLibrary/Additions/UIScrollViewViscidity.h"
 #include "QMXLibrary/Additions/UIViewWaitingView.h"
 #include "QMXLibrary/QMXUtil/QMXUtil.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXSearchListParts.h"
 #include "QMXMobileBank/QMXMobileBank/View/VYKHitTestView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/DataObject/QMXBranchDO.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/DataObject/QMXSearchBranchDO.h"
@@ -12,11 +12,11 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/QMXBranchDetailViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/View/QMXBranchCell.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/View/QMXPickerSelectedView.h"
-#include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/View/QMXRoundButton.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/VYKLocationModel.h"
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
 #include "kit/core/Numbers.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PickerView.h"
@@ -25,7 +25,6 @@
 #include <QUrl>
 
 using namespace kit::ui;
-using Pull = UIScrollViewTZRPullToRefresh;
 
 namespace {
 
@@ -80,20 +79,13 @@ void QMXSearchBranchViewController::setup()
         });
 }
 
-// The table and the header, in place of the interface file.
+// The table, in place of the interface file.
 void QMXSearchBranchViewController::loadView()
 {
     QMXBaseScrollViewController::loadView();
-    View* root = view();
-    root->setBackgroundColor(QColor(238, 238, 238));
-    const double top = navHeight();
+    view()->setBackgroundColor(QColor(238, 238, 238));
     // The table's top edge is the bar's bottom edge.
-    auto table = std::make_unique<TableView>(QRectF(0, top, root->bounds().width(), root->bounds().height() - top));
-    table->setBackgroundColor(QColor(238, 238, 238));
-    table->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    tableView_ = root->add(std::move(table));
-    tableView_->setDataSource(this);
-    tableView_->setTableDelegate(this);
+    tableView_ = QMXSearchListParts::addTable(*view(), navHeight(), this, this);
 }
 
 void QMXSearchBranchViewController::viewDidLoad()
@@ -110,61 +102,40 @@ void QMXSearchBranchViewController::initScrollView()
 {
     QMXBaseScrollViewController::initScrollView();
     auto weak = weakFactory_.getWeakPtr();
-    Pull::setPullToRefreshHandler(*tableView_, [weak] {
-        if (auto* self = weak.get())
-            self->refreshData();
-    });
-    Pull::setPullToRefreshViewBackgroundColor(*tableView_, Qt::transparent);
-    Pull::setPullToRefreshViewLoadedText(*tableView_, QStringLiteral("刷新完成!"));
-    Pull::setPullToRefreshViewLoadingText(*tableView_, QStringLiteral("加载中..."));
-    Pull::setPullToRefreshViewPullingText(*tableView_, QStringLiteral("下拉刷新..."));
-    Pull::setPullToRefreshViewReleaseText(*tableView_, QStringLiteral("释放立即刷新..."));
-    Pull::setPullToLoadMoreHandler(*tableView_, [weak] {
-        if (auto* self = weak.get())
-            self->loadMoreData();
-    });
-    Pull::setPullToLoadMoreViewBackgroundColor(*tableView_, Qt::transparent);
-    Pull::setPullToLoadMoreViewLoadedText(*tableView_, QStringLiteral("完成!"));
-    Pull::setPullToLoadMoreViewLoadingText(*tableView_, QStringLiteral("加载中..."));
-    Pull::setPullToLoadMoreViewPullingText(*tableView_, QStringLiteral("上拉加载更多..."));
-    Pull::setPullToLoadMoreViewReleaseText(*tableView_, QStringLiteral("释放立即加载..."));
+    QMXSearchListParts::installPullViews(
+        *tableView_,
+        [weak] {
+            if (auto* self = weak.get())
+                self->refreshData();
+        },
+        [weak] {
+            if (auto* self = weak.get())
+                self->loadMoreData();
+        });
 }
 
 void QMXSearchBranchViewController::initSearchHeadView()
 {
-    const double w = tableView_->bounds().width();
-    auto head = std::make_unique<View>(QRectF(0, 0, w, kHeadHeight));
-    head->setBackgroundColor(QColor(250, 250, 250));
-    const double third = w / 3;
-    const auto addButton = [&](int i, const QString& title, void (QMXSearchBranchViewController::*action)()) {
-        auto button = std::make_unique<QMXRoundButton>(QRectF(third * i, 0, third, kHeadHeight));
-        button->setTitle(title);
-        button->setTitleColor(QColor(15, 169, 196));
-        button->titleLabel()->setFont(systemFont(14));
-        Button* placed = head->add(std::move(button));
-        auto weak = weakFactory_.getWeakPtr();
-        targets_.push_back(placed->addTarget(ControlEvent::TouchUpInside, [weak, action](Control&) {
+    const auto head = QMXSearchListParts::addHead(*tableView_, {arrayOfCategorys_[0], arrayOfTypes_[0], arrayOfDistances_[0]});
+    viewOfHead_ = head.view;
+    buttonOfSearchCategory_ = head.buttons[0];
+    buttonOfSearchType_ = head.buttons[1];
+    buttonOfSearchArea_ = head.buttons[2];
+    auto weak = weakFactory_.getWeakPtr();
+    for (int i = 0; i < 3; ++i)
+        targets_.push_back(head.buttons[static_cast<std::size_t>(i)]->addTarget(ControlEvent::TouchUpInside, [weak, i](Control&) {
             if (auto* self = weak.get())
-                (self->*action)();
+                self->showSelectedViewWithIndex(i);
         }));
-        return placed;
-    };
-    buttonOfSearchCategory_ = addButton(0, arrayOfCategorys_[0], &QMXSearchBranchViewController::categoryButtonPressed);
-    buttonOfSearchType_ = addButton(1, arrayOfTypes_[0], &QMXSearchBranchViewController::typeButtonPressed);
-    buttonOfSearchArea_ = addButton(2, arrayOfDistances_[0], &QMXSearchBranchViewController::areaButtonPressed);
-    viewOfHead_ = UIScrollViewViscidity::setHeaderViscidityView(*tableView_, std::move(head));
 }
 
 void QMXSearchBranchViewController::initHitTestView()
 {
-    auto hit = std::make_unique<VYKHitTestView>(QRectF(0, 0, 1, 1));
-    hit->setBackgroundColor(Qt::transparent);
     auto weak = weakFactory_.getWeakPtr();
-    hit->setTouchEvent([weak](VYKHitTestView& v, const QPointF& p) {
+    hitTestView_ = QMXSearchListParts::addHitTestView(*view(), [weak](VYKHitTestView& v, const QPointF& p) {
         if (auto* self = weak.get())
             self->outsideTouch(v, p);
     });
-    hitTestView_ = view()->add(std::move(hit));
 }
 
 QMXPickerSelectedView* QMXSearchBranchViewController::selecedView() const
@@ -371,14 +342,8 @@ void QMXSearchBranchViewController::branchAreaUpdataNotification()
 
 void QMXSearchBranchViewController::endLoading()
 {
-    if (!tableView_)
-        return;
-    UIViewWaitingView::showWait(*tableView_, false);
-    if (requestOfLists_ && requestOfLists_->isLoadmore())
-        Pull::loadMoreFinished(*tableView_);
-    else
-        Pull::refreshFinished(*tableView_);
-    tableView_->reloadData();
+    if (tableView_)
+        QMXSearchListParts::endLoading(*tableView_, requestOfLists_ && requestOfLists_->isLoadmore());
 }
 
 void QMXSearchBranchViewController::refreshData()
@@ -435,13 +400,8 @@ void QMXSearchBranchViewController::loadMoreData()
 
 void QMXSearchBranchViewController::modelFinishLoad(VYKRequestListModel* model)
 {
-    UIViewWaitingView::showWait(*tableView_, false);
-    Pull::setNoMore(*tableView_, model->hasNomore());
-    if (model->isLoadmore())
-        Pull::loadMoreFinished(*tableView_);
-    else
-        Pull::refreshFinished(*tableView_);
-    tableView_->reloadData();
+    UIScrollViewTZRPullToRefresh::setNoMore(*tableView_, model->hasNomore());
+    QMXSearchListParts::endLoading(*tableView_, model->isLoadmore());
 }
 
 void QMXSearchBranchViewController::modelFailLoad(VYKRequestListModel*, const QString&)

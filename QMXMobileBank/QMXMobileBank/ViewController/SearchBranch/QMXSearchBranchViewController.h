@@ -38,7 +38,6 @@ public:
         int county = 0;
     };
     static constexpr int kPageSize = 10;
-    static constexpr double kHeadHeight = 44;
 
     QMXSearchBranchViewController();
     ~QMXSearchBranchViewController() override;
