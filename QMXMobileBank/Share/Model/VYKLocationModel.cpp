@@ -119,6 +119,9 @@ void VYKLocationModel::refreshLocation()
 {
     if (lastUpdataTime_ && !(now() - *lastUpdataTime_ > kRefreshSeconds))
         return;
+    // Still waiting for the first lookup: a new service would only start the wait again.
+    if (!lastUpdataTime_ && locService_ && locService_->isStarted())
+        return;
     getLatitudeAndLongitude_USE_MapService();
 }
 

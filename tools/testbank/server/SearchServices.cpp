@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 #include <vector>
@@ -104,6 +105,19 @@ void SearchServices::install(TestBank& bank)
         return Reply::json(branchReply(r.param("pageNo"), r.param("pageSize"), r.param("bankType"), r.param("posX"),
                                        r.param("posY"), r.param("range"), r.param("fstArea")));
     });
+    bank.handle("common/public.do?action=act020", [](const RecordedRequest&) {
+        return Reply::text(shopAreaReply(), 200, "text/xml;charset=UTF-8");
+    });
+    bank.handle("common/public.do?action=act013", [](const RecordedRequest& r) {
+        return Reply::text(shopReply(r.param("pageNo"), r.param("pageSize"), r.param("businessType"), r.param("posX"),
+                                     r.param("posY"), r.param("range"), "", ""),
+                           200, "text/xml;charset=UTF-8");
+    });
+    bank.handle("common/public.do?action=act014", [](const RecordedRequest& r) {
+        return Reply::text(shopReply(r.param("pageNo"), r.param("pageSize"), r.param("businessType"), "", "", "",
+                                     r.param("fstArea"), r.param("secAreaEN")),
+                           200, "text/xml;charset=UTF-8");
+    });
     bank.handle("weatherinfo/GetMoreWeather",
                 [](const RecordedRequest& r) { return Reply::json(weatherReply(r.param("cityCode"))); });
 }
@@ -195,6 +209,140 @@ std::string SearchServices::weatherReply(const std::string& cityCode)
             return compact(QJsonObject{
                 {"weatherinfo", QJsonObject{{"city", c.name}, {"cityid", c.code}, {"temp1", c.temp}, {"weather1", c.weather}}}});
     return compact(QJsonObject{{"error", "unknown city"}});
+}
+
+namespace {
+
+struct Shop {
+    std::string name;
+    std::string area;     // fstAreaId
+    std::string sub;      // secAreaNameEn
+    std::string subName;  // secAreaNameCn
+    std::string type;     // businessType "2".."7"
+    double lat;
+    double lon;
+};
+
+const std::vector<Shop>& shops()
+{
+    static const std::vector<Shop> all = [] {
+        static const char* names[] = {"老友粉", "江南酒吧", "青秀山户外", "朝阳衣坊", "美丽发廊", "万象影城",
+                                      "邕州茶楼", "南湖咖啡", "五象骑行", "琅东时装", "星光美容", "书香阁"};
+        std::vector<Shop> v;
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            const double angle = static_cast<double>(i) * 0.5;
+            const double r = 0.003 + 0.001 * static_cast<double>(i);
+            v.push_back({std::string(names[i]) + (i < 6 ? "" : "分店"), "NN", i % 2 == 0 ? "Qingxiu" : "Xingning",
+                         i % 2 == 0 ? "青秀区" : "兴宁区", std::to_string(2 + i % 6), 22.817 + r * std::sin(angle), 108.366 + r * std::cos(angle)});
+        }
+        v.push_back({"柳州螺蛳粉", "LZ", "Chengzhong", "城中区", "2", 24.326, 109.428});
+        return v;
+    }();
+    return all;
+}
+
+std::string xmlText(const std::string& text)
+{
+    return QString::fromStdString(text).toHtmlEscaped().toStdString();
+}
+
+std::string element(const char* name, const std::string& text)
+{
+    return std::string("<") + name + ">" + xmlText(text) + "</" + name + ">";
+}
+
+std::string shopFailure(const char* message)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><response>") + element("status", "0")
+        + element("message", message) + "</response>";
+}
+
+}  // namespace
+
+int SearchServices::shopCount()
+{
+    return static_cast<int>(shops().size());
+}
+
+std::string SearchServices::shopAreaReply()
+{
+    struct Sub {
+        const char* cn;
+        const char* en;
+    };
+    struct Area {
+        const char* id;
+        const char* cn;
+        const char* en;
+        std::vector<Sub> subs;
+    };
+    const Area areas[] = {
+        {"NN", "南宁市", "Nanning", {{"青秀区", "Qingxiu"}, {"兴宁区", "Xingning"}}},
+        {"LZ", "柳州市", "Liuzhou", {{"城中区", "Chengzhong"}}},
+        {"GL", "桂林市", "Guilin", {}},
+    };
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><response>" + element("status", "1") + "<fstAreaList>";
+    for (const Area& a : areas) {
+        xml += "<fstArea>" + element("fstAreaId", a.id) + element("fstAreaNameCn", a.cn) + element("fstAreaNameEn", a.en);
+        if (!a.subs.empty()) {
+            xml += "<secAreaList>";
+            for (const Sub& s : a.subs)
+                xml += "<secArea>" + element("secAreaNameCn", s.cn) + element("secAreaNameEn", s.en) + "</secArea>";
+            xml += "</secAreaList>";
+        }
+        xml += "</fstArea>";
+    }
+    return xml + "</fstAreaList></response>";
+}
+
+std::string SearchServices::shopReply(const std::string& pageNo, const std::string& pageSize,
+                                      const std::string& businessType, const std::string& posX, const std::string& posY,
+                                      const std::string& range, const std::string& fstArea, const std::string& secAreaEN)
+{
+    const long page = number(pageNo, 0, 1, 100000);
+    const long size = number(pageSize, 0, 1, 100);
+    const long type = number(businessType, 0, 1, 7);
+    if (page == 0 || size == 0 || type == 0)
+        return shopFailure("查询参数错误");
+    const bool nearby = fstArea.empty();
+    double lat = 0;
+    double lon = 0;
+    const long metres = number(range, 0, 1, 50000);
+    if (nearby && (!parseDouble(posY, lat) || !parseDouble(posX, lon) || metres == 0))
+        return shopFailure("缺少位置信息");
+    struct Hit {
+        const Shop* shop;
+        double distance;
+    };
+    std::vector<Hit> hits;
+    for (const Shop& s : shops()) {
+        if (type != 1 && s.type != std::to_string(type))
+            continue;
+        const double d = nearby ? metresBetween(lat, lon, s.lat, s.lon) : 0;
+        if (nearby ? d <= static_cast<double>(metres) : (s.area == fstArea && (secAreaEN.empty() || s.sub == secAreaEN)))
+            hits.push_back({&s, d});
+    }
+    if (nearby)
+        std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><response>" + element("status", "1")
+        + element("message", "查询成功") + element("totalCount", std::to_string(hits.size())) + "<businessList>";
+    const std::size_t first = static_cast<std::size_t>((page - 1) * size);
+    for (std::size_t i = first; i < hits.size() && i < first + static_cast<std::size_t>(size); ++i) {
+        const Shop& s = *hits[i].shop;
+        char pos[64];
+        std::snprintf(pos, sizeof pos, "%.6f", s.lon);
+        const std::string posXText = pos;
+        std::snprintf(pos, sizeof pos, "%.6f", s.lat);
+        xml += "<business>" + element("businessId", "M" + std::to_string(i + 1)) + element("businessName", s.name)
+            + element("shopName", s.name) + element("address", s.subName + "民主路" + std::to_string(i + 1) + "号")
+            + element("businessType", s.type) + element("phone", "0771-566" + std::to_string(1000 + i))
+            + element("detail", s.name + "：本行信用卡持卡人专享优惠。")
+            + element("rewardDetail", "刷本行卡消费满100元立减20元") + element("period", "2026-01-01至2026-12-31")
+            + element("imgUrl", "") + element("activity", "1")
+            + (nearby ? element("distance", std::to_string(std::lround(hits[i].distance))) : std::string())
+            + element("posX", posXText) + element("posY", pos) + "</business>";
+    }
+    return xml + "</businessList></response>";
 }
 
 }  // namespace testbank

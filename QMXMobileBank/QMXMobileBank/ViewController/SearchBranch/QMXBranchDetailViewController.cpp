@@ -1,15 +1,13 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/QMXBranchDetailViewController.h"
 
-#include "QMXLibrary/Additions/UIAlertViewBlock.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Map/QMXMapViewController.h"
+#include "QMXMobileBank/Share/Util/QMXTelephoneCall.h"
 #include "kit/core/Numbers.h"
-#include "kit/core/UrlOpener.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TapGestureRecognizer.h"
 
-#include <QRegularExpression>
 
 using namespace kit::ui;
 
@@ -100,25 +98,10 @@ void QMXBranchDetailViewController::goForMap()
 
 std::optional<QString> QMXBranchDetailViewController::telephoneURL(const std::optional<QString>& number)
 {
-    static const QRegularExpression dialable(QStringLiteral("^[0-9+*#-]*[0-9][0-9+*#-]*$"));
-    if (!number || !dialable.match(*number).hasMatch())
-        return std::nullopt;
-    return QStringLiteral("tel://") + *number;
+    return QMXTelephoneCall::telephoneURL(number);
 }
 
 bool QMXBranchDetailViewController::telePhoneNum()
 {
-    const std::optional<QString> url = telephoneURL(selectBranchDO_.bankTel);
-    if (!url)
-        return false;
-    // A call costs money: the user confirms the number first.
-    UIAlertViewBlock::alertWithTitle(
-        QStringLiteral("拨打电话"), *selectBranchDO_.bankTel,
-        [target = *url](int index) {
-            if (index == 1)
-                kit::core::UrlOpener::shared().open(target);
-        },
-        QStringLiteral("取消"), QStringLiteral("呼叫"))
-        ->show();
-    return true;
+    return QMXTelephoneCall::callAfterConfirmation(selectBranchDO_.bankTel);
 }

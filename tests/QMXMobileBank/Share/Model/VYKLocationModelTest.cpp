@@ -169,3 +169,17 @@ TEST_F(LocationModelTest, AScriptedRouteFromTheSettingsDrivesTheModel)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LocationModelTest, CallsBeforeTheFirstLookupKeepTheRunningService)
+{
+    VYKLocationModel::location();
+    VYKLocationModel::location();
+    EXPECT_EQ(positions.createdCount(), 1u);
+    locate(22.8, 108.3, QStringLiteral("南宁市"));
+    VYKLocationModel::location();
+    EXPECT_EQ(positions.createdCount(), 1u);
+}
+
+}  // namespace
