@@ -3,6 +3,7 @@
 #include "kit/ui/Animator.h"
 #include "kit/ui/Types.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -111,7 +112,12 @@ void MapView::draw(QPainter& painter, const QRectF& bounds) const
             painter.drawLine(QPointF(x, bounds.top()), QPointF(x, bounds.bottom()));
         }
     }
-    painter.setFont(ui::systemFont(11));
+    const QFont font = ui::systemFont(11);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    // Titles beside their pins, to the right, else to the left; one that
+    // would cover another is left out.
+    std::vector<QRectF> taken;
     for (const auto& ref : pins_) {
         const auto* pin = static_cast<const PinAnnotationView*>(ref.get());
         if (!pin)
@@ -120,9 +126,22 @@ void MapView::draw(QPainter& painter, const QRectF& bounds) const
         if (title.isEmpty())
             continue;
         const QPointF at = pointForCoordinate(pin->annotation()->coordinate());
-        const QRectF label(at.x() + PinAnnotationView::kWidth / 2 + 2, at.y() - PinAnnotationView::kHeight, 160, 16);
+        const double width = metrics.horizontalAdvance(title) + 6;
+        const double top = at.y() - PinAnnotationView::kHeight;
+        const QRectF right(at.x() + PinAnnotationView::kWidth / 2 + 2, top, width, 16);
+        const QRectF left(at.x() - PinAnnotationView::kWidth / 2 - 2 - width, top, width, 16);
+        const auto free = [&](const QRectF& r) {
+            return std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(r); });
+        };
+        const QRectF* place = free(right) ? &right : free(left) ? &left : nullptr;
+        if (!place)
+            continue;
+        taken.push_back(*place);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 200));
+        painter.drawRoundedRect(*place, 3, 3);
         painter.setPen(QColor(60, 60, 60));
-        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, title);
+        painter.drawText(*place, Qt::AlignCenter, title);
     }
     painter.restore();
 }

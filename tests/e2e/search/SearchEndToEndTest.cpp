@@ -13,6 +13,10 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/QMXBranchDetailViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/QMXSearchBranchViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/View/QMXPickerSelectedView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/SearchShop/Model/VYKQueryShopListModel.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/SearchShop/Model/VYKShopAreaRequestModel.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/SearchShop/QMXSearchShopViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/SearchShop/QMXShopDetailViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/VYKLocationModel.h"
 #include "QMXMobileBank/Share/Model/VYKWeatherModel.h"
@@ -37,8 +41,10 @@ using qmxtest::LocalBank;
 
 namespace {
 
-// A fix in the east of Nanning, about 1.5 km from the centre.
+// A fix in the east of Nanning, about 1.5 km from the centre, and a later
+// one back at the centre.
 constexpr kit::services::Coordinate kFix{22.8231, 108.3811};
+constexpr kit::services::Coordinate kLaterFix{22.8175, 108.3665};
 
 class SearchEndToEndTest : public ::testing::Test {
 protected:
@@ -47,6 +53,8 @@ protected:
     QString previousHome = kit::core::Paths::home();
     kit::ui::Window window{QRectF(0, 0, 320, 568)};
     QMXNavigationController* nav = nullptr;
+    // The walk every new position source plays; the test may lengthen it.
+    std::vector<kit::services::ScriptedPositionSource::Step> route{{0.2, kFix}};
 
     SearchEndToEndTest()
     {
@@ -58,10 +66,8 @@ protected:
         kit::core::Settings::shared().set("search.weatherBase", LocalBank::baseUrl() + "/");
         resetModels();
         // The device walks into town: one fix shortly after locating starts.
-        kit::services::PositionSource::setFactory([] {
-            return std::make_unique<kit::services::ScriptedPositionSource>(
-                std::vector<kit::services::ScriptedPositionSource::Step>{{0.2, kFix}});
-        });
+        kit::services::PositionSource::setFactory(
+            [this] { return std::make_unique<kit::services::ScriptedPositionSource>(route); });
         auto stack = std::make_unique<QMXNavigationController>(QMXViewController::create<QMXBaseViewController>());
         nav = stack.get();
         window.setRootViewController(std::move(stack));
@@ -79,6 +85,7 @@ protected:
     {
         VYKWeatherModel::resetSharedModelForTesting();
         VYKBranchAreaRequestModel::resetSharedModelForTesting();
+        VYKShopAreaRequestModel::resetSharedModelForTesting();
         VYKLocationModel::resetSharedModelForTesting();
         QMXMBankGlobal::sharedData().reset();
     }
@@ -86,10 +93,21 @@ protected:
     {
         return LocalBank::shared().requestsFor("common/branchSearch.do");
     }
-    static bool quiet(QMXSearchBranchViewController& screen)
+    template <typename Screen>
+    static bool quiet(Screen& screen)
     {
         auto* model = screen.requestOfLists();
         return model && model->requestOfInformation() && !model->requestOfInformation()->isLoading();
+    }
+    static std::vector<testbank::RecordedRequest> merchantQueries(const char* action)
+    {
+        return LocalBank::shared().requestsFor(std::string("common/public.do?action=") + action);
+    }
+    // The screen on top has ended its push and its pins have dropped.
+    bool settledOn(kit::ui::ViewController& screen)
+    {
+        const QPointF origin = screen.view()->convertPointTo(QPointF(0, 0), nullptr);
+        return nav->topViewController() == &screen && !screen.view()->layer().hasAnimations() && std::abs(origin.x()) < 0.5;
     }
 };
 
@@ -189,6 +207,72 @@ TEST_F(SearchEndToEndTest, FromAScriptedFixToTheMap)
     }));
     window.layoutIfNeededTree();
     EXPECT_TRUE(qmxtest::Screens::write(*window.rootViewController()->view(), "e2e_search_branch_map"));
+}
+
+TEST_F(SearchEndToEndTest, MerchantsNearTheFixByAreaAndAfterAMove)
+{
+    route.push_back({1.0, kLaterFix});
+    auto made = QMXViewController::create<QMXSearchShopViewController>();
+    QMXSearchShopViewController* screen = made.get();
+    nav->pushViewController(std::move(made), false);
+
+    // The first query goes out from the stored record; the fix refreshes it.
+    ASSERT_TRUE(LocalBank::runUntil([&] {
+        const auto sent = merchantQueries("act013");
+        return !sent.empty() && sent.back().param("posY") == "22.8231" && quiet(*screen);
+    }));
+    EXPECT_EQ(merchantQueries("act013").back().param("businessType"), "1");
+    EXPECT_EQ(merchantQueries("act013").back().param("range"), "3000");
+    ASSERT_EQ(screen->tableView()->numberOfRows(0), 10);
+    screen->loadMoreData();
+    ASSERT_TRUE(LocalBank::runUntil([&] { return merchantQueries("act013").back().param("pageNo") == "2" && quiet(*screen); }));
+    EXPECT_GT(screen->tableView()->numberOfRows(0), 10);
+
+    // The move reloads page 1 from the new position.
+    ASSERT_TRUE(LocalBank::runUntil([&] {
+        const auto last = merchantQueries("act013").back();
+        return last.param("posY") == "22.8175" && last.param("pageNo") == "1" && quiet(*screen);
+    }));
+
+    // The area filter comes from the XML list.
+    ASSERT_TRUE(LocalBank::runUntil([] { return VYKShopAreaRequestModel::areas().has_value(); }));
+    EXPECT_EQ(merchantQueries("act020").size(), 1u);
+    screen->categoryButtonPressed();
+    auto* sheet = screen->selecedView();
+    ASSERT_TRUE(LocalBank::runUntil([&] { return sheet->isShow(); }));
+    sheet->pickerView()->selectRow(1, 0);
+    sheet->submitButtonPressed();
+    ASSERT_EQ(screen->selectedIndex(), 2);
+    ASSERT_EQ(sheet->pickerView()->numberOfComponents(), 2);
+    EXPECT_EQ(sheet->pickerView()->titleForRow(0, 0), "南宁市");
+    sheet->pickerView()->selectRow(1, 1);
+    sheet->didSelectRow(*sheet->pickerView(), 1, 1);
+    ASSERT_TRUE(LocalBank::runUntil([&] { return !sheet->layer().hasAnimations() && sheet->isShow(); }));
+    window.layoutIfNeededTree();
+    EXPECT_TRUE(qmxtest::Screens::write(*window.rootViewController()->view(), "e2e_search_shop_sheet"));
+    sheet->submitButtonPressed();
+    ASSERT_TRUE(LocalBank::runUntil([&] { return !merchantQueries("act014").empty() && quiet(*screen); }));
+    EXPECT_EQ(merchantQueries("act014").back().param("fstArea"), "NN");
+    EXPECT_EQ(merchantQueries("act014").back().param("secAreaEN"), "Qingxiu");
+    ASSERT_GT(screen->tableView()->numberOfRows(0), 0);
+
+    // The detail, then the map with the merchant's pin.
+    screen->didSelectRow(*screen->tableView(), {0, 0});
+    auto* detail = dynamic_cast<QMXShopDetailViewController*>(nav->topViewController());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(LocalBank::runUntil([&] { return settledOn(*detail); }));
+    window.layoutIfNeededTree();
+    EXPECT_TRUE(qmxtest::Screens::write(*window.rootViewController()->view(), "e2e_search_shop_detail"));
+    detail->didSelectRow(*detail->tableView(), {2, 0});
+    auto* map = dynamic_cast<QMXMapViewController*>(nav->topViewController());
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(LocalBank::runUntil([&] { return map->mapView() && settledOn(*map); }));
+    ASSERT_EQ(map->mapView()->annotations().size(), 2u);
+    EXPECT_EQ(map->placeMark()->title(), detail->shop().shopName);
+    const auto* pin = map->mapView()->viewForAnnotation(map->placeMark().get());
+    ASSERT_TRUE(LocalBank::runUntil([&] { return !pin->layer().hasAnimations(); }));
+    window.layoutIfNeededTree();
+    EXPECT_TRUE(qmxtest::Screens::write(*window.rootViewController()->view(), "e2e_search_shop_map"));
 }
 
 }  // namespace
