@@ -73,3 +73,11 @@ void QMXSearchListParts::endLoading(TableView& table, bool loadMore)
         Pull::refreshFinished(table);
     table.reloadData();
 }
+
+Label* QMXSearchListParts::addLabel(View& parent, double size, const QColor& color, bool bold)
+{
+    auto label = std::make_unique<Label>();
+    label->setFont(systemFont(size, bold));
+    label->setTextColor(color);
+    return parent.add(std::move(label));
+}

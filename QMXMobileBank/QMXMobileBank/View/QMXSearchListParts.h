@@ -1,15 +1,21 @@
 #pragma once
 
+#include "kit/core/Subscription.h"
+#include "kit/core/WeakPtr.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/TableView.h"
+
+#include <QColor>
 #include <QPointF>
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kit::ui {
-class Button;
-class TableView;
+class Label;
 class TableViewDataSource;
 class TableViewDelegate;
 class View;
@@ -41,4 +47,48 @@ public:
                                           std::function<void(VYKHitTestView&, const QPointF&)> touched);
     // The wait view goes, the pull state that was loading ends, the rows show.
     static void endLoading(kit::ui::TableView& table, bool loadMore);
+    static kit::ui::Label* addLabel(kit::ui::View& parent, double size, const QColor& color, bool bold = false);
+
+    // The pull views run the screen's refreshData and loadMoreData while it lives.
+    template <class Screen>
+    static void installPullViews(kit::ui::TableView& table, kit::core::WeakPtr<Screen> screen)
+    {
+        installPullViews(
+            table,
+            [screen] {
+                if (auto* s = screen.get())
+                    s->refreshData();
+            },
+            [screen] {
+                if (auto* s = screen.get())
+                    s->loadMoreData();
+            });
+    }
+    // The header's buttons open the screen's filters 0, 1 and 2; the
+    // screen keeps the taps' handles.
+    template <class Screen>
+    static Head addHead(kit::ui::TableView& table, const std::array<QString, 3>& titles,
+                        kit::core::WeakPtr<Screen> screen, std::vector<kit::core::Subscription>& taps)
+    {
+        Head head = addHead(table, titles);
+        for (int i = 0; i < 3; ++i)
+            taps.push_back(head.buttons[static_cast<std::size_t>(i)]->addTarget(
+                kit::ui::ControlEvent::TouchUpInside, [screen, i](kit::ui::Control&) {
+                    if (auto* s = screen.get())
+                        s->showSelectedViewWithIndex(i);
+                }));
+        return head;
+    }
+    // A reused cell of that kind, else a new one.
+    template <class Cell>
+    static std::unique_ptr<Cell> dequeue(kit::ui::TableView& table)
+    {
+        std::unique_ptr<kit::ui::TableViewCell> reused = table.dequeueReusableCell(QString::fromLatin1(Cell::kIdentifier));
+        std::unique_ptr<Cell> cell(dynamic_cast<Cell*>(reused.get()));
+        if (cell)
+            reused.release();
+        else
+            cell = std::make_unique<Cell>();
+        return cell;
+    }
 };

@@ -101,32 +101,16 @@ void QMXSearchBranchViewController::viewDidLoad()
 void QMXSearchBranchViewController::initScrollView()
 {
     QMXBaseScrollViewController::initScrollView();
-    auto weak = weakFactory_.getWeakPtr();
-    QMXSearchListParts::installPullViews(
-        *tableView_,
-        [weak] {
-            if (auto* self = weak.get())
-                self->refreshData();
-        },
-        [weak] {
-            if (auto* self = weak.get())
-                self->loadMoreData();
-        });
+    QMXSearchListParts::installPullViews(*tableView_, weakFactory_.getWeakPtr());
 }
 
 void QMXSearchBranchViewController::initSearchHeadView()
 {
-    const auto head = QMXSearchListParts::addHead(*tableView_, {arrayOfCategorys_[0], arrayOfTypes_[0], arrayOfDistances_[0]});
+    const auto head = QMXSearchListParts::addHead(*tableView_, {arrayOfCategorys_[0], arrayOfTypes_[0], arrayOfDistances_[0]}, weakFactory_.getWeakPtr(), targets_);
     viewOfHead_ = head.view;
     buttonOfSearchCategory_ = head.buttons[0];
     buttonOfSearchType_ = head.buttons[1];
     buttonOfSearchArea_ = head.buttons[2];
-    auto weak = weakFactory_.getWeakPtr();
-    for (int i = 0; i < 3; ++i)
-        targets_.push_back(head.buttons[static_cast<std::size_t>(i)]->addTarget(ControlEvent::TouchUpInside, [weak, i](Control&) {
-            if (auto* self = weak.get())
-                self->showSelectedViewWithIndex(i);
-        }));
 }
 
 void QMXSearchBranchViewController::initHitTestView()
@@ -418,12 +402,7 @@ int QMXSearchBranchViewController::numberOfRows(TableView&, int)
 
 std::unique_ptr<TableViewCell> QMXSearchBranchViewController::cellForRow(TableView& table, IndexPath ip)
 {
-    std::unique_ptr<TableViewCell> reused = table.dequeueReusableCell(QString::fromLatin1(QMXBranchCell::kIdentifier));
-    std::unique_ptr<QMXBranchCell> cell(dynamic_cast<QMXBranchCell*>(reused.get()));
-    if (cell)
-        reused.release();
-    else
-        cell = std::make_unique<QMXBranchCell>();
+    auto cell = QMXSearchListParts::dequeue<QMXBranchCell>(table);
     const QVariant row = requestOfLists_->arrayOfDatas()->value(ip.row);
     const QMXBranchDO branch = row.value<QMXBranchDO>();
     const bool nearby = isNearbyMode();

@@ -96,34 +96,17 @@ void QMXSearchShopViewController::viewDidLoad()
 void QMXSearchShopViewController::initScrollView()
 {
     QMXBaseScrollViewController::initScrollView();
-    auto weak = weakFactory_.getWeakPtr();
-    QMXSearchListParts::installPullViews(
-        *tableView_,
-        [weak] {
-            if (auto* self = weak.get())
-                self->refreshData();
-        },
-        [weak] {
-            if (auto* self = weak.get())
-                self->loadMoreData();
-        });
+    QMXSearchListParts::installPullViews(*tableView_, weakFactory_.getWeakPtr());
     tableView_->setShowsVerticalScrollIndicator(false);
 }
 
 void QMXSearchShopViewController::initSearchHeadView()
 {
-    const auto head =
-        QMXSearchListParts::addHead(*tableView_, {arrayOfCategorys_[0], arrayOfShopTypes_[0], arrayOfDistances_[0]});
+    const auto head = QMXSearchListParts::addHead(*tableView_, {arrayOfCategorys_[0], arrayOfShopTypes_[0], arrayOfDistances_[0]}, weakFactory_.getWeakPtr(), targets_);
     viewOfHead_ = head.view;
     buttonOfSearchCategory_ = head.buttons[0];
     buttonOfSearchType_ = head.buttons[1];
     buttonOfSearchArea_ = head.buttons[2];
-    auto weak = weakFactory_.getWeakPtr();
-    for (qint64 i = 0; i < 3; ++i)
-        targets_.push_back(head.buttons[static_cast<std::size_t>(i)]->addTarget(ControlEvent::TouchUpInside, [weak, i](Control&) {
-            if (auto* self = weak.get())
-                self->showSelectedViewWithIndex(i);
-        }));
 }
 
 void QMXSearchShopViewController::initHitTestView()
@@ -353,12 +336,7 @@ int QMXSearchShopViewController::numberOfRows(TableView&, int)
 
 std::unique_ptr<TableViewCell> QMXSearchShopViewController::cellForRow(TableView& table, IndexPath ip)
 {
-    std::unique_ptr<TableViewCell> reused = table.dequeueReusableCell(QString::fromLatin1(QMXShopCell::kIdentifier));
-    std::unique_ptr<QMXShopCell> cell(dynamic_cast<QMXShopCell*>(reused.get()));
-    if (cell)
-        reused.release();
-    else
-        cell = std::make_unique<QMXShopCell>();
+    auto cell = QMXSearchListParts::dequeue<QMXShopCell>(table);
     const QMXShopDO shop = requestOfLists_->arrayOfDatas()->value(ip.row).value<QMXShopDO>();
     const bool showDistance = !isAreaMode() && shop.distance && !shop.distance->isEmpty();
     cell->setDistanceLbHeight(showDistance ? QMXShopCell::kDistanceHeight : 0);

@@ -3,6 +3,7 @@
 #include "QMXLibrary/Additions/NSStringQMXLibrary.h"
 #include "QMXLibrary/Additions/NetImageLoader.h"
 #include "QMXLibrary/Common/QMXFile.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXSearchListParts.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Map/QMXMapViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchShop/View/QMXShopDetaiTextCell.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchShop/View/QMXShopDetailImageCell.h"
@@ -14,22 +15,6 @@
 #include "kit/ui/TableView.h"
 
 using namespace kit::ui;
-
-namespace {
-
-template <typename Cell>
-std::unique_ptr<Cell> reuse(TableView& table)
-{
-    std::unique_ptr<TableViewCell> reused = table.dequeueReusableCell(QString::fromLatin1(Cell::kIdentifier));
-    std::unique_ptr<Cell> cell(dynamic_cast<Cell*>(reused.get()));
-    if (cell)
-        reused.release();
-    else
-        cell = std::make_unique<Cell>();
-    return cell;
-}
-
-}  // namespace
 
 QMXShopDetailViewController::QMXShopDetailViewController() = default;
 
@@ -75,7 +60,7 @@ double QMXShopDetailViewController::heightForRow(TableView&, IndexPath ip)
 std::unique_ptr<TableViewCell> QMXShopDetailViewController::cellForRow(TableView& table, IndexPath ip)
 {
     if (ip.section == 0) {
-        auto cell = reuse<QMXShopDetailImageCell>(table);
+        auto cell = QMXSearchListParts::dequeue<QMXShopDetailImageCell>(table);
         cell->lbTitle()->setText(shop_.businessName.value_or(QString()));
         cell->textView()->setText(shop_.detail.value_or(QString()));
         if (const QString url = shop_.imgUrl.value_or(QString()); !url.isEmpty())
@@ -85,7 +70,7 @@ std::unique_ptr<TableViewCell> QMXShopDetailViewController::cellForRow(TableView
         return cell;
     }
     static const char* const titles[2][2] = {{"优惠细则", "优惠时间"}, {"地址", "电话"}};
-    auto cell = reuse<QMXShopDetaiTextCell>(table);
+    auto cell = QMXSearchListParts::dequeue<QMXShopDetaiTextCell>(table);
     cell->lbTitle()->setText(QString::fromUtf8(titles[ip.section - 1][ip.row]));
     cell->textView()->setText(rowText(ip));
     const bool acts = ip.section == 2;

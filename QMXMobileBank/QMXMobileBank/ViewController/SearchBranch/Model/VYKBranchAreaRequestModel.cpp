@@ -2,10 +2,6 @@
 
 #include "QMXLibrary/Additions/QMXJSON.h"
 #include "QMXLibrary/Additions/QMXXMLAdditions.h"
-#include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
-#include "QMXMobileBank/Share/Util/QMXShareUtil.h"
-#include "kit/core/NotificationCenter.h"
-#include "kit/core/RunLoop.h"
 
 namespace {
 
@@ -58,36 +54,21 @@ const std::optional<std::vector<VYKAreaDO>>& VYKBranchAreaRequestModel::areas()
     return sharedModel().areaTree();
 }
 
-VYKBranchAreaRequestModel::VYKBranchAreaRequestModel() = default;
-
-VYKBranchAreaRequestModel::~VYKBranchAreaRequestModel()
+VYKBranchAreaRequestModel::VYKBranchAreaRequestModel()
+    : list_(kServicePath, nullptr, kBranchAreaUpdataNotification, &VYKBranchAreaRequestModel::parserData, this)
 {
-    weakFactory_.invalidateWeakPtrs();
 }
+
+VYKBranchAreaRequestModel::~VYKBranchAreaRequestModel() = default;
 
 void VYKBranchAreaRequestModel::initAreaOfModel()
 {
-    if (areas_ && !areas_->empty())
-        return;
-    sendRequest();
+    list_.initArea();
 }
 
 void VYKBranchAreaRequestModel::sendRequest()
 {
-    if (request_)
-        request_->cancle();
-    request_ = QMXHTTPRequest::requestWithURL(QMXShareUtil::getServerURL(QString::fromLatin1(kServicePath)));
-    request_->setRequestMethod(QStringLiteral("GET"));
-    auto weak = weakFactory_.getWeakPtr();
-    request_->setCompletionBlock([weak](QMXHTTPRequest* request) {
-        auto* self = weak.get();
-        if (!self)
-            return;
-        self->areas_ = parserData(request->responseData());
-        self->lastUpdataTime_ = kit::core::RunLoop::main().clock().now();
-        kit::core::NotificationCenter::defaultCenter().post(QString::fromLatin1(kBranchAreaUpdataNotification), self);
-    });
-    request_->start();
+    list_.sendRequest();
 }
 
 std::vector<VYKAreaDO> VYKBranchAreaRequestModel::parserData(const QByteArray& reply)

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/DataObject/VYKAreaDO.h"
-#include "kit/core/WeakPtr.h"
+#include "QMXMobileBank/Share/Model/VYKAreaListRequest.h"
 
 #include <QByteArray>
 
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QMXHTTPRequest;
 
 // The branch area tree, loaded once from "common/queryArea.do" and announced
 // by "BranchAreaUpdataNotification" (sender the model). Main thread only.
@@ -34,15 +32,11 @@ public:
     // The provinces of a reply; empty for anything that is not the tree.
     static std::vector<VYKAreaDO> parserData(const QByteArray& reply);
 
-    const std::optional<std::vector<VYKAreaDO>>& areaTree() const { return areas_; }
-    const std::optional<double>& lastUpdataTime() const { return lastUpdataTime_; }
-    QMXHTTPRequest* request() const { return request_.get(); }
+    const std::optional<std::vector<VYKAreaDO>>& areaTree() const { return list_.areas(); }
+    const std::optional<double>& lastUpdataTime() const { return list_.lastUpdataTime(); }
 
     static void resetSharedModelForTesting();
 
 private:
-    std::optional<std::vector<VYKAreaDO>> areas_;
-    std::optional<double> lastUpdataTime_;
-    std::unique_ptr<QMXHTTPRequest> request_;
-    kit::core::WeakPtrFactory<VYKBranchAreaRequestModel> weakFactory_{this};
+    VYKAreaListRequest<VYKAreaDO> list_;
 };

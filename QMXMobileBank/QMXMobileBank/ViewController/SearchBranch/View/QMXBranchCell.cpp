@@ -1,26 +1,17 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/View/QMXBranchCell.h"
 
+#include "QMXMobileBank/QMXMobileBank/View/QMXSearchListParts.h"
 #include "kit/ui/Label.h"
 
 using kit::ui::Label;
 
-namespace {
-Label* addLabel(kit::ui::View& parent, double size, const QColor& color, bool bold = false)
-{
-    auto label = std::make_unique<Label>();
-    label->setFont(kit::ui::systemFont(size, bold));
-    label->setTextColor(color);
-    return parent.add(std::move(label));
-}
-}  // namespace
-
 QMXBranchCell::QMXBranchCell() : TableViewCell(QString::fromLatin1(kIdentifier))
 {
-    lbBankName_ = addLabel(*contentView(), 15, QColor(30, 30, 30), true);
-    lbBankType_ = addLabel(*contentView(), 13, QColor(15, 169, 196));
-    lbDistance_ = addLabel(*contentView(), 13, QColor(214, 33, 39));
+    lbBankName_ = QMXSearchListParts::addLabel(*contentView(), 15, QColor(30, 30, 30), true);
+    lbBankType_ = QMXSearchListParts::addLabel(*contentView(), 13, QColor(15, 169, 196));
+    lbDistance_ = QMXSearchListParts::addLabel(*contentView(), 13, QColor(214, 33, 39));
     lbDistance_->setTextAlignment(kit::ui::TextAlignment::Right);
-    lbAddress_ = addLabel(*contentView(), 13, QColor(110, 110, 110));
+    lbAddress_ = QMXSearchListParts::addLabel(*contentView(), 13, QColor(110, 110, 110));
     lbAddress_->setNumberOfLines(2);
 }
 

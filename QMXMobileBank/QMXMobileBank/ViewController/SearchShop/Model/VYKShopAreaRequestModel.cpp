@@ -2,10 +2,6 @@
 
 #include "QMXLibrary/Additions/QMXXMLAdditions.h"
 #include "QMXLibrary/Additions/QMXXMLParser.h"
-#include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
-#include "QMXMobileBank/Share/Util/QMXShareUtil.h"
-#include "kit/core/NotificationCenter.h"
-#include "kit/core/RunLoop.h"
 
 namespace {
 
@@ -53,37 +49,21 @@ const std::optional<std::vector<VYKShopAreaDO>>& VYKShopAreaRequestModel::areas(
     return sharedModel().areaList();
 }
 
-VYKShopAreaRequestModel::VYKShopAreaRequestModel() = default;
-
-VYKShopAreaRequestModel::~VYKShopAreaRequestModel()
+VYKShopAreaRequestModel::VYKShopAreaRequestModel()
+    : list_(kServicePath, "text/xml", kShopAreaUpdataNotification, &VYKShopAreaRequestModel::parserData, this)
 {
-    weakFactory_.invalidateWeakPtrs();
 }
+
+VYKShopAreaRequestModel::~VYKShopAreaRequestModel() = default;
 
 void VYKShopAreaRequestModel::initAreaOfModel()
 {
-    if (areas_ && !areas_->empty())
-        return;
-    sendRequest();
+    list_.initArea();
 }
 
 void VYKShopAreaRequestModel::sendRequest()
 {
-    if (request_)
-        request_->cancle();
-    request_ = QMXHTTPRequest::requestWithURL(QMXShareUtil::getServerURL(QString::fromLatin1(kServicePath)));
-    request_->setRequestMethod(QStringLiteral("GET"));
-    request_->setContentType(QStringLiteral("text/xml"));
-    auto weak = weakFactory_.getWeakPtr();
-    request_->setCompletionBlock([weak](QMXHTTPRequest* request) {
-        auto* self = weak.get();
-        if (!self)
-            return;
-        self->areas_ = parserData(request->responseData());
-        self->lastUpdataTime_ = kit::core::RunLoop::main().clock().now();
-        kit::core::NotificationCenter::defaultCenter().post(QString::fromLatin1(kShopAreaUpdataNotification), self);
-    });
-    request_->start();
+    list_.sendRequest();
 }
 
 std::vector<VYKShopAreaDO> VYKShopAreaRequestModel::parserData(const QByteArray& reply)

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchShop/DataObject/VYKShopAreaDO.h"
-#include "kit/core/WeakPtr.h"
+#include "QMXMobileBank/Share/Model/VYKAreaListRequest.h"
 
 #include <QByteArray>
 
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QMXHTTPRequest;
 
 // The merchant search's area list, loaded from the XML service
 // "common/public.do?action=act020&areaType=0" and announced by
@@ -35,14 +33,11 @@ public:
     // The areas of an XML reply; empty for anything that is not the list.
     static std::vector<VYKShopAreaDO> parserData(const QByteArray& reply);
 
-    const std::optional<std::vector<VYKShopAreaDO>>& areaList() const { return areas_; }
-    const std::optional<double>& lastUpdataTime() const { return lastUpdataTime_; }
+    const std::optional<std::vector<VYKShopAreaDO>>& areaList() const { return list_.areas(); }
+    const std::optional<double>& lastUpdataTime() const { return list_.lastUpdataTime(); }
 
     static void resetSharedModelForTesting();
 
 private:
-    std::optional<std::vector<VYKShopAreaDO>> areas_;
-    std::optional<double> lastUpdataTime_;
-    std::unique_ptr<QMXHTTPRequest> request_;
-    kit::core::WeakPtrFactory<VYKShopAreaRequestModel> weakFactory_{this};
+    VYKAreaListRequest<VYKShopAreaDO> list_;
 };

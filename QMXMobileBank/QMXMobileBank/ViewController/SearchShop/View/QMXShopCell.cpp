@@ -1,19 +1,10 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchShop/View/QMXShopCell.h"
 
 #include "kit/ui/ImageView.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXSearchListParts.h"
 #include "kit/ui/Label.h"
 
 using kit::ui::Label;
-
-namespace {
-Label* addLabel(kit::ui::View& parent, double size, const QColor& color, bool bold = false)
-{
-    auto label = std::make_unique<Label>();
-    label->setFont(kit::ui::systemFont(size, bold));
-    label->setTextColor(color);
-    return parent.add(std::move(label));
-}
-}  // namespace
 
 QMXShopCell::QMXShopCell() : TableViewCell(QString::fromLatin1(kIdentifier))
 {
@@ -22,10 +13,10 @@ QMXShopCell::QMXShopCell() : TableViewCell(QString::fromLatin1(kIdentifier))
     image->setContentMode(kit::ui::ContentMode::ScaleAspectFill);
     image->setClipsToBounds(true);
     imageShop_ = contentView()->add(std::move(image));
-    lbShopName_ = addLabel(*contentView(), 15, QColor(30, 30, 30), true);
-    lbAddress_ = addLabel(*contentView(), 12, QColor(110, 110, 110));
+    lbShopName_ = QMXSearchListParts::addLabel(*contentView(), 15, QColor(30, 30, 30), true);
+    lbAddress_ = QMXSearchListParts::addLabel(*contentView(), 12, QColor(110, 110, 110));
     lbAddress_->setNumberOfLines(2);
-    lbDistance_ = addLabel(*contentView(), 12, QColor(214, 33, 39));
+    lbDistance_ = QMXSearchListParts::addLabel(*contentView(), 12, QColor(214, 33, 39));
 }
 
 void QMXShopCell::setDistanceLbHeight(double h)
