@@ -1,6 +1,6 @@
 // "网点查询", its sheet, the detail and the map, against the scripted bank's
 // branch fixtures on the manual clock.
-#include "tests/kit/ui/UiFixture.h"
+#include "tests/QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/SearchScreenFixture.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/ScriptedBank.h"
 
@@ -40,71 +40,9 @@ using testbank::Script;
 
 namespace {
 
-class SearchBranchScreensTest : public UiTest {
+class SearchBranchScreensTest : public SearchScreenFixture<QMXSearchBranchViewController> {
 protected:
-    kit::test::SettingsScope settings;
-    kit::test::PositionSourceScope positions;
-    qmxtest::ScriptedBank scripted;
-    QTemporaryDir home;
-    QString previousHome = kit::core::Paths::home();
-    Window window{QRectF(0, 0, 320, 568)};
-    QMXNavigationController* nav = nullptr;
-    std::optional<kit::test::RecordingAlertScope> alerts;
-    QMXSearchBranchViewController* screen = nullptr;
-
-    SearchBranchScreensTest()
-    {
-        kit::host::QtTextMetrics::install();
-        kit::core::Paths::setHome(home.path());
-        kit::core::UserDefaults::resetStandard();
-        VYKBranchAreaRequestModel::resetSharedModelForTesting();
-        VYKLocationModel::resetSharedModelForTesting();
-        QMXMBankGlobal::sharedData().reset();
-        scripted.configureClient();
-        scripted.reset();
-        auto stack = std::make_unique<QMXNavigationController>(QMXViewController::create<QMXBaseViewController>());
-        nav = stack.get();
-        window.setRootViewController(std::move(stack));
-        window.makeKeyAndVisible();
-        alerts.emplace();
-        advance(1);
-    }
-    ~SearchBranchScreensTest() override
-    {
-        window.setRootViewController(nullptr);
-        VYKBranchAreaRequestModel::resetSharedModelForTesting();
-        VYKLocationModel::resetSharedModelForTesting();
-        QMXMBankGlobal::sharedData().reset();
-        kit::core::UserDefaults::resetStandard();
-        kit::core::Paths::setHome(previousHome);
-    }
-    void open()
-    {
-        auto made = QMXViewController::create<QMXSearchBranchViewController>();
-        screen = made.get();
-        nav->pushViewController(std::move(made), false);
-        settle();
-    }
-    void settle()
-    {
-        ASSERT_TRUE(scripted.settle());
-        advance(1);
-        window.layoutIfNeededTree();
-    }
     std::vector<testbank::RecordedRequest> searches() { return scripted.bank().requestsFor("common/branchSearch.do"); }
-    int rows() { return screen->tableView()->numberOfRows(0); }
-    QMXPickerSelectedView& sheet() { return *screen->selecedView(); }
-    // Turns a wheel as the user does, then lets it settle.
-    void turn(int wheel, int row)
-    {
-        sheet().pickerView()->selectRow(row, wheel);
-        sheet().didSelectRow(*sheet().pickerView(), row, wheel);
-    }
-    void confirm()
-    {
-        sheet().submitButtonPressed();
-        settle();
-    }
 };
 
 TEST_F(SearchBranchScreensTest, NearbySearchBeforeAnyFixUsesTheStoredRecord)

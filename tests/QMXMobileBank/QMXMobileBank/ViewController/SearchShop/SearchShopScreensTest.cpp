@@ -1,6 +1,6 @@
 // "特惠商户", "商户信息" and the map against the scripted bank's merchant
 // fixtures on the manual clock.
-#include "tests/kit/ui/UiFixture.h"
+#include "tests/QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/SearchScreenFixture.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/ScriptedBank.h"
 
@@ -52,75 +52,11 @@ bool showsText(const kit::ui::View& v, const QString& text)
     return false;
 }
 
-class SearchShopScreensTest : public UiTest {
+class SearchShopScreensTest : public SearchScreenFixture<QMXSearchShopViewController> {
 protected:
-    kit::test::SettingsScope settings;
-    kit::test::PositionSourceScope positions;
-    kit::test::ScriptedGeocoderScope geocoder;
-    qmxtest::ScriptedBank scripted;
-    QTemporaryDir home;
-    QString previousHome = kit::core::Paths::home();
-    Window window{QRectF(0, 0, 320, 568)};
-    QMXNavigationController* nav = nullptr;
-    std::optional<kit::test::RecordingAlertScope> alerts;
-    QMXSearchShopViewController* screen = nullptr;
-
-    SearchShopScreensTest()
-    {
-        kit::host::QtTextMetrics::install();
-        kit::core::Paths::setHome(home.path());
-        kit::core::UserDefaults::resetStandard();
-        resetModels();
-        scripted.configureClient();
-        scripted.reset();
-        auto stack = std::make_unique<QMXNavigationController>(QMXViewController::create<QMXBaseViewController>());
-        nav = stack.get();
-        window.setRootViewController(std::move(stack));
-        window.makeKeyAndVisible();
-        alerts.emplace();
-        advance(1);
-    }
-    ~SearchShopScreensTest() override
-    {
-        window.setRootViewController(nullptr);
-        resetModels();
-        kit::core::UserDefaults::resetStandard();
-        kit::core::Paths::setHome(previousHome);
-    }
-    static void resetModels()
-    {
-        VYKShopAreaRequestModel::resetSharedModelForTesting();
-        VYKLocationModel::resetSharedModelForTesting();
-        QMXMBankGlobal::sharedData().reset();
-    }
-    void open()
-    {
-        auto made = QMXViewController::create<QMXSearchShopViewController>();
-        screen = made.get();
-        nav->pushViewController(std::move(made), false);
-        settle();
-    }
-    void settle()
-    {
-        ASSERT_TRUE(scripted.settle());
-        advance(1);
-        window.layoutIfNeededTree();
-    }
     std::vector<testbank::RecordedRequest> asked(const char* action)
     {
         return scripted.bank().requestsFor(std::string("common/public.do?action=") + action);
-    }
-    int rows() { return screen->tableView()->numberOfRows(0); }
-    QMXPickerSelectedView& sheet() { return *screen->selecedView(); }
-    void turn(int wheel, int row)
-    {
-        sheet().pickerView()->selectRow(row, wheel);
-        sheet().didSelectRow(*sheet().pickerView(), row, wheel);
-    }
-    void confirm()
-    {
-        sheet().submitButtonPressed();
-        settle();
     }
 };
 
