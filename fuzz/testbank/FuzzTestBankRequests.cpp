@@ -13,6 +13,7 @@
 #include "tools/testbank/protect/KeyPair.h"
 #include "tools/testbank/protect/ProtectedFormat.h"
 #include "tools/testbank/server/FoundationServices.h"
+#include "tools/testbank/server/SearchServices.h"
 #include "tools/testbank/server/TestBank.h"
 
 #include <cstddef>
@@ -47,6 +48,7 @@ void request(const std::string& input)
     testbank::OtpServlets servlets(20);
     testbank::TestBank bank(options);
     testbank::FoundationServices::install(bank);
+    testbank::SearchServices::install(bank);
     testbank::OtpServices::install(bank, servlets);
     bank.serveInProcess(method, target, body);
     // A script the request may have set is served too.
