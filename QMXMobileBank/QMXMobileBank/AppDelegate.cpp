@@ -1,6 +1,7 @@
 #include "QMXMobileBank/QMXMobileBank/AppDelegate.h"
 
 #include "QMXMobileBank/QMXMobileBank/Platform/QMXShareKit.h"
+#include "QMXMobileBank/Share/Model/VYKLocationModel.h"
 #include "kit/core/Settings.h"
 
 namespace {
@@ -26,6 +27,9 @@ void AppDelegate::registerMapService()
     // A refused key leaves the maps without service; the launch goes on
     // (its diagnostic line goes to the system log, which keeps nothing).
     map_->start(setting("mapAccessKey"));
+    // The demo walks a configured route in place of the device's position; a
+    // broken route leaves the device's.
+    VYKLocationModel::installScriptedRoute();
 }
 
 void AppDelegate::registerSharingKit()

@@ -15,6 +15,7 @@
 #include "tools/testbank/protect/KeyPair.h"
 #include "tools/testbank/protect/ProtectedFormat.h"
 #include "tools/testbank/server/FoundationServices.h"
+#include "tools/testbank/server/SearchServices.h"
 #include "tools/testbank/server/TestBank.h"
 
 #include <cstddef>
@@ -49,6 +50,7 @@ void request(const std::string& input)
     testbank::OtpServlets servlets(20);
     testbank::TestBank bank(options);
     testbank::FoundationServices::install(bank);
+    testbank::SearchServices::install(bank);
     testbank::OtpServices::install(bank, servlets);
     testbank::LoginServices login(bank, {&keys(), "MRQFNZTLMRQFNZTL", {}, "ZE0000000001"});
     login.install();

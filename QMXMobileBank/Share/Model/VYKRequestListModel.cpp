@@ -83,7 +83,11 @@ void VYKRequestListModel::sendRequest()
     request->setDelegate(this);
     if (!body.isEmpty())
         request->appendPostData(body.toUtf8());
-    // The previous request is replaced; it was cancelled above.
+    startRequest(std::move(request));
+}
+
+void VYKRequestListModel::startRequest(std::unique_ptr<QMXHTTPRequest> request)
+{
     requestOfInformation_ = std::move(request);
     requestOfInformation_->start();
 }

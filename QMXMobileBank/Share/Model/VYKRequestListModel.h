@@ -82,6 +82,10 @@ public:
     const std::optional<QVariantList>& arrayOfDatas() const { return arrayOfDatas_; }
     void setArrayOfDatas(std::optional<QVariantList> v) { arrayOfDatas_ = std::move(v); }
 
+protected:
+    // Replaces the page request (the previous one was cancelled) and starts it.
+    void startRequest(std::unique_ptr<QMXHTTPRequest> request);
+
 private:
     // A failed load-more asked for a page that did not come: ask for it again next time.
     void stepBackAfterFailedLoadMore();

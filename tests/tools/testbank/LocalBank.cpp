@@ -5,6 +5,7 @@
 #include "kit/net/NetworkSession.h"
 #include "tools/testbank/server/FoundationServices.h"
 #include "tools/testbank/server/QRCodeServices.h"
+#include "tools/testbank/server/SearchServices.h"
 
 #include <QStringList>
 
@@ -22,6 +23,7 @@ testbank::TestBank& LocalBank::shared()
         auto b = std::make_unique<testbank::TestBank>(options);
         testbank::FoundationServices::install(*b);
         testbank::QRCodeServices::install(*b);
+        testbank::SearchServices::install(*b);
         if (!b->start()) {
             std::fprintf(stderr, "the local bank did not start\n");
             std::abort();
@@ -54,6 +56,7 @@ void LocalBank::reset()
     bank.clearRequests();
     testbank::FoundationServices::install(bank);
     testbank::QRCodeServices::install(bank);
+    testbank::SearchServices::install(bank);
 }
 
 bool LocalBank::runUntil(const std::function<bool()>& pred, double seconds)

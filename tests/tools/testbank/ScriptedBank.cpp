@@ -5,6 +5,7 @@
 #include "kit/net/NetworkSession.h"
 #include "tools/testbank/server/FoundationServices.h"
 #include "tools/testbank/server/QRCodeServices.h"
+#include "tools/testbank/server/SearchServices.h"
 
 #include <QUrl>
 
@@ -56,6 +57,7 @@ ScriptedBank::ScriptedBank() : bank_(options())
 {
     testbank::FoundationServices::install(bank_);
     testbank::QRCodeServices::install(bank_);
+    testbank::SearchServices::install(bank_);
     connection_.setResponder([this](const ScriptedConnection::Request& request) { return answerOf(bank_.answer(recordOf(request))); });
 }
 
@@ -75,6 +77,7 @@ void ScriptedBank::reset()
     connection_.clearRecords();
     testbank::FoundationServices::install(bank_);
     testbank::QRCodeServices::install(bank_);
+    testbank::SearchServices::install(bank_);
 }
 
 bool ScriptedBank::runUntil(const std::function<bool()>& pred, double seconds)

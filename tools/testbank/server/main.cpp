@@ -19,6 +19,7 @@
 #include "tools/testbank/protect/KeyPair.h"
 #include "tools/testbank/server/FoundationServices.h"
 #include "tools/testbank/server/QRCodeServices.h"
+#include "tools/testbank/server/SearchServices.h"
 #include "tools/testbank/server/TestBank.h"
 #include "tools/testbank/server/WebResourceServices.h"
 
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
     testbank::QRCodeServices::install(bank);
     testbank::WebResourceServices::install(
         bank, kit::core::Settings::shared().string(QStringLiteral("webcache.redirectKey")).toStdString());
+    testbank::SearchServices::install(bank);
     // The stretch start must be the client's: the same settings file. A value
     // the 60-character device key cannot hold is refused here, at start-up.
     QString settingError;

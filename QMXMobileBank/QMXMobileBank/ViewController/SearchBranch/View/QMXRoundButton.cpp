@@ -1,0 +1,14 @@
+#include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/View/QMXRoundButton.h"
+
+#include <QPainter>
+
+void QMXRoundButton::draw(QPainter& painter, const QRectF& bounds) const
+{
+    Button::draw(painter, bounds);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(15, 169, 196), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(bounds.adjusted(5, 5, -5, -5), 2, 2);
+    painter.restore();
+}
