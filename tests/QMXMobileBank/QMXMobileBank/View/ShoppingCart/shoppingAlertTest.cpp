@@ -2,6 +2,7 @@
 // rows, variant choice, quantity rules, the confirm result, close, reuse.
 #include "tests/kit/ui/UiFixture.h"
 #include "tests/support/Screens.h"
+#include "tests/support/TestImages.h"
 
 #include "QMXLibrary/Additions/QMXJSON.h"
 #include "QMXLibrary/Animation/QMX_YRTAnimation.h"
@@ -23,7 +24,6 @@
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
-#include <QBuffer>
 #include <QImage>
 
 using kit::test::ScriptedConnection;
@@ -52,16 +52,7 @@ const char* const kProduct = R"({
 
 QVariantMap product(const char* json = kProduct) { return QMXJSON::JSONValue(QString::fromUtf8(json)).toMap(); }
 
-QByteArray pngBytes(const QColor& colour)
-{
-    QImage img(8, 8, QImage::Format_ARGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray pngBytes(const QColor& colour) { return qmxtest::TestImages::png(8, 8, colour); }
 
 class ShoppingAlertTest : public UiTest {
 protected:
