@@ -153,6 +153,22 @@ TEST_F(ShoppingAlertTest, ATapMovesTheChoiceOfItsRowOnly)
     EXPECT_EQ(sheet->selectionKey(), "1:12;2:20");
 }
 
+TEST_F(ShoppingAlertTest, TouchesOnTheRisenSheetReachValuesAndButtons)
+{
+    sheet->initScrollView(product());
+    advance(1);
+    window.layoutIfNeededTree();
+    kit::test::TouchDriver touches(window);
+    // The first row shows; the second waits below it in the scroll view.
+    touches.tap(*value(0, 2));
+    touches.tap(*sheet->addBtn());
+    touches.tap(*sheet->sureBtn());
+    EXPECT_TRUE(value(0, 2)->showsSelected());
+    EXPECT_EQ(sheet->haveSelectLabel()->text(), "已选择选择:黑 S");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].value("num").toString(), "2");
+}
+
 TEST_F(ShoppingAlertTest, TheMatchedVariantGivesStockLimitAndProduct)
 {
     sheet->initScrollView(product());
