@@ -1,0 +1,411 @@
+// The bank and life tabs inside the root controller, against the scripted
+// bank's menus and icons on the manual clock: what the grids show and when,
+// and where a tap goes.
+#include "tests/kit/ui/UiFixture.h"
+#include "tests/support/Screens.h"
+#include "tests/tools/testbank/ScriptedBank.h"
+
+#include "QMXLibrary/Additions/NSStringQMXLibrary.h"
+#include "QMXLibrary/Common/QMXFile.h"
+#include "QMXLibrary/View/QMXNavBar.h"
+#include "QMXLibrary/View/QMXScrollGridItem.h"
+#include "QMXLibrary/View/QMXScrollGridItemView.h"
+#include "QMXLibrary/View/QMXScrollGridView.h"
+#include "QMXLibrary/ViewController/QMXNavigationController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/QMXMenuSettingViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXBankViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXLifeViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootTabBarViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
+#include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
+#include "QMXMobileBank/Share/Model/VYKLoadMenuModel.h"
+#include "QMXMobileBank/Share/Util/QMXShareUtil.h"
+#include "kit/core/NotificationCenter.h"
+#include "kit/core/Paths.h"
+#include "kit/core/Settings.h"
+#include "kit/core/UserDefaults.h"
+#include "kit/host/QtTextMetrics.h"
+#include "kit/test/DeviceProfileScope.h"
+#include "kit/test/RecordingAlertScope.h"
+#include "kit/test/SettingsScope.h"
+#include "kit/test/TouchDriver.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Window.h"
+#include "tools/testbank/server/MenuServices.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <optional>
+
+using namespace kit::ui;
+using qmxtest::ScriptedBank;
+using testbank::Reply;
+using testbank::Script;
+
+namespace {
+
+const char* const kMenus = "common/bankMenu.do";
+
+QString replyOf(const QJsonArray& list)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"status", "1"}, {"result", QJsonObject{{"dataList", list}}}})
+                                 .toJson(QJsonDocument::Compact));
+}
+
+QJsonObject menu(const char* id, const char* parent, const char* name, const QString& url = QString(),
+                 const char* needLogin = "0")
+{
+    return QJsonObject{{"MENU_ID", id},   {"MENU_PAR_ID", parent},      {"MENU_NAME", QString::fromUtf8(name)},
+                       {"MENU_FLAG", "1"}, {"MENU_URL", url},            {"IS_NEED_LOGIN", needLogin},
+                       {"MENU_IMG", "menu_news.png"}};
+}
+
+struct Opened {
+    QString url;
+    bool full = false;
+};
+
+class QMXGridMenuViewControllerTest : public UiTest {
+protected:
+    kit::test::SettingsScope settings;
+    ScriptedBank scripted;
+    QTemporaryDir home;
+    QString previousHome = kit::core::Paths::home();
+    std::optional<kit::test::RecordingAlertScope> alerts;
+    std::optional<Window> window;
+    QMXRootViewController* root = nullptr;
+    std::vector<Opened> opened;
+
+    QMXGridMenuViewControllerTest()
+    {
+        kit::host::QtTextMetrics::install();
+        kit::core::Paths::setHome(home.path());
+        kit::core::UserDefaults::resetStandard();
+        scripted.configureClient();
+        scripted.reset();
+        QMXMBankGlobal::sharedData().reset();
+        VYKLoadMenuModel::sharedModel().reset();
+    }
+    ~QMXGridMenuViewControllerTest() override
+    {
+        window.reset();
+        VYKLoadMenuModel::sharedModel().reset();
+        QMXMBankGlobal::sharedData().reset();
+        kit::core::UserDefaults::resetStandard();
+        kit::core::Paths::setHome(previousHome);
+    }
+
+    // The client's start: the root with its four tabs in a window.
+    void start(bool recordPages = true)
+    {
+        const auto& p = kit::core::Device::profile();
+        window.emplace(QRectF(0, 0, p.screenWidth, p.screenHeight));
+        auto made = std::make_unique<QMXRootViewController>();
+        root = made.get();
+        window->setRootViewController(std::move(made));
+        window->makeKeyAndVisible();
+        // After the window's own presenter: alerts are recorded.
+        alerts.emplace();
+        if (recordPages) {
+            for (QMXGridMenuViewController* screen : {grid(1), grid(2)})
+                screen->setPageOpener([this](const QString& url, bool full) { opened.push_back({url, full}); });
+        }
+        window->layoutIfNeededTree();
+    }
+    QMXRootTabBarViewController* tabs() const
+    {
+        return static_cast<QMXRootTabBarViewController*>(root->contentViewController());
+    }
+    QMXGridMenuViewController* grid(std::size_t tab) const
+    {
+        return static_cast<QMXGridMenuViewController*>(tabs()->nav(tab)->viewControllers().front());
+    }
+    std::vector<QMXScrollGridItemView*> cells(std::size_t tab)
+    {
+        QMXScrollGridView* g = grid(tab)->gridView();
+        g->layoutIfNeeded();
+        return g->arrayOfItemViews().value_or(std::vector<QMXScrollGridItemView*>());
+    }
+    QStringList titles(std::size_t tab)
+    {
+        QStringList out;
+        for (QMXScrollGridItemView* c : cells(tab))
+            out << c->item()->title();
+        return out;
+    }
+    QMXScrollGridItemView* cell(std::size_t tab, const char* title)
+    {
+        for (QMXScrollGridItemView* c : cells(tab)) {
+            if (c->item()->title() == QString::fromUtf8(title))
+                return c;
+        }
+        return nullptr;
+    }
+    void show(std::size_t tab)
+    {
+        tabs()->qmxTabbarDidSelectIndex(static_cast<long>(tab));
+        advance(1);
+        window->layoutIfNeededTree();
+    }
+    // Taps the cell of the shown tab.
+    void tap(std::size_t tab, const char* title)
+    {
+        show(tab);
+        QMXScrollGridItemView* c = cell(tab, title);
+        ASSERT_NE(c, nullptr) << title;
+        c->layoutIfNeeded();
+        kit::test::TouchDriver(*window).tap(*c->button());
+        advance(1);
+    }
+    ViewController* top(std::size_t tab) const { return tabs()->nav(tab)->topViewController(); }
+    std::size_t depth(std::size_t tab) const { return tabs()->nav(tab)->viewControllers().size(); }
+    testbank::TestBank& bank() { return scripted.bank(); }
+};
+
+TEST_F(QMXGridMenuViewControllerTest, TheTabsShowTheStoredReplyAtOnceAndTheFreshOneWhenItComes)
+{
+    kit::core::UserDefaults::standard().set(
+        VYKLoadMenuModel::kMenuCacheKey,
+        replyOf({menu("1", "0", "旧一"), menu("2", "0", "旧二"), menu("3", "1", "旧三"), menu("4", "1", "旧四")}));
+    start();
+    EXPECT_EQ(titles(1), (QStringList{"旧一", "旧二"}));
+    EXPECT_EQ(titles(2), (QStringList{"旧三", "旧四"}));
+    ASSERT_TRUE(scripted.settle());
+    EXPECT_EQ(bank().requestsFor(kMenus).size(), 1u);
+    EXPECT_EQ(titles(1), (QStringList{"账户查询", "转账汇款", "企业网银", "电子签约", "网点查询", "计算器", "金融工具", "银行资讯"}));
+    EXPECT_EQ(titles(2), (QStringList{"优惠商户", "积分换礼", "手机充值", "分期购物"}));
+    EXPECT_EQ(alerts->alerts().shown().size(), 0u);
+}
+
+TEST_F(QMXGridMenuViewControllerTest, CellsCarryTheMenuAndTheGridSettings)
+{
+    start();
+    ASSERT_TRUE(scripted.settle());
+    QMXScrollGridView* g = grid(1)->gridView();
+    EXPECT_EQ(g->numberHorizontal(), 4);
+    EXPECT_EQ(g->numberVertical(), 0);
+    EXPECT_EQ(g->spaceVertical(), 25);
+    EXPECT_EQ(g->itemSize(), QSizeF(75, 70));
+    EXPECT_EQ(g->inset().top, 15);
+    EXPECT_EQ(g->inset().left, 10);
+    EXPECT_FALSE(g->isPagingEnabled());
+    EXPECT_FALSE(g->showsVerticalScrollIndicator());
+    const auto views = cells(1);
+    ASSERT_EQ(views.size(), 8u);
+    EXPECT_TRUE(Near(views[5]->center(), QPointF(122.5, 145)));
+    const auto& item = *views[0]->item();
+    EXPECT_EQ(item.strID(), "10");
+    EXPECT_EQ(item.strUrl(), "page/tolv/account/main/mainLists.html");
+    EXPECT_TRUE(item.isNeedLogin());
+    EXPECT_EQ(item.tag(), 100);
+    EXPECT_EQ(item.imageSize(), QSizeF(55, 55));
+    EXPECT_FALSE(item.isEditable());
+    EXPECT_EQ(item.userInfo().value<std::shared_ptr<MenuDO>>()->ID(), "10");
+    // The account menu's two children, attached once although the record is
+    // also a favourite and two tabs built their lists.
+    const auto& menus = grid(1)->arrayOfGroupMenus();
+    ASSERT_TRUE(menus.front()->subMenus());
+    EXPECT_EQ(menus.front()->subMenus()->size(), 2u);
+    grid(1)->loadData();
+    EXPECT_EQ(menus.front()->subMenus()->size(), 2u);
+}
+
+TEST_F(QMXGridMenuViewControllerTest, IconsComeFromTheBankCachedUnderTheirDigest)
+{
+    start();
+    QMXScrollGridItemView* first = cells(1).empty() ? nullptr : cells(1).front();
+    EXPECT_EQ(first, nullptr);  // nothing stored: an empty grid until the reply
+    ASSERT_TRUE(scripted.settle());
+    window->layoutIfNeededTree();
+    QMXScrollGridItemView* account = cell(1, "账户查询");
+    ASSERT_NE(account, nullptr);
+    const Image shown = account->button()->currentBackgroundImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_NE(shown.pixels(), Image::named(QStringLiteral("default_icon.png")).pixels());
+    const auto icons = bank().requestsFor("common/Image.do");
+    ASSERT_FALSE(icons.empty());
+    EXPECT_EQ(icons.front().query, "imgName=menu_account.png");
+    const QString file = *QMXFile::fileCacheDir(QStringLiteral("imageCache")) + "/"
+                         + NSStringQMXLibrary::md5(QStringLiteral("menu_account.png"));
+    EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+}
+
+TEST_F(QMXGridMenuViewControllerTest, AnIconTheBankDoesNotHaveLeavesTheDefault)
+{
+    QJsonObject odd = menu("1", "0", "奇怪");
+    odd["MENU_IMG"] = "no such&icon.png";
+    bank().script(kMenus, Script::replyWith(Reply::json(replyOf({odd, menu("2", "0", "二")}).toStdString())));
+    start();
+    ASSERT_TRUE(scripted.settle());
+    const auto icons = bank().requestsFor("common/Image.do");
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons.front().query, "imgName=no%20such%26icon.png");
+    QMXScrollGridItemView* c = cell(1, "奇怪");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->button()->currentBackgroundImage().pixels(), Image::named(QStringLiteral("default_icon.png")).pixels());
+}
+
+TEST_F(QMXGridMenuViewControllerTest, AnyCountIsShownAndAnEmptyListClearsTheGrid)
+{
+    start();
+    ASSERT_TRUE(scripted.settle());
+    ASSERT_EQ(cells(1).size(), 8u);
+    auto next = [&](const QJsonArray& list) {
+        bank().script(kMenus, Script::replyWith(Reply::json(replyOf(list).toStdString()), 1));
+        VYKLoadMenuModel::loadMenu();
+        ASSERT_TRUE(scripted.settle());
+    };
+    next({menu("1", "0", "唯一"), menu("9", "1", "生活")});
+    EXPECT_EQ(titles(1), QStringList{"唯一"});
+    next({menu("9", "1", "生活")});
+    EXPECT_TRUE(cells(1).empty());
+    EXPECT_EQ(titles(2), QStringList{"生活"});
+}
+
+TEST_F(QMXGridMenuViewControllerTest, NativeTitlesOpenTheirScreensWhateverTheSignInAndAddress)
+{
+    start();
+    ASSERT_TRUE(scripted.settle());
+    tap(1, "计算器");  // needs sign-in and has an address
+    EXPECT_NE(dynamic_cast<CalculatorViewController*>(top(1)), nullptr);
+    EXPECT_FALSE(root->sidebarIsPresenting());
+    for (const char* title : {"网点查询", "金融工具", "银行资讯"}) {
+        tap(1, title);
+        EXPECT_EQ(depth(1), 2u);
+        EXPECT_EQ(top(1)->title(), QString::fromUtf8(title));
+    }
+    tap(2, "优惠商户");
+    EXPECT_EQ(top(2)->title(), "优惠商户");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(QMXMBankGlobal::sharedData().url().isEmpty());
+}
+
+TEST_F(QMXGridMenuViewControllerTest, PagesOpenByPathOrWholeAddressAndSignInIsAskedFirst)
+{
+    start();
+    ASSERT_TRUE(scripted.settle());
+    tap(1, "企业网银");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].url, "page/tolv/qybank/mainLists.html");
+    EXPECT_FALSE(opened[0].full);
+    EXPECT_EQ(QMXMBankGlobal::sharedData().url(), "page/tolv/qybank/mainLists.html");
+
+    tap(1, "账户查询");  // signed out
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(depth(1), 1u);
+    EXPECT_TRUE(root->sidebarIsPresenting());
+    EXPECT_EQ(QMXMBankGlobal::sharedData().url(), "page/tolv/account/main/mainLists.html");
+    root->dismissSidebarViewController();
+    advance(1);
+
+    QMXShareUtil::setSession(std::make_shared<QMXLoginSession>());
+    tap(1, "账户查询");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].url, "page/tolv/account/main/mainLists.html");
+
+    tap(2, "积分换礼");
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[2].url, "https://bank.test/ent_bank/page/store/points.html");
+    EXPECT_TRUE(opened[2].full);
+}
+
+TEST_F(QMXGridMenuViewControllerTest, WholeAddressesOpenOnlyOverHttpsToAllowedHosts)
+{
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://bank.test/ent_bank/page/a.html", true},
+        {"https://BANK.test:8443/x.html", true},
+        {"https://shop.partner.test/x.html", true},
+        {"http://bank.test/ent_bank/page/a.html", false},
+        {"https://evil.test/x.html", false},
+        {"javascript:alert(1)", false},
+        {"page/store/points.html", false},
+    };
+    kit::core::Settings::shared().set(QMXGridMenuViewController::kFullUrlHostsSetting, QStringList{"shop.partner.test"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(QMXGridMenuViewController::isAllowedFullURL(QString::fromUtf8(c.url)), c.opens);
+    }
+    bank().script(kMenus, Script::replyWith(Reply::json(
+                              replyOf({menu("1", "1", "积分换礼", "https://evil.test/x.html"), menu("2", "1", "手机充值", "x")})
+                                  .toStdString())));
+    start();
+    ASSERT_TRUE(scripted.settle());
+    tap(2, "积分换礼");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(depth(2), 1u);
+}
+
+TEST_F(QMXGridMenuViewControllerTest, WithoutAnOpenerAPageIsAStandInThatKnowsItsAddress)
+{
+    start(false);
+    ASSERT_TRUE(scripted.settle());
+    tap(2, "手机充值");
+    ASSERT_EQ(depth(2), 2u);
+    auto* page = static_cast<QMXViewController*>(top(2));
+    const QVariantMap info = page->userinfo().toMap();
+    EXPECT_EQ(info.value("requestURL").toString(), "page/life/recharge/index.html");
+    EXPECT_FALSE(info.value("isUseFullURL").toBool());
+    EXPECT_EQ(info.value("address").toString(), ScriptedBank::urlFor("page/life/recharge/index.html"));
+    // A post of "lifeAccisstant" opens the shop page on each grid's stack.
+    kit::core::NotificationCenter::defaultCenter().post(QMXGridMenuViewController::kLifeAccisstantNotification);
+    advance(1);
+    EXPECT_EQ(depth(1), 2u);
+    EXPECT_EQ(static_cast<QMXViewController*>(top(1))->userinfo().toMap().value("requestURL").toString(),
+              "page/store/index/index.html");
+}
+
+TEST_F(QMXGridMenuViewControllerTest, TheBarsRightEndOpensTheLoginSideBar)
+{
+    start();
+    show(1);
+    View* control = grid(1)->navBarControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->frame().x(), 320 - 50);
+    EXPECT_EQ(control->frame().height(), grid(1)->navBar()->frame().height());
+    // Past the window's edge the control has nothing to touch: its left part.
+    kit::test::TouchDriver(*window).tap(QPointF(300, 40));
+    advance(1);
+    EXPECT_TRUE(root->sidebarIsPresenting());
+}
+
+TEST_F(QMXGridMenuViewControllerTest, OnAShortScreenTheBankGridIs90PointsShorter)
+{
+    for (double height : {480.0, 568.0}) {
+        SCOPED_TRACE(height);
+        kit::test::DeviceProfileScope phone;
+        auto p = kit::core::Device::profile();
+        p.screenHeight = height;
+        kit::core::Device::setProfile(p);
+        start();
+        const double bank = grid(1)->gridView()->frame().height();
+        const double life = grid(2)->gridView()->frame().height();
+        EXPECT_EQ(life - bank, height < 500 ? 90 : 0);
+        window.reset();
+    }
+}
+
+TEST_F(QMXGridMenuViewControllerTest, ScreensOfTheBankAndLifeTabs)
+{
+    start();
+    ASSERT_TRUE(scripted.settle());
+    show(1);
+    ASSERT_TRUE(scripted.settle());
+    window->layoutIfNeededTree();
+    EXPECT_TRUE(qmxtest::Screens::write(*window, QStringLiteral("menus-bank-tab")));
+    show(2);
+    window->layoutIfNeededTree();
+    EXPECT_TRUE(qmxtest::Screens::write(*window, QStringLiteral("menus-life-tab")));
+}
+
+}  // namespace
