@@ -63,6 +63,8 @@ protected:
     // Puts a cell view at the end of the grid's list (and into the grid).
     void appendItemView(std::unique_ptr<QMXScrollGridItemView> view);
     bool hasItemViews() const { return itemViews_.has_value(); }
+    // The cell list itself, for grids that reorder or drop cells.
+    std::optional<std::vector<kit::core::WeakPtr<kit::ui::View>>>& itemViewSlots() { return itemViews_; }
 
 private:
     std::vector<std::shared_ptr<QMXScrollGridItem>> items_;

@@ -2,7 +2,8 @@
 // must get an answer, never a crash. Drives its request handling in process:
 // the first byte picks the way in, the rest is the input.
 //   0  a request: "METHOD\nTARGET\nBODY" (query decoding, the test
-//      endpoints' JSON, the paged list, the one-time-code servlets)
+//      endpoints' JSON, the paged list, the menus and their icons, the
+//      one-time-code servlets)
 //   1  a one-time-code servlet body (challenge, then response)
 //   2  a request envelope
 //   3  a protected text
@@ -13,6 +14,7 @@
 #include "tools/testbank/protect/KeyPair.h"
 #include "tools/testbank/protect/ProtectedFormat.h"
 #include "tools/testbank/server/FoundationServices.h"
+#include "tools/testbank/server/MenuServices.h"
 #include "tools/testbank/server/TestBank.h"
 
 #include <cstddef>
@@ -47,6 +49,7 @@ void request(const std::string& input)
     testbank::OtpServlets servlets(20);
     testbank::TestBank bank(options);
     testbank::FoundationServices::install(bank);
+    testbank::MenuServices::install(bank);
     testbank::OtpServices::install(bank, servlets);
     bank.serveInProcess(method, target, body);
     // A script the request may have set is served too.

@@ -2,6 +2,7 @@
 // menu reply shows at once, one menu request goes out, its reply and the
 // icons replace what was shown, and taps open native screens, bank pages or
 // the login side bar.
+#include "tests/QMXMobileBank/QMXMobileBank/ViewController/Root/MenuTabsProbe.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 
@@ -41,7 +42,7 @@ using qmxtest::LocalBank;
 
 namespace {
 
-class MenusStartTest : public ::testing::Test {
+class MenusStartTest : public ::testing::Test, protected qmxtest::MenuTabsProbe {
 protected:
     kit::test::DeviceProfileScope phone;
     kit::test::SettingsScope settings;
@@ -49,7 +50,6 @@ protected:
     QString previousHome = kit::core::Paths::home();
     std::optional<kit::test::RecordingAlertScope> alerts;
     std::optional<Window> window;
-    QMXRootViewController* root = nullptr;
 
     void SetUp() override
     {
@@ -80,27 +80,6 @@ protected:
         alerts.emplace();
         window->layoutIfNeededTree();
     }
-    QMXRootTabBarViewController* tabs() const
-    {
-        return static_cast<QMXRootTabBarViewController*>(root->contentViewController());
-    }
-    QMXGridMenuViewController* grid(std::size_t tab) const
-    {
-        return static_cast<QMXGridMenuViewController*>(tabs()->nav(tab)->viewControllers().front());
-    }
-    std::vector<QMXScrollGridItemView*> cells(std::size_t tab)
-    {
-        grid(tab)->gridView()->layoutIfNeeded();
-        return grid(tab)->gridView()->arrayOfItemViews().value_or(std::vector<QMXScrollGridItemView*>());
-    }
-    QMXScrollGridItemView* cell(std::size_t tab, const char* title)
-    {
-        for (QMXScrollGridItemView* c : cells(tab)) {
-            if (c->item()->title() == QString::fromUtf8(title))
-                return c;
-        }
-        return nullptr;
-    }
     void show(std::size_t tab)
     {
         tabs()->qmxTabbarDidSelectIndex(static_cast<long>(tab));
@@ -115,8 +94,6 @@ protected:
         window->layoutIfNeededTree();
         kit::test::TouchDriver(*window).tap(*c->button());
     }
-    ViewController* top(std::size_t tab) const { return tabs()->nav(tab)->topViewController(); }
-    std::size_t depth(std::size_t tab) const { return tabs()->nav(tab)->viewControllers().size(); }
     bool allIconsShown(std::size_t tab)
     {
         const QImage fallback = Image::named(QStringLiteral("default_icon.png")).pixels();

@@ -2,6 +2,7 @@
 // bank's menus and icons on the manual clock: what the grids show and when,
 // and where a tap goes.
 #include "tests/kit/ui/UiFixture.h"
+#include "tests/QMXMobileBank/QMXMobileBank/ViewController/Root/MenuTabsProbe.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/ScriptedBank.h"
 
@@ -72,7 +73,7 @@ struct Opened {
     bool full = false;
 };
 
-class QMXGridMenuViewControllerTest : public UiTest {
+class QMXGridMenuViewControllerTest : public UiTest, protected qmxtest::MenuTabsProbe {
 protected:
     kit::test::SettingsScope settings;
     ScriptedBank scripted;
@@ -80,7 +81,6 @@ protected:
     QString previousHome = kit::core::Paths::home();
     std::optional<kit::test::RecordingAlertScope> alerts;
     std::optional<Window> window;
-    QMXRootViewController* root = nullptr;
     std::vector<Opened> opened;
 
     QMXGridMenuViewControllerTest()
@@ -119,35 +119,6 @@ protected:
         }
         window->layoutIfNeededTree();
     }
-    QMXRootTabBarViewController* tabs() const
-    {
-        return static_cast<QMXRootTabBarViewController*>(root->contentViewController());
-    }
-    QMXGridMenuViewController* grid(std::size_t tab) const
-    {
-        return static_cast<QMXGridMenuViewController*>(tabs()->nav(tab)->viewControllers().front());
-    }
-    std::vector<QMXScrollGridItemView*> cells(std::size_t tab)
-    {
-        QMXScrollGridView* g = grid(tab)->gridView();
-        g->layoutIfNeeded();
-        return g->arrayOfItemViews().value_or(std::vector<QMXScrollGridItemView*>());
-    }
-    QStringList titles(std::size_t tab)
-    {
-        QStringList out;
-        for (QMXScrollGridItemView* c : cells(tab))
-            out << c->item()->title();
-        return out;
-    }
-    QMXScrollGridItemView* cell(std::size_t tab, const char* title)
-    {
-        for (QMXScrollGridItemView* c : cells(tab)) {
-            if (c->item()->title() == QString::fromUtf8(title))
-                return c;
-        }
-        return nullptr;
-    }
     void show(std::size_t tab)
     {
         tabs()->qmxTabbarDidSelectIndex(static_cast<long>(tab));
@@ -164,8 +135,6 @@ protected:
         kit::test::TouchDriver(*window).tap(*c->button());
         advance(1);
     }
-    ViewController* top(std::size_t tab) const { return tabs()->nav(tab)->topViewController(); }
-    std::size_t depth(std::size_t tab) const { return tabs()->nav(tab)->viewControllers().size(); }
     testbank::TestBank& bank() { return scripted.bank(); }
 };
 
@@ -215,6 +184,30 @@ TEST_F(QMXGridMenuViewControllerTest, CellsCarryTheMenuAndTheGridSettings)
     EXPECT_EQ(menus.front()->subMenus()->size(), 2u);
     grid(1)->loadData();
     EXPECT_EQ(menus.front()->subMenus()->size(), 2u);
+}
+
+TEST_F(QMXGridMenuViewControllerTest, MenusThatNameTabsOrEachOtherAsParentsMakeNoRing)
+{
+    // "1" is a bank menu whose ID is the life tab's mark, "0" a life menu
+    // with the bank tab's: each is the other's child, and "1" would be its own.
+    bank().script(kMenus, Script::replyWith(Reply::json(
+                              replyOf({menu("1", "0", "甲"), menu("0", "1", "乙"), menu("5", "1", "丙")}).toStdString())));
+    start();
+    ASSERT_TRUE(scripted.settle());
+    const auto& bankMenus = grid(1)->arrayOfGroupMenus();
+    ASSERT_EQ(bankMenus.size(), 1u);
+    ASSERT_TRUE(bankMenus.front()->subMenus());
+    QStringList children;
+    for (const auto& child : *bankMenus.front()->subMenus())
+        children << *child->ID();
+    EXPECT_EQ(children, (QStringList{"0", "5"}));  // not itself
+    const std::weak_ptr<MenuDO> first = bankMenus.front();
+    // A new reply lets the old records go (the sanitizer's leak check sees a ring).
+    bank().script(kMenus, Script::replyWith(Reply::json(replyOf({menu("7", "0", "丁")}).toStdString())));
+    VYKLoadMenuModel::loadMenu();
+    ASSERT_TRUE(scripted.settle());
+    EXPECT_EQ(titles(1), QStringList{"丁"});
+    EXPECT_TRUE(first.expired());
 }
 
 TEST_F(QMXGridMenuViewControllerTest, IconsComeFromTheBankCachedUnderTheirDigest)
