@@ -112,7 +112,9 @@ bool VYKLoadMenuModel::parseData(const QString& text)
 
     MenuList all = MenuDO::arrayMenuWithDicts(dataList).value_or(MenuList());
     const QVariant stored = QMXMenuSettingViewController::loadFavoriteMenusCache();
-    const QVariantList favoriteIds = stored.typeId() == QMetaType::QVariantList ? stored.toList() : QVariantList();
+    QVariantList favoriteIds;
+    if (stored.typeId() == QMetaType::QVariantList || stored.typeId() == QMetaType::QStringList)
+        favoriteIds = stored.toList();
     MenuList defaults;
     MenuList bank;
     MenuList life;

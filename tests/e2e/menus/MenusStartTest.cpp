@@ -80,20 +80,8 @@ protected:
         alerts.emplace();
         window->layoutIfNeededTree();
     }
-    void show(std::size_t tab)
-    {
-        tabs()->qmxTabbarDidSelectIndex(static_cast<long>(tab));
-        window->layoutIfNeededTree();
-    }
-    void tap(std::size_t tab, const char* title)
-    {
-        show(tab);
-        QMXScrollGridItemView* c = cell(tab, title);
-        ASSERT_NE(c, nullptr) << title;
-        c->layoutIfNeeded();
-        window->layoutIfNeededTree();
-        kit::test::TouchDriver(*window).tap(*c->button());
-    }
+    void show(std::size_t tab) { showTab(*window, tab); }
+    void tap(std::size_t tab, const char* title) { ASSERT_TRUE(tapCell(*window, tab, title)) << title; }
     bool allIconsShown(std::size_t tab)
     {
         const QImage fallback = Image::named(QStringLiteral("default_icon.png")).pixels();

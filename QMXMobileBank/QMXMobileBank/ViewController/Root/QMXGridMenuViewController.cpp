@@ -88,7 +88,7 @@ void QMXGridMenuViewController::viewDidLoad()
     // The grid fills the content below the bar, under the bar in the tree.
     View* root = view();
     const QRectF b = root->bounds();
-    auto grid = std::make_unique<QMXScrollGridView>(QRectF(0, navHeight(), b.width(), b.height() - navHeight()));
+    auto grid = makeGridView(QRectF(0, navHeight(), b.width(), b.height() - navHeight()));
     grid->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     gridView_ = root->insertSubview(std::move(grid), 0)->weak();
 
@@ -98,6 +98,11 @@ void QMXGridMenuViewController::viewDidLoad()
     initMenus();
     lifeObservation_ = kit::core::NotificationCenter::defaultCenter().observe(
         kLifeAccisstantNotification, nullptr, [this](const kit::core::Notification&) { visitlifeAccisstant(); });
+}
+
+std::unique_ptr<QMXScrollGridView> QMXGridMenuViewController::makeGridView(const QRectF& frame)
+{
+    return std::make_unique<QMXScrollGridView>(frame);
 }
 
 QMXScrollGridView* QMXGridMenuViewController::gridView() const
@@ -166,8 +171,7 @@ std::shared_ptr<QMXScrollGridItem> QMXGridMenuViewController::itemForMenu(const 
 
 void QMXGridMenuViewController::initMenus()
 {
-    QMXScrollGridView* grid = gridView();
-    if (!grid)
+    if (!gridView())
         return;
     // Every count is shown, none included: a tab whose menus went away is
     // cleared rather than left with the old cells.
@@ -175,6 +179,14 @@ void QMXGridMenuViewController::initMenus()
     items.reserve(arrayOfGroupMenus_.size());
     for (const auto& menu : arrayOfGroupMenus_)
         items.push_back(itemForMenu(menu));
+    showItems(std::move(items));
+}
+
+void QMXGridMenuViewController::showItems(std::vector<std::shared_ptr<QMXScrollGridItem>> items)
+{
+    QMXScrollGridView* grid = gridView();
+    if (!grid)
+        return;
     grid->setPagingEnabled(false);
     grid->setShowsHorizontalScrollIndicator(false);
     grid->setShowsVerticalScrollIndicator(false);

@@ -39,7 +39,8 @@ public:
     // The screen's list of the menu model; none here.
     virtual MenuList menus() const;
     void loadData();
-    void initMenus();
+    // Rebuilds the grid's cells from the screen's menus (once the view is loaded).
+    virtual void initMenus();
     void menusUpdata();
     void registerNotification();
     void menuItemButtonPressed(QMXScrollGridItem& item);
@@ -60,9 +61,17 @@ public:
     const MenuList& arrayOfGroupMenus() const { return arrayOfGroupMenus_; }
     kit::ui::View* navBarControl() const { return navBarControl_.get(); }
 
+protected:
+    // The grid the screen's scene holds (a plain scroll grid here).
+    virtual std::unique_ptr<QMXScrollGridView> makeGridView(const QRectF& frame);
+    // The menu's cell: its icon button loading the menu's picture, the tap
+    // going to menuItemButtonPressed.
+    std::shared_ptr<QMXScrollGridItem> itemForMenu(const std::shared_ptr<MenuDO>& menu);
+    // Applies the menu grids' settings, gives the grid the items and rebuilds it.
+    void showItems(std::vector<std::shared_ptr<QMXScrollGridItem>> items);
+
 private:
     void defaultOpenBankPage(const QString& url, bool isUseFullURL);
-    std::shared_ptr<QMXScrollGridItem> itemForMenu(const std::shared_ptr<MenuDO>& menu);
 
     kit::core::WeakPtr<kit::ui::View> gridView_;
     MenuList arrayOfGroupMenus_;

@@ -4,6 +4,7 @@
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXBankViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXFavoriteViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXLifeViewController.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Types.h"
@@ -71,12 +72,14 @@ void QMXRootTabBarViewController::viewDidLoad()
 
 void QMXRootTabBarViewController::initViewControllers()
 {
-    // The bank and life tabs show the server's menus; the others are plain
-    // base screens until their own screens come.
+    // The first three tabs show the server's menus; the more screen is a
+    // plain base screen until its own screen comes.
     std::vector<std::unique_ptr<ViewController>> stacks;
     for (std::size_t i = 0; i < kTabCount; ++i) {
         std::unique_ptr<QMXViewController> screen;
-        if (i == 1)
+        if (i == 0)
+            screen = QMXViewController::create<QMXFavoriteViewController>();
+        else if (i == 1)
             screen = QMXViewController::create<QMXBankViewController>();
         else if (i == 2)
             screen = QMXViewController::create<QMXLifeViewController>();

@@ -9,6 +9,9 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXGridMenuViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootTabBarViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
+#include "kit/test/TouchDriver.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Window.h"
 
 #include <QStringList>
 
@@ -49,6 +52,24 @@ public:
                 return c;
         }
         return nullptr;
+    }
+    // Selects the tab as a tap on it would and lays the window out.
+    void showTab(kit::ui::Window& window, std::size_t tab) const
+    {
+        tabs()->qmxTabbarDidSelectIndex(static_cast<long>(tab));
+        window.layoutIfNeededTree();
+    }
+    // Shows the tab and taps the cell's icon; false when there is no such cell.
+    bool tapCell(kit::ui::Window& window, std::size_t tab, const char* title) const
+    {
+        showTab(window, tab);
+        QMXScrollGridItemView* c = cell(tab, title);
+        if (!c)
+            return false;
+        c->layoutIfNeeded();
+        window.layoutIfNeededTree();
+        kit::test::TouchDriver(window).tap(*c->button());
+        return true;
     }
     kit::ui::ViewController* top(std::size_t tab) const { return tabs()->nav(tab)->topViewController(); }
     std::size_t depth(std::size_t tab) const { return tabs()->nav(tab)->viewControllers().size(); }

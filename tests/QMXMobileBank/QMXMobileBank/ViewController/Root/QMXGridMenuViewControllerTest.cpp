@@ -15,7 +15,10 @@
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/QMXMenuSettingViewController.h"
+#include "QMXLibrary/View/QMXScorllGridEditItemView.h"
+#include "QMXLibrary/View/QMXScrollGridEditView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXBankViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXFavoriteViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXLifeViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootTabBarViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
@@ -121,21 +124,42 @@ protected:
     }
     void show(std::size_t tab)
     {
-        tabs()->qmxTabbarDidSelectIndex(static_cast<long>(tab));
+        showTab(*window, tab);
         advance(1);
         window->layoutIfNeededTree();
     }
-    // Taps the cell of the shown tab.
     void tap(std::size_t tab, const char* title)
     {
-        show(tab);
-        QMXScrollGridItemView* c = cell(tab, title);
-        ASSERT_NE(c, nullptr) << title;
-        c->layoutIfNeeded();
-        kit::test::TouchDriver(*window).tap(*c->button());
+        ASSERT_TRUE(tapCell(*window, tab, title)) << title;
         advance(1);
     }
     testbank::TestBank& bank() { return scripted.bank(); }
+
+    // --- the home tab ---
+    QStringList storedFavorites() const
+    {
+        return QMXMenuSettingViewController::loadFavoriteMenusCache().toStringList();
+    }
+    void storeFavorites(const QStringList& ids)
+    {
+        QVariantList list;
+        for (const QString& id : ids)
+            list << id;
+        kit::core::UserDefaults::standard().set(QMXMenuSettingViewController::kFavoriteMenuCacheKey, list);
+    }
+    QPointF iconOf(const char* title)
+    {
+        QMXScrollGridItemView* c = cell(0, title);
+        c->layoutIfNeeded();
+        return c->convertPointTo(c->button()->frame().center(), &*window);
+    }
+    void editHome()
+    {
+        show(0);
+        QMXScrollGridItemView* first = cells(0).front();
+        kit::test::TouchDriver(*window).longPress(iconOf(first->item()->title().toUtf8().constData()), 0.6);
+        advance(1);
+    }
 };
 
 TEST_F(QMXGridMenuViewControllerTest, TheTabsShowTheStoredReplyAtOnceAndTheFreshOneWhenItComes)
@@ -399,6 +423,85 @@ TEST_F(QMXGridMenuViewControllerTest, ScreensOfTheBankAndLifeTabs)
     show(2);
     window->layoutIfNeededTree();
     EXPECT_TRUE(qmxtest::Screens::write(*window, QStringLiteral("menus-life-tab")));
+}
+
+TEST_F(QMXGridMenuViewControllerTest, HomeShowsTheFavouritesThenTheFixedAddCell)
+{
+    start();
+    ASSERT_TRUE(scripted.settle());
+    EXPECT_EQ(titles(0), (QStringList{"账户查询", "转账汇款", "网点查询", "计算器", "优惠商户", "增加功能"}));
+    const auto views = cells(0);
+    for (std::size_t i = 0; i + 1 < views.size(); ++i) {
+        EXPECT_TRUE(views[i]->item()->isEditable());
+        EXPECT_FALSE(views[i]->item()->isRemoveable());  // all default favourites
+    }
+    EXPECT_FALSE(views.back()->item()->isEditable());
+    EXPECT_FALSE(views.back()->item()->isRemoveable());
+    EXPECT_FALSE(views.back()->button()->currentBackgroundImage().isNull());
+    tap(0, "增加功能");
+    EXPECT_EQ(top(0)->title(), "添加常用");
+}
+
+TEST_F(QMXGridMenuViewControllerTest, DeletingAFavouriteStoresTheRestAtOnceAndSurvivesARestart)
+{
+    storeFavorites({"12", "13", "10"});
+    start();
+    ASSERT_TRUE(scripted.settle());
+    EXPECT_EQ(titles(0), (QStringList{"企业网银", "电子签约", "账户查询", "增加功能"}));
+    editHome();
+    auto* home = dynamic_cast<QMXScrollGridEditView*>(grid(0)->gridView());
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(home->isEditing());
+    auto* bankCell = static_cast<QMXScorllGridEditItemView*>(cell(0, "企业网银"));
+    ASSERT_FALSE(bankCell->buttonOfDelete()->isHidden());
+    EXPECT_TRUE(static_cast<QMXScorllGridEditItemView*>(cell(0, "账户查询"))->buttonOfDelete()->isHidden());
+    kit::test::TouchDriver(*window).tap(*bankCell->buttonOfDelete());
+    advance(1);
+    EXPECT_EQ(storedFavorites(), (QStringList{"13", "10"}));
+    EXPECT_EQ(titles(0), (QStringList{"电子签约", "账户查询", "增加功能"}));
+
+    // The next run shows the stored order.
+    window.reset();
+    VYKLoadMenuModel::sharedModel().reset();
+    start();
+    EXPECT_EQ(titles(0), (QStringList{"电子签约", "账户查询", "增加功能"}));
+}
+
+TEST_F(QMXGridMenuViewControllerTest, DraggingAFavouriteStoresTheNewOrder)
+{
+    storeFavorites({"12", "13", "16", "17"});  // [A, B, C, D]
+    start();
+    ASSERT_TRUE(scripted.settle());
+    editHome();
+    kit::test::TouchDriver touch(*window);
+    touch.drag(iconOf("企业网银"), iconOf("金融工具"), 0.5, 10, false);
+    advance(0.5);
+    touch.up(iconOf("金融工具"));
+    advance(1);
+    EXPECT_EQ(storedFavorites(), (QStringList{"13", "16", "12", "17"}));  // [B, C, A, D]
+    EXPECT_EQ(titles(0), (QStringList{"电子签约", "金融工具", "企业网银", "银行资讯", "增加功能"}));
+}
+
+TEST_F(QMXGridMenuViewControllerTest, TheEditorsChangeNotificationRebuildsHome)
+{
+    start();
+    ASSERT_TRUE(scripted.settle());
+    auto& model = VYKLoadMenuModel::sharedModel();
+    model.setFavoriteMenus({model.bankMenus()[2]});
+    kit::core::NotificationCenter::defaultCenter().post(QMXFavoriteViewController::kFavoriteMenusChangedNotification);
+    EXPECT_EQ(titles(0), (QStringList{"企业网银", "增加功能"}));
+}
+
+TEST_F(QMXGridMenuViewControllerTest, ScreenOfHomeInEditMode)
+{
+    storeFavorites({"10", "12", "13", "16", "17", "22"});
+    start();
+    ASSERT_TRUE(scripted.settle());
+    editHome();
+    ASSERT_TRUE(dynamic_cast<QMXScrollGridEditView*>(grid(0)->gridView())->isEditing());
+    advance(0.05);  // mid-shake
+    window->layoutIfNeededTree();
+    EXPECT_TRUE(qmxtest::Screens::write(*window, QStringLiteral("menus-home-edit-mode")));
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXFavoriteViewController.h"
+
+#include "QMXLibrary/View/QMXScrollGridEditView.h"
+#include "QMXLibrary/View/QMXScrollGridItem.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/QMXMenuSettingViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXBankViewController.h"
+#include "QMXMobileBank/Share/Model/VYKLoadMenuModel.h"
+#include "kit/core/Device.h"
+#include "kit/core/NotificationCenter.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/NavigationController.h"
+
+#include <algorithm>
+
+using namespace kit::ui;
+
+const QString QMXFavoriteViewController::kFavoriteMenusChangedNotification = QStringLiteral("FavoriteMenusChangedNotification");
+const QString QMXFavoriteViewController::kAddItemTitle = QStringLiteral("增加功能");
+const QString QMXFavoriteViewController::kAddItemID = QStringLiteral("100");
+
+namespace {
+
+std::shared_ptr<MenuDO> menuOf(const QMXScrollGridItem& item)
+{
+    return item.userInfo().canConvert<std::shared_ptr<MenuDO>>() ? item.userInfo().value<std::shared_ptr<MenuDO>>()
+                                                                  : nullptr;
+}
+
+qsizetype indexOf(const MenuList& list, const MenuDO& menu)
+{
+    for (qsizetype i = 0; i < static_cast<qsizetype>(list.size()); ++i) {
+        if (list[static_cast<std::size_t>(i)]->isEqual(menu))
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::unique_ptr<QMXScrollGridView> QMXFavoriteViewController::makeGridView(const QRectF& frame)
+{
+    auto grid = std::make_unique<QMXScrollGridEditView>(frame);
+    grid->setClipsToBounds(true);
+    grid->setDelegate(this);
+    return grid;
+}
+
+QMXScrollGridEditView* QMXFavoriteViewController::editGridView() const
+{
+    return dynamic_cast<QMXScrollGridEditView*>(gridView());
+}
+
+void QMXFavoriteViewController::viewDidLoad()
+{
+    QMXGridMenuViewController::viewDidLoad();
+    registerNotifications();
+    layoutGirdView();
+}
+
+MenuList QMXFavoriteViewController::menus() const
+{
+    return VYKLoadMenuModel::sharedModel().favoriteMenus();
+}
+
+void QMXFavoriteViewController::registerNotifications()
+{
+    favoritesObservation_ = kit::core::NotificationCenter::defaultCenter().observe(
+        kFavoriteMenusChangedNotification, nullptr, [this](const kit::core::Notification&) { favoriteMenusChanged(); });
+}
+
+void QMXFavoriteViewController::favoriteMenusChanged()
+{
+    loadData();
+    initMenus();
+}
+
+void QMXFavoriteViewController::layoutGirdView()
+{
+    QMXScrollGridView* grid = gridView();
+    if (!grid || kit::core::Device::profile().screenHeight >= QMXBankViewController::kShortScreen)
+        return;
+    QRectF f = grid->frame();
+    f.setHeight(f.height() - kShorterBy);
+    grid->setFrame(f);
+}
+
+void QMXFavoriteViewController::initMenus()
+{
+    if (!gridView())
+        return;
+    const MenuList& defaults = VYKLoadMenuModel::sharedModel().defaultFavoriteMenus();
+    std::vector<std::shared_ptr<QMXScrollGridItem>> items;
+    for (const auto& menu : arrayOfGroupMenus()) {
+        auto item = itemForMenu(menu);
+        item->setEditable(true);
+        item->setRemoveable(indexOf(defaults, *menu) < 0);
+        items.push_back(std::move(item));
+    }
+    auto add = QMXScrollGridItem::itemWithTitle(kAddItemTitle, kAddItemID,
+                                                Image::named(QStringLiteral("增加功能_icon.png")), QSizeF(55, 55), 100,
+                                                false, false, QString(), false);
+    add->setTarget(weakFactory_.getWeakPtr(), &QMXFavoriteViewController::addMoreItemButtonPressed);
+    items.push_back(std::move(add));
+    showItems(std::move(items));
+}
+
+void QMXFavoriteViewController::addMoreItemButtonPressed(QMXScrollGridItem& /*item*/)
+{
+    // The favourite-menu editor's place: a stand-in with its title.
+    if (NavigationController* nav = navigationController()) {
+        auto editor = QMXViewController::create<QMXBaseViewController>();
+        editor->setTitle(QStringLiteral("添加常用"));
+        nav->pushViewController(std::move(editor), true);
+    }
+}
+
+void QMXFavoriteViewController::gridViewDidRemoveItem(QMXScrollGridEditView& /*grid*/, QMXScrollGridItem& item)
+{
+    const std::shared_ptr<MenuDO> menu = menuOf(item);
+    if (!menu)
+        return;
+    VYKLoadMenuModel& model = VYKLoadMenuModel::sharedModel();
+    MenuList favorites = model.favoriteMenus();
+    std::erase_if(favorites, [&](const std::shared_ptr<MenuDO>& m) { return m->isEqual(*menu); });
+    model.setFavoriteMenus(std::move(favorites));
+    QMXMenuSettingViewController::saveFavoriteMenusCache();
+}
+
+void QMXFavoriteViewController::gridViewDidInsertItem(QMXScrollGridEditView& /*grid*/, QMXScrollGridItem& moved,
+                                                      QMXScrollGridItem& to)
+{
+    const std::shared_ptr<MenuDO> dragged = menuOf(moved);
+    const std::shared_ptr<MenuDO> target = menuOf(to);
+    if (!dragged || !target)
+        return;
+    VYKLoadMenuModel& model = VYKLoadMenuModel::sharedModel();
+    MenuList favorites = model.favoriteMenus();
+    const qsizetype f = indexOf(favorites, *dragged);
+    const qsizetype t = indexOf(favorites, *target);
+    if (f < 0 || t < 0)
+        return;
+    const std::shared_ptr<MenuDO> entry = favorites[static_cast<std::size_t>(f)];
+    if (f > t) {
+        favorites.insert(favorites.begin() + t, entry);
+        favorites.erase(favorites.begin() + f + 1);
+    } else {
+        favorites.insert(favorites.begin() + t + 1, entry);
+        favorites.erase(favorites.begin() + f);
+    }
+    model.setFavoriteMenus(std::move(favorites));
+    QMXMenuSettingViewController::saveFavoriteMenusCache();
+}
