@@ -20,6 +20,10 @@ using MenuList = std::vector<std::shared_ptr<MenuDO>>;
 class MenuDO {
 public:
     MenuDO() = default;
+    // The editor's records derive from it.
+    virtual ~MenuDO() = default;
+    MenuDO(const MenuDO&) = default;
+    MenuDO& operator=(const MenuDO&) = default;
 
     // "ActivitiesNSNotificationCenter": posted once for each activity advert
     // read, with the list of the activities read so far as its object.

@@ -8,7 +8,9 @@
 #include "kit/core/Device.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
 
 #include <algorithm>
 
@@ -106,12 +108,14 @@ void QMXFavoriteViewController::initMenus()
 
 void QMXFavoriteViewController::addMoreItemButtonPressed(QMXScrollGridItem& /*item*/)
 {
-    // The favourite-menu editor's place: a stand-in with its title.
-    if (NavigationController* nav = navigationController()) {
-        auto editor = QMXViewController::create<QMXBaseViewController>();
-        editor->setTitle(QStringLiteral("添加常用"));
-        nav->pushViewController(std::move(editor), true);
-    }
+    // The editor in a stack of its own, over the whole window.
+    Window* window = Application::shared().keyWindow();
+    ViewController* root = window ? window->rootViewController() : nullptr;
+    if (!root)
+        return;
+    auto stack = std::make_unique<NavigationController>(QMXViewController::create<QMXMenuSettingViewController>());
+    stack->setNavigationBarHidden(true, false);
+    root->presentViewController(std::move(stack), true);
 }
 
 void QMXFavoriteViewController::gridViewDidRemoveItem(QMXScrollGridEditView& /*grid*/, QMXScrollGridItem& item)

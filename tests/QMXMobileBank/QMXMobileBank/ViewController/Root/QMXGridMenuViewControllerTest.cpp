@@ -37,6 +37,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 #include "tools/testbank/server/MenuServices.h"
 
@@ -439,7 +440,10 @@ TEST_F(QMXGridMenuViewControllerTest, HomeShowsTheFavouritesThenTheFixedAddCell)
     EXPECT_FALSE(views.back()->item()->isRemoveable());
     EXPECT_FALSE(views.back()->button()->currentBackgroundImage().isNull());
     tap(0, "增加功能");
-    EXPECT_EQ(top(0)->title(), "添加常用");
+    auto* stack = dynamic_cast<NavigationController*>(root->presentedViewController());
+    ASSERT_NE(stack, nullptr);
+    EXPECT_NE(dynamic_cast<QMXMenuSettingViewController*>(stack->topViewController()), nullptr);
+    EXPECT_EQ(depth(0), 1u);
 }
 
 TEST_F(QMXGridMenuViewControllerTest, DeletingAFavouriteStoresTheRestAtOnceAndSurvivesARestart)
