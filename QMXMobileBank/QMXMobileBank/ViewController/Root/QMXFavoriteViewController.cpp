@@ -1,5 +1,6 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXFavoriteViewController.h"
 
+#include "QMXLibrary/Additions/QMXJSON.h"
 #include "QMXLibrary/View/QMXScrollGridEditView.h"
 #include "QMXLibrary/View/QMXScrollGridItem.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/QMXMenuSettingViewController.h"
@@ -8,6 +9,8 @@
 #include "kit/core/Device.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Types.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
@@ -19,8 +22,15 @@ using namespace kit::ui;
 const QString QMXFavoriteViewController::kFavoriteMenusChangedNotification = QStringLiteral("FavoriteMenusChangedNotification");
 const QString QMXFavoriteViewController::kAddItemTitle = QStringLiteral("增加功能");
 const QString QMXFavoriteViewController::kAddItemID = QStringLiteral("100");
+const QString QMXFavoriteViewController::kWeatherUpdataNotification = QStringLiteral("WeatherUpdataNotification");
 
 namespace {
+
+QMXFavoriteViewController::WeatherSource& weatherSource()
+{
+    static QMXFavoriteViewController::WeatherSource source;
+    return source;
+}
 
 std::shared_ptr<MenuDO> menuOf(const QMXScrollGridItem& item)
 {
@@ -52,11 +62,67 @@ QMXScrollGridEditView* QMXFavoriteViewController::editGridView() const
     return dynamic_cast<QMXScrollGridEditView*>(gridView());
 }
 
+void QMXFavoriteViewController::setWeatherSource(WeatherSource source)
+{
+    weatherSource() = std::move(source);
+}
+
 void QMXFavoriteViewController::viewDidLoad()
 {
     QMXGridMenuViewController::viewDidLoad();
+    buildWeatherStrip();
     registerNotifications();
     layoutGirdView();
+}
+
+void QMXFavoriteViewController::buildWeatherStrip()
+{
+    // Along the bottom of the tab, the grid above it.
+    View* root = view();
+    const QRectF b = root->bounds();
+    auto strip = std::make_unique<View>(QRectF(0, b.height() - kWeatherStripHeight, b.width(), kWeatherStripHeight));
+    strip->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
+    strip->setBackgroundColor(QColor(245, 245, 245));
+    auto city = std::make_unique<Label>(QRectF(10, 0, 100, kWeatherStripHeight));
+    city->setFont(systemFont(14));
+    city->setBackgroundColor(Qt::transparent);
+    lbCity_ = strip->add(std::move(city))->weak();
+    auto info = std::make_unique<Label>(QRectF(110, 0, b.width() - 120, kWeatherStripHeight));
+    info->setFont(systemFont(14));
+    info->setAdjustsFontSizeToFitWidth(true);
+    info->setBackgroundColor(Qt::transparent);
+    lbWeatherInfo_ = strip->add(std::move(info))->weak();
+    viewOfWeather_ = root->add(std::move(strip))->weak();
+    if (QMXScrollGridView* grid = gridView()) {
+        QRectF f = grid->frame();
+        f.setHeight(f.height() - kWeatherStripHeight);
+        grid->setFrame(f);
+    }
+}
+
+Label* QMXFavoriteViewController::lbCity() const
+{
+    return static_cast<Label*>(lbCity_.get());
+}
+
+Label* QMXFavoriteViewController::lbWeatherInfo() const
+{
+    return static_cast<Label*>(lbWeatherInfo_.get());
+}
+
+void QMXFavoriteViewController::initWeather()
+{
+    const QString text = weatherSource() ? weatherSource()() : QString();
+    const QVariant json = QMXJSON::JSONValue(text);
+    if (json.typeId() != QMetaType::QVariantMap || !lbCity())
+        return;
+    const QVariantMap info = json.toMap().value(QStringLiteral("weatherinfo")).toMap();
+    // A value the reply lacks shows as nothing.
+    lbCity()->setText(QMXObject::getValue(info.value(QStringLiteral("city"))));
+    lbCity()->setTextColor(Qt::blue);
+    lbCity()->setAlpha(0.6);
+    lbWeatherInfo()->setText(QStringLiteral("%1 , %2").arg(QMXObject::getValue(info.value(QStringLiteral("weather1"))),
+                                                         QMXObject::getValue(info.value(QStringLiteral("temp1")))));
 }
 
 MenuList QMXFavoriteViewController::menus() const
@@ -66,8 +132,11 @@ MenuList QMXFavoriteViewController::menus() const
 
 void QMXFavoriteViewController::registerNotifications()
 {
-    favoritesObservation_ = kit::core::NotificationCenter::defaultCenter().observe(
-        kFavoriteMenusChangedNotification, nullptr, [this](const kit::core::Notification&) { favoriteMenusChanged(); });
+    auto& center = kit::core::NotificationCenter::defaultCenter();
+    favoritesObservation_ = center.observe(kFavoriteMenusChangedNotification, nullptr,
+                                           [this](const kit::core::Notification&) { favoriteMenusChanged(); });
+    weatherObservation_ =
+        center.observe(kWeatherUpdataNotification, nullptr, [this](const kit::core::Notification&) { initWeather(); });
 }
 
 void QMXFavoriteViewController::favoriteMenusChanged()

@@ -508,4 +508,53 @@ TEST_F(QMXGridMenuViewControllerTest, ScreenOfHomeInEditMode)
     EXPECT_TRUE(qmxtest::Screens::write(*window, QStringLiteral("menus-home-edit-mode")));
 }
 
+TEST_F(QMXGridMenuViewControllerTest, HomesWeatherLineShowsTheWeatherReply)
+{
+    QString reply;
+    QMXFavoriteViewController::setWeatherSource([&reply] { return reply; });
+    start();
+    auto* home = static_cast<QMXFavoriteViewController*>(grid(0));
+    ASSERT_NE(home->lbCity(), nullptr);
+    struct Case {
+        const char* reply;
+        const char* city;
+        const char* line;
+    };
+    const Case cases[] = {
+        {R"({"weatherinfo":{"city":"北京","temp1":"25℃","weather1":"晴"}})", "北京", "晴 , 25℃"},
+        {"not json", "北京", "晴 , 25℃"},             // unchanged
+        {R"([1,2])", "北京", "晴 , 25℃"},             // not an object: unchanged
+        {R"({"weatherinfo":{"temp1":"3℃"}})", "", " , 3℃"},  // what the reply lacks is blank
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        reply = QString::fromUtf8(c.reply);
+        kit::core::NotificationCenter::defaultCenter().post(QMXFavoriteViewController::kWeatherUpdataNotification);
+        EXPECT_EQ(home->lbCity()->text(), QString::fromUtf8(c.city));
+        EXPECT_EQ(home->lbWeatherInfo()->text(), QString::fromUtf8(c.line));
+    }
+    EXPECT_EQ(home->lbCity()->textColor(), QColor(Qt::blue));
+    reply = QString::fromUtf8(cases[0].reply);
+    home->initWeather();
+    show(0);
+    EXPECT_TRUE(qmxtest::Screens::write(*window, QStringLiteral("menus-home-weather")));
+    QMXFavoriteViewController::setWeatherSource({});
+}
+
+TEST_F(QMXGridMenuViewControllerTest, OnAShortScreenTheHomeGridIs108PointsShorter)
+{
+    for (double height : {480.0, 568.0}) {
+        SCOPED_TRACE(height);
+        kit::test::DeviceProfileScope phone;
+        auto p = kit::core::Device::profile();
+        p.screenHeight = height;
+        kit::core::Device::setProfile(p);
+        start();
+        QMXGridMenuViewController* home = grid(0);
+        const double below = home->view()->bounds().height() - home->navHeight() - home->gridView()->frame().height();
+        EXPECT_EQ(below, QMXFavoriteViewController::kWeatherStripHeight + (height < 500 ? 108 : 0));
+        window.reset();
+    }
+}
+
 }  // namespace
