@@ -135,6 +135,12 @@ protected:
         advance(1);
     }
     testbank::TestBank& bank() { return scripted.bank(); }
+    static kit::core::DeviceProfile screenOf(double height)
+    {
+        kit::core::DeviceProfile p;
+        p.screenHeight = height;
+        return p;
+    }
 
     // --- the home tab ---
     QStringList storedFavorites() const
@@ -401,10 +407,7 @@ TEST_F(QMXGridMenuViewControllerTest, OnAShortScreenTheBankGridIs90PointsShorter
 {
     for (double height : {480.0, 568.0}) {
         SCOPED_TRACE(height);
-        kit::test::DeviceProfileScope phone;
-        auto p = kit::core::Device::profile();
-        p.screenHeight = height;
-        kit::core::Device::setProfile(p);
+        kit::test::DeviceProfileScope phone(screenOf(height));
         start();
         const double bank = grid(1)->gridView()->frame().height();
         const double life = grid(2)->gridView()->frame().height();
@@ -545,10 +548,7 @@ TEST_F(QMXGridMenuViewControllerTest, OnAShortScreenTheHomeGridIs108PointsShorte
 {
     for (double height : {480.0, 568.0}) {
         SCOPED_TRACE(height);
-        kit::test::DeviceProfileScope phone;
-        auto p = kit::core::Device::profile();
-        p.screenHeight = height;
-        kit::core::Device::setProfile(p);
+        kit::test::DeviceProfileScope phone(screenOf(height));
         start();
         QMXGridMenuViewController* home = grid(0);
         const double below = home->view()->bounds().height() - home->navHeight() - home->gridView()->frame().height();
