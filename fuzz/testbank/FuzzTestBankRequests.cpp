@@ -2,8 +2,8 @@
 // must get an answer, never a crash. Drives its request handling in process:
 // the first byte picks the way in, the rest is the input.
 //   0  a request: "METHOD\nTARGET\nBODY" (query decoding, the test
-//      endpoints' JSON, the paged list, the one-time-code servlets, the
-//      sign-in services)
+//      endpoints' JSON, the paged list, the menus and their icons, the
+//      one-time-code servlets, the sign-in services)
 //   1  a one-time-code servlet body (challenge, then response)
 //   2  a request envelope
 //   3  a protected text
@@ -15,6 +15,7 @@
 #include "tools/testbank/protect/KeyPair.h"
 #include "tools/testbank/protect/ProtectedFormat.h"
 #include "tools/testbank/server/FoundationServices.h"
+#include "tools/testbank/server/MenuServices.h"
 #include "tools/testbank/server/SearchServices.h"
 #include "tools/testbank/server/TestBank.h"
 
@@ -51,6 +52,7 @@ void request(const std::string& input)
     testbank::TestBank bank(options);
     testbank::FoundationServices::install(bank);
     testbank::SearchServices::install(bank);
+    testbank::MenuServices::install(bank);
     testbank::OtpServices::install(bank, servlets);
     testbank::LoginServices login(bank, {&keys(), "MRQFNZTLMRQFNZTL", {}, "ZE0000000001"});
     login.install();

@@ -4,6 +4,7 @@
 #include "kit/core/Settings.h"
 #include "kit/net/NetworkSession.h"
 #include "tools/testbank/server/FoundationServices.h"
+#include "tools/testbank/server/MenuServices.h"
 #include "tools/testbank/server/QRCodeServices.h"
 #include "tools/testbank/server/SearchServices.h"
 
@@ -28,8 +29,14 @@ testbank::RecordedRequest recordOf(const ScriptedConnection::Request& request)
     rec.method = request.method.toStdString();
     rec.path = request.url.path(QUrl::FullyEncoded).toStdString();
     rec.query = request.url.query(QUrl::FullyEncoded).toStdString();
-    for (const auto& h : request.headers)
+    bool hasHost = false;
+    for (const auto& h : request.headers) {
         rec.headers.emplace_back(h.first.toStdString(), h.second.toStdString());
+        hasHost = hasHost || h.first.compare("Host", Qt::CaseInsensitive) == 0;
+    }
+    // As the network would send it.
+    if (!hasHost)
+        rec.headers.emplace_back("Host", request.url.authority(QUrl::FullyEncoded).toStdString());
     rec.body = request.body.toStdString();
     return rec;
 }
@@ -56,6 +63,7 @@ ScriptedConnection::Answer answerOf(const testbank::TestBank::Outcome& outcome)
 ScriptedBank::ScriptedBank() : bank_(options())
 {
     testbank::FoundationServices::install(bank_);
+    testbank::MenuServices::install(bank_);
     testbank::QRCodeServices::install(bank_);
     testbank::SearchServices::install(bank_);
     connection_.setResponder([this](const ScriptedConnection::Request& request) { return answerOf(bank_.answer(recordOf(request))); });
@@ -76,6 +84,7 @@ void ScriptedBank::reset()
     connection_.clearScripts();
     connection_.clearRecords();
     testbank::FoundationServices::install(bank_);
+    testbank::MenuServices::install(bank_);
     testbank::QRCodeServices::install(bank_);
     testbank::SearchServices::install(bank_);
 }

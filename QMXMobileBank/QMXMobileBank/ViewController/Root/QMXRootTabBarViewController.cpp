@@ -3,6 +3,9 @@
 #include "QMXLibrary/Object/QMXTabBarItem.h"
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXBankViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXFavoriteViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXLifeViewController.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Types.h"
 
@@ -69,10 +72,19 @@ void QMXRootTabBarViewController::viewDidLoad()
 
 void QMXRootTabBarViewController::initViewControllers()
 {
-    // Each tab is a plain base screen until the server menus fill its grid.
+    // The first three tabs show the server's menus; the more screen is a
+    // plain base screen until its own screen comes.
     std::vector<std::unique_ptr<ViewController>> stacks;
     for (std::size_t i = 0; i < kTabCount; ++i) {
-        auto screen = QMXViewController::create<QMXBaseViewController>();
+        std::unique_ptr<QMXViewController> screen;
+        if (i == 0)
+            screen = QMXViewController::create<QMXFavoriteViewController>();
+        else if (i == 1)
+            screen = QMXViewController::create<QMXBankViewController>();
+        else if (i == 2)
+            screen = QMXViewController::create<QMXLifeViewController>();
+        else
+            screen = QMXViewController::create<QMXBaseViewController>();
         screen->setTitle(QString::fromUtf8(tabs()[i].title));
         screen->view();
         screen->setTabBarController(this);

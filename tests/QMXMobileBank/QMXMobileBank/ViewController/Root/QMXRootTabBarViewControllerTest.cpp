@@ -6,7 +6,10 @@
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootTabBarViewController.h"
+#include "QMXMobileBank/Share/Model/VYKLoadMenuModel.h"
+#include "kit/test/SettingsScope.h"
 #include "kit/test/TouchDriver.h"
+#include "tests/tools/testbank/ScriptedBank.h"
 #include "kit/ui/Window.h"
 
 using namespace kit::ui;
@@ -15,11 +18,16 @@ namespace {
 
 class QMXRootTabBarViewControllerTest : public UiTest {
 protected:
+    // The menu tabs ask the bank for their menus as they are built.
+    kit::test::SettingsScope settings;
+    qmxtest::ScriptedBank scripted;
     Window window{QRectF(0, 0, 320, 568)};
     QMXRootTabBarViewController* tabs = nullptr;
 
     QMXRootTabBarViewControllerTest()
     {
+        scripted.configureClient();
+        VYKLoadMenuModel::sharedModel().reset();
         auto root = QMXTabBarViewController::create<QMXRootTabBarViewController>();
         tabs = root.get();
         window.setRootViewController(std::move(root));
@@ -27,6 +35,7 @@ protected:
         advance(1);
         window.layoutIfNeededTree();
     }
+    ~QMXRootTabBarViewControllerTest() override { VYKLoadMenuModel::sharedModel().reset(); }
     void push(std::size_t tab)
     {
         tabs->nav(tab)->pushViewController(QMXViewController::create<QMXBaseViewController>(), false);

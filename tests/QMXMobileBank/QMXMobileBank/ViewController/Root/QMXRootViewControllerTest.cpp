@@ -13,7 +13,9 @@
 #include "kit/core/Settings.h"
 #include "kit/test/RecordingSoundScope.h"
 #include "kit/test/SettingsScope.h"
+#include "QMXMobileBank/Share/Model/VYKLoadMenuModel.h"
 #include "kit/test/TouchDriver.h"
+#include "tests/tools/testbank/ScriptedBank.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/EmitterView.h"
 #include "kit/ui/Window.h"
@@ -30,11 +32,15 @@ class QMXRootViewControllerTest : public UiTest {
 protected:
     QTemporaryDir home;
     kit::test::SettingsScope settings;
+    // The menu tabs ask the bank for their menus as they are built.
+    qmxtest::ScriptedBank scripted;
     Window window{QRectF(0, 0, 320, 568)};
     QMXRootViewController* root = nullptr;
 
     QMXRootViewControllerTest()
     {
+        scripted.configureClient();
+        VYKLoadMenuModel::sharedModel().reset();
         kit::core::Paths::setHome(home.path());
         QMXMBankGlobal::sharedData().reset();
         kit::core::Settings::shared().set("server.lanTestBase", "http://lan.test:8080/ent_bank");
@@ -47,7 +53,11 @@ protected:
         advance(1);
         window.layoutIfNeededTree();
     }
-    ~QMXRootViewControllerTest() override { QMXMBankGlobal::sharedData().reset(); }
+    ~QMXRootViewControllerTest() override
+    {
+        QMXMBankGlobal::sharedData().reset();
+        VYKLoadMenuModel::sharedModel().reset();
+    }
     QMXRootTabBarViewController* tabs() const
     {
         return static_cast<QMXRootTabBarViewController*>(root->contentViewController());

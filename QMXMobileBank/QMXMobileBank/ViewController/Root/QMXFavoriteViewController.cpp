@@ -1,0 +1,225 @@
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXFavoriteViewController.h"
+
+#include "QMXLibrary/Additions/QMXJSON.h"
+#include "QMXLibrary/View/QMXScrollGridEditView.h"
+#include "QMXLibrary/View/QMXScrollGridItem.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/QMXMenuSettingViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXBankViewController.h"
+#include "QMXMobileBank/Share/Model/VYKLoadMenuModel.h"
+#include "kit/core/Device.h"
+#include "kit/core/NotificationCenter.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Types.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
+
+#include <algorithm>
+
+using namespace kit::ui;
+
+const QString QMXFavoriteViewController::kFavoriteMenusChangedNotification = QStringLiteral("FavoriteMenusChangedNotification");
+const QString QMXFavoriteViewController::kAddItemTitle = QStringLiteral("增加功能");
+const QString QMXFavoriteViewController::kAddItemID = QStringLiteral("100");
+const QString QMXFavoriteViewController::kWeatherUpdataNotification = QStringLiteral("WeatherUpdataNotification");
+
+namespace {
+
+QMXFavoriteViewController::WeatherSource& weatherSource()
+{
+    static QMXFavoriteViewController::WeatherSource source;
+    return source;
+}
+
+std::shared_ptr<MenuDO> menuOf(const QMXScrollGridItem& item)
+{
+    return item.userInfo().canConvert<std::shared_ptr<MenuDO>>() ? item.userInfo().value<std::shared_ptr<MenuDO>>()
+                                                                  : nullptr;
+}
+
+qsizetype indexOf(const MenuList& list, const MenuDO& menu)
+{
+    for (qsizetype i = 0; i < static_cast<qsizetype>(list.size()); ++i) {
+        if (list[static_cast<std::size_t>(i)]->isEqual(menu))
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::unique_ptr<QMXScrollGridView> QMXFavoriteViewController::makeGridView(const QRectF& frame)
+{
+    auto grid = std::make_unique<QMXScrollGridEditView>(frame);
+    grid->setClipsToBounds(true);
+    grid->setDelegate(this);
+    return grid;
+}
+
+QMXScrollGridEditView* QMXFavoriteViewController::editGridView() const
+{
+    return dynamic_cast<QMXScrollGridEditView*>(gridView());
+}
+
+void QMXFavoriteViewController::setWeatherSource(WeatherSource source)
+{
+    weatherSource() = std::move(source);
+}
+
+void QMXFavoriteViewController::viewDidLoad()
+{
+    QMXGridMenuViewController::viewDidLoad();
+    buildWeatherStrip();
+    registerNotifications();
+    layoutGirdView();
+}
+
+void QMXFavoriteViewController::buildWeatherStrip()
+{
+    // Along the bottom of the tab, the grid above it.
+    View* root = view();
+    const QRectF b = root->bounds();
+    auto strip = std::make_unique<View>(QRectF(0, b.height() - kWeatherStripHeight, b.width(), kWeatherStripHeight));
+    strip->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
+    strip->setBackgroundColor(QColor(245, 245, 245));
+    auto city = std::make_unique<Label>(QRectF(10, 0, 100, kWeatherStripHeight));
+    city->setFont(systemFont(14));
+    city->setBackgroundColor(Qt::transparent);
+    lbCity_ = strip->add(std::move(city))->weak();
+    auto info = std::make_unique<Label>(QRectF(110, 0, b.width() - 120, kWeatherStripHeight));
+    info->setFont(systemFont(14));
+    info->setAdjustsFontSizeToFitWidth(true);
+    info->setBackgroundColor(Qt::transparent);
+    lbWeatherInfo_ = strip->add(std::move(info))->weak();
+    viewOfWeather_ = root->add(std::move(strip))->weak();
+    if (QMXScrollGridView* grid = gridView()) {
+        QRectF f = grid->frame();
+        f.setHeight(f.height() - kWeatherStripHeight);
+        grid->setFrame(f);
+    }
+}
+
+Label* QMXFavoriteViewController::lbCity() const
+{
+    return static_cast<Label*>(lbCity_.get());
+}
+
+Label* QMXFavoriteViewController::lbWeatherInfo() const
+{
+    return static_cast<Label*>(lbWeatherInfo_.get());
+}
+
+void QMXFavoriteViewController::initWeather()
+{
+    const QString text = weatherSource() ? weatherSource()() : QString();
+    const QVariant json = QMXJSON::JSONValue(text);
+    if (json.typeId() != QMetaType::QVariantMap || !lbCity())
+        return;
+    const QVariantMap info = json.toMap().value(QStringLiteral("weatherinfo")).toMap();
+    // A value the reply lacks shows as nothing.
+    lbCity()->setText(QMXObject::getValue(info.value(QStringLiteral("city"))));
+    lbCity()->setTextColor(Qt::blue);
+    lbCity()->setAlpha(0.6);
+    lbWeatherInfo()->setText(QStringLiteral("%1 , %2").arg(QMXObject::getValue(info.value(QStringLiteral("weather1"))),
+                                                         QMXObject::getValue(info.value(QStringLiteral("temp1")))));
+}
+
+MenuList QMXFavoriteViewController::menus() const
+{
+    return VYKLoadMenuModel::sharedModel().favoriteMenus();
+}
+
+void QMXFavoriteViewController::registerNotifications()
+{
+    auto& center = kit::core::NotificationCenter::defaultCenter();
+    favoritesObservation_ = center.observe(kFavoriteMenusChangedNotification, nullptr,
+                                           [this](const kit::core::Notification&) { favoriteMenusChanged(); });
+    weatherObservation_ =
+        center.observe(kWeatherUpdataNotification, nullptr, [this](const kit::core::Notification&) { initWeather(); });
+}
+
+void QMXFavoriteViewController::favoriteMenusChanged()
+{
+    loadData();
+    initMenus();
+}
+
+void QMXFavoriteViewController::layoutGirdView()
+{
+    QMXScrollGridView* grid = gridView();
+    if (!grid || kit::core::Device::profile().screenHeight >= QMXBankViewController::kShortScreen)
+        return;
+    QRectF f = grid->frame();
+    f.setHeight(f.height() - kShorterBy);
+    grid->setFrame(f);
+}
+
+void QMXFavoriteViewController::initMenus()
+{
+    if (!gridView())
+        return;
+    const MenuList& defaults = VYKLoadMenuModel::sharedModel().defaultFavoriteMenus();
+    std::vector<std::shared_ptr<QMXScrollGridItem>> items;
+    for (const auto& menu : arrayOfGroupMenus()) {
+        auto item = itemForMenu(menu);
+        item->setEditable(true);
+        item->setRemoveable(indexOf(defaults, *menu) < 0);
+        items.push_back(std::move(item));
+    }
+    auto add = QMXScrollGridItem::itemWithTitle(kAddItemTitle, kAddItemID,
+                                                Image::named(QStringLiteral("增加功能_icon.png")), QSizeF(55, 55), 100,
+                                                false, false, QString(), false);
+    add->setTarget(weakFactory_.getWeakPtr(), &QMXFavoriteViewController::addMoreItemButtonPressed);
+    items.push_back(std::move(add));
+    showItems(std::move(items));
+}
+
+void QMXFavoriteViewController::addMoreItemButtonPressed(QMXScrollGridItem& /*item*/)
+{
+    // The editor in a stack of its own, over the whole window.
+    Window* window = Application::shared().keyWindow();
+    ViewController* root = window ? window->rootViewController() : nullptr;
+    if (!root)
+        return;
+    auto stack = std::make_unique<NavigationController>(QMXViewController::create<QMXMenuSettingViewController>());
+    stack->setNavigationBarHidden(true, false);
+    root->presentViewController(std::move(stack), true);
+}
+
+void QMXFavoriteViewController::gridViewDidRemoveItem(QMXScrollGridEditView& /*grid*/, QMXScrollGridItem& item)
+{
+    const std::shared_ptr<MenuDO> menu = menuOf(item);
+    if (!menu)
+        return;
+    VYKLoadMenuModel& model = VYKLoadMenuModel::sharedModel();
+    MenuList favorites = model.favoriteMenus();
+    std::erase_if(favorites, [&](const std::shared_ptr<MenuDO>& m) { return m->isEqual(*menu); });
+    model.setFavoriteMenus(std::move(favorites));
+    QMXMenuSettingViewController::saveFavoriteMenusCache();
+}
+
+void QMXFavoriteViewController::gridViewDidInsertItem(QMXScrollGridEditView& /*grid*/, QMXScrollGridItem& moved,
+                                                      QMXScrollGridItem& to)
+{
+    const std::shared_ptr<MenuDO> dragged = menuOf(moved);
+    const std::shared_ptr<MenuDO> target = menuOf(to);
+    if (!dragged || !target)
+        return;
+    VYKLoadMenuModel& model = VYKLoadMenuModel::sharedModel();
+    MenuList favorites = model.favoriteMenus();
+    const qsizetype f = indexOf(favorites, *dragged);
+    const qsizetype t = indexOf(favorites, *target);
+    if (f < 0 || t < 0)
+        return;
+    const std::shared_ptr<MenuDO> entry = favorites[static_cast<std::size_t>(f)];
+    if (f > t) {
+        favorites.insert(favorites.begin() + t, entry);
+        favorites.erase(favorites.begin() + f + 1);
+    } else {
+        favorites.insert(favorites.begin() + t + 1, entry);
+        favorites.erase(favorites.begin() + f);
+    }
+    model.setFavoriteMenus(std::move(favorites));
+    QMXMenuSettingViewController::saveFavoriteMenusCache();
+}
