@@ -9,6 +9,9 @@
 #include "QMXLibrary/View/QMXScrollGridView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/DrovaneController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/FinanceUtil/QMXFinanceUtilViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/QMXSearchBranchViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/SearchShop/QMXSearchShopViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/VYKLoadMenuModel.h"
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
@@ -48,17 +51,21 @@ struct NativeScreen {
     std::unique_ptr<ViewController> (*make)(const QString& title);
 };
 
+template <typename Screen>
+std::unique_ptr<ViewController> make(const QString&)
+{
+    return QMXViewController::create<Screen>();
+}
+
 // Tested in this order; sign-in and address play no part.
 const std::array<NativeScreen, 5>& nativeScreens()
 {
     static const std::array<NativeScreen, 5> table{{
-        {"网点查询", standIn},
-        {"金融工具", standIn},
+        {"网点查询", make<QMXSearchBranchViewController>},
+        {"金融工具", make<QMXFinanceUtilViewController>},
         {"银行资讯", standIn},
-        {"优惠商户", standIn},
-        {"计算器", [](const QString&) -> std::unique_ptr<ViewController> {
-             return QMXViewController::create<CalculatorViewController>();
-         }},
+        {"优惠商户", make<QMXSearchShopViewController>},
+        {"计算器", make<CalculatorViewController>},
     }};
     return table;
 }

@@ -14,6 +14,9 @@
 #include "QMXLibrary/View/QMXScrollGridView.h"
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/FinanceUtil/QMXFinanceUtilViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/QMXSearchBranchViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/SearchShop/QMXSearchShopViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/QMXMenuSettingViewController.h"
 #include "QMXLibrary/View/QMXScorllGridEditItemView.h"
 #include "QMXLibrary/View/QMXScrollGridEditView.h"
@@ -300,13 +303,15 @@ TEST_F(QMXGridMenuViewControllerTest, NativeTitlesOpenTheirScreensWhateverTheSig
     tap(1, "计算器");  // needs sign-in and has an address
     EXPECT_NE(dynamic_cast<CalculatorViewController*>(top(1)), nullptr);
     EXPECT_FALSE(root->sidebarIsPresenting());
-    for (const char* title : {"网点查询", "金融工具", "银行资讯"}) {
-        tap(1, title);
-        EXPECT_EQ(depth(1), 2u);
-        EXPECT_EQ(top(1)->title(), QString::fromUtf8(title));
-    }
+    tap(1, "网点查询");
+    EXPECT_NE(dynamic_cast<QMXSearchBranchViewController*>(top(1)), nullptr);
+    tap(1, "金融工具");
+    EXPECT_NE(dynamic_cast<QMXFinanceUtilViewController*>(top(1)), nullptr);
+    tap(1, "银行资讯");
+    EXPECT_EQ(depth(1), 2u);
+    EXPECT_EQ(top(1)->title(), "银行资讯");
     tap(2, "优惠商户");
-    EXPECT_EQ(top(2)->title(), "优惠商户");
+    EXPECT_NE(dynamic_cast<QMXSearchShopViewController*>(top(2)), nullptr);
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(QMXMBankGlobal::sharedData().url().isEmpty());
 }
