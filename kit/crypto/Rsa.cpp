@@ -7,8 +7,13 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include <cerrno>
 #include <limits>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kit::crypto {
 
@@ -84,12 +89,35 @@ std::optional<Rsa> Rsa::fromCertificateDer(QByteArrayView der)
 
 std::optional<Rsa> Rsa::fromCertificateFile(const QString& path)
 {
-    QFile file(path);
     // A certificate is a few kilobytes; refuse anything that is not one.
     constexpr qint64 kMaxCertificate = 1 << 20;
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxCertificate)
+    if (path.isEmpty())
         return std::nullopt;
-    return fromCertificateDer(file.read(kMaxCertificate));
+    // Plain system calls: this runs for every envelope, and QFile's engine
+    // costs as much again as the read itself.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    QByteArray der;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxCertificate;
+    if (ok) {
+        der.resize(static_cast<qsizetype>(info.st_size));
+        qsizetype have = 0;
+        while (have < der.size()) {
+            const ssize_t n = ::read(fd, der.data() + have, static_cast<size_t>(der.size() - have));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            have += n;
+        }
+        der.truncate(have);
+    }
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    return fromCertificateDer(der);
 }
 
 qsizetype Rsa::blockSize() const
