@@ -4,13 +4,34 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 
 #include <cmath>
 #include <limits>
 
 namespace {
 
-QVariant toVariant(const QJsonValue& v)
+// Replies repeat the same few keys in every row: each distinct key is made
+// once and shared by every map that holds it, so a reply costs far fewer
+// allocations to build and to free.
+class KeyPool {
+public:
+    QString shared(QString key)
+    {
+        auto it = keys_.constFind(key);
+        if (it != keys_.constEnd())
+            return *it;
+        if (keys_.size() < kMaxKeys)
+            keys_.insert(key);
+        return key;
+    }
+
+private:
+    static constexpr qsizetype kMaxKeys = 4096;
+    QSet<QString> keys_;
+};
+
+QVariant toVariant(const QJsonValue& v, KeyPool& keys)
 {
     switch (v.type()) {
     case QJsonValue::Null:
@@ -31,19 +52,26 @@ QVariant toVariant(const QJsonValue& v)
         const QJsonArray a = v.toArray();
         list.reserve(a.size());
         for (const auto& item : a)
-            list.append(toVariant(item));
+            list.append(toVariant(item, keys));
         return list;
     }
     case QJsonValue::Object: {
         QVariantMap map;
         const QJsonObject o = v.toObject();
+        // Qt hands the keys out sorted, so each goes in at the end.
         for (auto it = o.begin(); it != o.end(); ++it)
-            map.insert(it.key(), toVariant(it.value()));
+            map.insert(map.cend(), keys.shared(it.key()), toVariant(it.value(), keys));
         return map;
     }
     default:
         return {};
     }
+}
+
+QVariant toVariant(const QJsonValue& v)
+{
+    KeyPool keys;
+    return toVariant(v, keys);
 }
 
 std::optional<QJsonValue> toJson(const QVariant& v, int depth)
