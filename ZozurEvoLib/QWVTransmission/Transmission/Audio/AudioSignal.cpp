@@ -88,7 +88,33 @@ int AudioSignal::GetAmplitude(std::span<const int16_t> s, size_t i)
 
 void AudioSignal::AdjustWavData(std::span<int16_t> samples)
 {
+    // GetBaseLine over the unchanged samples, for every index at once: the
+    // window [i - 16, i + 16] slides by one, so its largest and smallest come
+    // from two monotonic queues of indices instead of 33 reads a sample.
+    const size_t n = samples.size();
+    if (n == 0)
+        return;
     const std::vector<int16_t> original(samples.begin(), samples.end());
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = int16_t(uint16_t(int(original[i]) - GetBaseLine(original, i)));
+    std::vector<size_t> maxQueue(n), minQueue(n);
+    size_t maxHead = 0, maxTail = 0, minHead = 0, minTail = 0;
+    size_t added = 0;  // indices [0, added) have entered the queues
+    for (size_t i = 0; i < n; ++i) {
+        const size_t hi = std::min(i + 16, n - 1);
+        const size_t lo = i > 16 ? i - 16 : 0;
+        for (; added <= hi; ++added) {
+            const int16_t v = original[added];
+            while (maxTail > maxHead && original[maxQueue[maxTail - 1]] <= v)
+                --maxTail;
+            maxQueue[maxTail++] = added;
+            while (minTail > minHead && original[minQueue[minTail - 1]] >= v)
+                --minTail;
+            minQueue[minTail++] = added;
+        }
+        while (maxQueue[maxHead] < lo)
+            ++maxHead;
+        while (minQueue[minHead] < lo)
+            ++minHead;
+        const int baseLine = (int(original[maxQueue[maxHead]]) + int(original[minQueue[minHead]])) / 2;
+        samples[i] = int16_t(uint16_t(int(original[i]) - baseLine));
+    }
 }
