@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 AudioModemDecoder::AudioModemDecoder(const Config& config)
     : config_(config), carryCapacity_(config.carryCapacity)
@@ -27,7 +28,10 @@ AudioModemCode AudioModemDecoder::decode(std::span<const int16_t> samples, uint8
     }
 
     const bool continuing = carryIsWholeWork_;
-    work_.assign(carry_.begin(), carry_.end());
+    // The carry becomes the front of the work without a copy (both keep the
+    // capacity reserved up front).
+    work_.clear();
+    std::swap(work_, carry_);
     const size_t inputAt = work_.size();
     work_.insert(work_.end(), samples.begin(), samples.end());
     clearCarry();

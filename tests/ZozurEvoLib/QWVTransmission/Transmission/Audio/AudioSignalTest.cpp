@@ -93,7 +93,8 @@ TEST(AudioSignalLevels, BaselineAmplitudeAndAdjust)
 // extremes enter and leave the window.
 TEST(AudioSignalLevels, AdjustRemovesEachSamplesOwnBaseline)
 {
-    for (size_t length : {size_t(1), size_t(5), size_t(33), size_t(34), size_t(200)}) {
+    for (size_t length : {size_t(1), size_t(5), size_t(17), size_t(33), size_t(34), size_t(49), size_t(66),
+                          size_t(67), size_t(200)}) {
         Samples s(length);
         for (size_t i = 0; i < length; ++i)
             s[i] = int16_t((int(i * 7919 % 4001) - 2000) * (i % 37 == 0 ? 16 : 1));
