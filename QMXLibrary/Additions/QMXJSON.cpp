@@ -31,7 +31,13 @@ private:
     QSet<QString> keys_;
 };
 
-QVariant toVariant(const QJsonValue& v, KeyPool& keys)
+QVariant arrayToVariant(const QJsonArray& a, KeyPool& keys);
+QVariant objectToVariant(const QJsonObject& o, KeyPool& keys);
+
+// A QJsonValue, or the reference an iterator hands out (read in place,
+// without a value made of it first).
+template <typename Value>
+QVariant toVariant(const Value& v, KeyPool& keys)
 {
     switch (v.type()) {
     case QJsonValue::Null:
@@ -47,25 +53,31 @@ QVariant toVariant(const QJsonValue& v, KeyPool& keys)
     }
     case QJsonValue::String:
         return v.toString();
-    case QJsonValue::Array: {
-        QVariantList list;
-        const QJsonArray a = v.toArray();
-        list.reserve(a.size());
-        for (const auto& item : a)
-            list.append(toVariant(item, keys));
-        return list;
-    }
-    case QJsonValue::Object: {
-        QVariantMap map;
-        const QJsonObject o = v.toObject();
-        // Qt hands the keys out sorted, so each goes in at the end.
-        for (auto it = o.begin(); it != o.end(); ++it)
-            map.insert(map.cend(), keys.shared(it.key()), toVariant(it.value(), keys));
-        return map;
-    }
+    case QJsonValue::Array:
+        return arrayToVariant(v.toArray(), keys);
+    case QJsonValue::Object:
+        return objectToVariant(v.toObject(), keys);
     default:
         return {};
     }
+}
+
+QVariant arrayToVariant(const QJsonArray& a, KeyPool& keys)
+{
+    QVariantList list;
+    list.reserve(a.size());
+    for (auto it = a.constBegin(); it != a.constEnd(); ++it)
+        list.append(toVariant(*it, keys));
+    return list;
+}
+
+QVariant objectToVariant(const QJsonObject& o, KeyPool& keys)
+{
+    QVariantMap map;
+    // Qt hands the keys out sorted, so each goes in at the end.
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+        map.insert(map.cend(), keys.shared(it.key()), toVariant(it.value(), keys));
+    return map;
 }
 
 QVariant toVariant(const QJsonValue& v)
@@ -140,7 +152,8 @@ QVariant parse(const QByteArray& utf8, bool allowFragments)
         QJsonDocument doc = QJsonDocument::fromJson(utf8, &err);
         if (err.error != QJsonParseError::NoError || doc.isNull())
             return {};
-        return doc.isObject() ? toVariant(doc.object()) : toVariant(doc.array());
+        KeyPool keys;
+        return doc.isObject() ? objectToVariant(doc.object(), keys) : arrayToVariant(doc.array(), keys);
     }
     // Qt reads only documents; a bare value is read as the single item of a list.
     QByteArray wrapped;

@@ -46,6 +46,17 @@ public:
     }
 };
 
+// How many connections the bank saw, and the time per request.
+void countConnections(benchmark::State& state, int count)
+{
+    std::set<int> connections;
+    for (const auto& r : g_bank->requests())
+        connections.insert(r.remotePort);
+    state.counters["connections"] = static_cast<double>(connections.size());
+    state.counters["per_request_us"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_SequentialRequestsOverOneConnection(benchmark::State& state)
 {
     const QString url = QString::fromStdString(g_bank->baseUrl()) + "/loginOut.do";
@@ -76,12 +87,7 @@ void BM_SequentialRequestsOverOneConnection(benchmark::State& state)
         if (done != count)
             state.SkipWithError("a request failed");
     }
-    std::set<int> connections;
-    for (const auto& r : g_bank->requests())
-        connections.insert(r.remotePort);
-    state.counters["connections"] = static_cast<double>(connections.size());
-    state.counters["per_request_us"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    countConnections(state, count);
 }
 BENCHMARK(BM_SequentialRequestsOverOneConnection)
     ->Arg(1000)
@@ -109,12 +115,7 @@ void BM_SequentialRequestsReference(benchmark::State& state)
             }
         }
     }
-    std::set<int> connections;
-    for (const auto& r : g_bank->requests())
-        connections.insert(r.remotePort);
-    state.counters["connections"] = static_cast<double>(connections.size());
-    state.counters["per_request_us"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    countConnections(state, count);
 }
 BENCHMARK(BM_SequentialRequestsReference)
     ->Arg(1000)
