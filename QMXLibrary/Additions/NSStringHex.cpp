@@ -1,7 +1,6 @@
 #include "QMXLibrary/Additions/NSStringHex.h"
 
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -65,19 +64,15 @@ std::optional<QByteArray> NSStringHex::convertToHexArray(const QStringView text)
 
 QString NSStringHex::bytesToHexString(QByteArrayView bytes)
 {
-    // Both digits of a byte at once.
-    static constexpr auto kPairs = [] {
-        constexpr char16_t digits[] = u"0123456789ABCDEF";
-        std::array<std::array<char16_t, 2>, 256> t{};
-        for (size_t b = 0; b < t.size(); ++b)
-            t[b] = {digits[b >> 4], digits[b & 0x0F]};
-        return t;
-    }();
     QString out(bytes.size() * 2, Qt::Uninitialized);
     char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    for (char byte : bytes) {
-        std::memcpy(o, kPairs[static_cast<unsigned char>(byte)].data(), sizeof(char16_t) * 2);
-        o += 2;
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    // Arithmetic rather than a table, so that the compiler can do many
+    // bytes at once.
+    auto digit = [](unsigned nibble) { return char16_t(nibble + (nibble < 10 ? '0' : 'A' - 10)); };
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i) {
+        o[2 * i] = digit(in[i] >> 4);
+        o[2 * i + 1] = digit(in[i] & 0x0Fu);
     }
     return out;
 }
