@@ -1,15 +1,33 @@
 #include "QMXLibrary/Additions/NSStringHex.h"
 
+#include <array>
+
+namespace {
+
+// Digit values by character code below 128; -1 for every other code.
+constexpr std::array<std::int8_t, 128> kDigitValues = [] {
+    std::array<std::int8_t, 128> t{};
+    for (auto& v : t)
+        v = -1;
+    for (int c = '0'; c <= '9'; ++c)
+        t[static_cast<size_t>(c)] = static_cast<std::int8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c)
+        t[static_cast<size_t>(c)] = static_cast<std::int8_t>(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c)
+        t[static_cast<size_t>(c)] = static_cast<std::int8_t>(c - 'a' + 10);
+    return t;
+}();
+
+inline int digitOf(char16_t u)
+{
+    return u < kDigitValues.size() ? kDigitValues[u] : -1;
+}
+
+}  // namespace
+
 int NSStringHex::digit(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
+    return digitOf(c.unicode());
 }
 
 std::optional<std::uint64_t> NSStringHex::hexValue(const QStringView text)
@@ -29,25 +47,32 @@ std::optional<QByteArray> NSStringHex::convertToHexArray(const QStringView text)
     if (text.size() % 2 != 0 && digit(text.back()) < 0)
         return std::nullopt;
     QByteArray out(text.size() / 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const int high = digit(text[2 * i]);
-        const int low = digit(text[2 * i + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        out[i] = static_cast<char>(high << 4 | low);
+    const char16_t* in = text.utf16();
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    // Replies are long: a bad digit is looked for once per pair, not per branch.
+    int bad = 0;
+    for (qsizetype i = 0, n = out.size(); i < n; ++i) {
+        const int high = digitOf(in[2 * i]);
+        const int low = digitOf(in[2 * i + 1]);
+        bad |= high | low;
+        o[i] = static_cast<unsigned char>((high & 0x0F) << 4 | (low & 0x0F));
     }
+    if (bad < 0)
+        return std::nullopt;
     return out;
 }
 
 QString NSStringHex::bytesToHexString(QByteArrayView bytes)
 {
-    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
     QString out(bytes.size() * 2, Qt::Uninitialized);
-    QChar* o = out.data();
-    for (char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        *o++ = QChar(kDigits[b >> 4]);
-        *o++ = QChar(kDigits[b & 0x0F]);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    // Arithmetic rather than a table, so that the compiler can do many
+    // bytes at once.
+    auto digit = [](unsigned nibble) { return char16_t(nibble + (nibble < 10 ? '0' : 'A' - 10)); };
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i) {
+        o[2 * i] = digit(in[i] >> 4);
+        o[2 * i + 1] = digit(in[i] & 0x0Fu);
     }
     return out;
 }

@@ -4,13 +4,40 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 
 #include <cmath>
 #include <limits>
 
 namespace {
 
-QVariant toVariant(const QJsonValue& v)
+// Replies repeat the same few keys in every row: each distinct key is made
+// once and shared by every map that holds it, so a reply costs far fewer
+// allocations to build and to free.
+class KeyPool {
+public:
+    QString shared(QString key)
+    {
+        auto it = keys_.constFind(key);
+        if (it != keys_.constEnd())
+            return *it;
+        if (keys_.size() < kMaxKeys)
+            keys_.insert(key);
+        return key;
+    }
+
+private:
+    static constexpr qsizetype kMaxKeys = 4096;
+    QSet<QString> keys_;
+};
+
+QVariant arrayToVariant(const QJsonArray& a, KeyPool& keys);
+QVariant objectToVariant(const QJsonObject& o, KeyPool& keys);
+
+// A QJsonValue, or the reference an iterator hands out (read in place,
+// without a value made of it first).
+template <typename Value>
+QVariant toVariant(const Value& v, KeyPool& keys)
 {
     switch (v.type()) {
     case QJsonValue::Null:
@@ -26,24 +53,37 @@ QVariant toVariant(const QJsonValue& v)
     }
     case QJsonValue::String:
         return v.toString();
-    case QJsonValue::Array: {
-        QVariantList list;
-        const QJsonArray a = v.toArray();
-        list.reserve(a.size());
-        for (const auto& item : a)
-            list.append(toVariant(item));
-        return list;
-    }
-    case QJsonValue::Object: {
-        QVariantMap map;
-        const QJsonObject o = v.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it)
-            map.insert(it.key(), toVariant(it.value()));
-        return map;
-    }
+    case QJsonValue::Array:
+        return arrayToVariant(v.toArray(), keys);
+    case QJsonValue::Object:
+        return objectToVariant(v.toObject(), keys);
     default:
         return {};
     }
+}
+
+QVariant arrayToVariant(const QJsonArray& a, KeyPool& keys)
+{
+    QVariantList list;
+    list.reserve(a.size());
+    for (auto it = a.constBegin(); it != a.constEnd(); ++it)
+        list.append(toVariant(*it, keys));
+    return list;
+}
+
+QVariant objectToVariant(const QJsonObject& o, KeyPool& keys)
+{
+    QVariantMap map;
+    // Qt hands the keys out sorted, so each goes in at the end.
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+        map.insert(map.cend(), keys.shared(it.key()), toVariant(it.value(), keys));
+    return map;
+}
+
+QVariant toVariant(const QJsonValue& v)
+{
+    KeyPool keys;
+    return toVariant(v, keys);
 }
 
 std::optional<QJsonValue> toJson(const QVariant& v, int depth)
@@ -112,7 +152,8 @@ QVariant parse(const QByteArray& utf8, bool allowFragments)
         QJsonDocument doc = QJsonDocument::fromJson(utf8, &err);
         if (err.error != QJsonParseError::NoError || doc.isNull())
             return {};
-        return doc.isObject() ? toVariant(doc.object()) : toVariant(doc.array());
+        KeyPool keys;
+        return doc.isObject() ? objectToVariant(doc.object(), keys) : arrayToVariant(doc.array(), keys);
     }
     // Qt reads only documents; a bare value is read as the single item of a list.
     QByteArray wrapped;

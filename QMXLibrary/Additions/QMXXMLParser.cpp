@@ -76,6 +76,8 @@ struct QMXXMLParser::Node {
 
 struct QMXXMLParser::Events {
     bool duplicatesAsArray = false;
+    // Only counts the elements (the pass that decides a refusal).
+    bool countOnly = false;
     qsizetype elements = 0;
     bool tooLarge = false;
     std::vector<Node> stack;
@@ -151,6 +153,8 @@ struct QMXXMLParser::Events {
             xmlStopParser(e->parser);
             return;
         }
+        if (e->countOnly)
+            return;
         Node node;
         node.name = e->intern(prefix, localname);
         // Attributes come as (localname, prefix, URI, value start, value end).
@@ -176,7 +180,7 @@ struct QMXXMLParser::Events {
     static void endElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
     {
         Events* e = self(ctx);
-        if (e->stack.empty())
+        if (e->countOnly || e->stack.empty())
             return;
         Node node = std::move(e->stack.back());
         e->stack.pop_back();
@@ -209,7 +213,7 @@ struct QMXXMLParser::Events {
     static void characters(void* ctx, const xmlChar* ch, int len)
     {
         Events* e = self(ctx);
-        if (e->stack.empty() || len <= 0)
+        if (e->countOnly || e->stack.empty() || len <= 0)
             return;
         Node& top = e->stack.back();
         top.hasText = true;
@@ -236,12 +240,55 @@ struct QMXXMLParser::Events {
 QMXXMLParser::QMXXMLParser(QByteArray data) : data_(std::move(data)) {}
 QMXXMLParser::~QMXXMLParser() = default;
 
+namespace {
+
+// At least as many as the elements in the text: every start tag opens with
+// "<" and a name character, and nothing else (comments, CDATA, declarations,
+// end tags aside) brings in an element, as no entity is ever expanded.
+qsizetype startTagBound(const QByteArray& data)
+{
+    qsizetype count = 0;
+    const char* p = data.constData();
+    const char* end = p + data.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p))))) {
+        ++p;
+        if (p == end)
+            break;
+        if (*p != '/' && *p != '!' && *p != '?')
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
 bool QMXXMLParser::parse()
 {
     root_ = QVariant();
     if (data_.isEmpty() || data_.size() > kMaxInput)
         return false;
+    // A reply that may hold more elements than allowed is counted first,
+    // without building anything: a refusal then costs only the reading up to
+    // the element past the limit, never a tree built and thrown away. The
+    // count sees exactly the events the building pass would.
+    if (startTagBound(data_) > kMaxElements) {
+        Events counter;
+        counter.countOnly = true;
+        run(counter);
+        if (counter.tooLarge)
+            return false;
+    }
+    Events events;
+    events.duplicatesAsArray = duplicatesAsArray_;
+    const bool ok = run(events);
+    if (events.tooLarge)
+        return false;
+    root_ = std::move(events.root);
+    return ok;
+}
 
+bool QMXXMLParser::run(Events& events) const
+{
     xmlSAXHandler sax;
     std::memset(&sax, 0, sizeof(sax));
     sax.initialized = XML_SAX2_MAGIC;
@@ -258,9 +305,6 @@ bool QMXXMLParser::parse()
     sax.error = &Events::silent;
     sax.fatalError = &Events::silent;
     sax.serror = reinterpret_cast<xmlStructuredErrorFunc>(&Events::silentStructured);
-
-    Events events;
-    events.duplicatesAsArray = duplicatesAsArray_;
 
     xmlParserCtxtPtr ctx = xmlCreatePushParserCtxt(&sax, &events, nullptr, 0, nullptr);
     if (!ctx)
@@ -285,9 +329,5 @@ bool QMXXMLParser::parse()
     if (ctx->myDoc)
         xmlFreeDoc(ctx->myDoc);
     xmlFreeParserCtxt(ctx);
-
-    if (events.tooLarge)
-        return false;
-    root_ = std::move(events.root);
     return ok;
 }

@@ -43,6 +43,10 @@ public:
     struct Events;
 
 private:
+    // One pass of libxml2's event parser over the text into `events`;
+    // whether the text parsed.
+    bool run(Events& events) const;
+
     QByteArray data_;
     bool duplicatesAsArray_ = false;
     QVariant root_;

@@ -2,7 +2,6 @@
 
 #include "QMXLibrary/Additions/NSStringHex.h"
 
-#include "kit/core/Numbers.h"
 #include "kit/core/Settings.h"
 #include "kit/crypto/Cipher.h"
 #include "kit/crypto/Random.h"
@@ -10,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 
 using kit::crypto::Cipher;
 
@@ -48,6 +48,96 @@ void scramble(QString& body, std::int64_t type, QMXProcessStringModel::Range ran
         for (qsizetype i = 0; i + 1 < length; i += 2)
             std::swap(body[start + i], body[start + i + 1]);
     }
+}
+
+// The random values of one protect operation, taken from one draw of the
+// random source (each draw takes the source's locks and checks the process):
+// the header's three numbers and the padding digits fit in kPool bytes.
+class Draws {
+public:
+    std::optional<std::uint32_t> u32()
+    {
+        std::uint32_t value = 0;
+        if (!take(&value, sizeof value))
+            return std::nullopt;
+        return value;
+    }
+
+    // Upper-case hex digits, as QMXProcessStringModel::getStringWithLength.
+    std::optional<QString> hexDigits(std::int64_t count)
+    {
+        if (count < 0)
+            return std::nullopt;
+        QByteArray bytes(static_cast<qsizetype>((count + 1) / 2), Qt::Uninitialized);
+        if (!take(bytes.data(), bytes.size()))
+            return std::nullopt;
+        return NSStringHex::bytesToHexString(bytes).left(static_cast<qsizetype>(count));
+    }
+
+private:
+    static constexpr qsizetype kPool = 80;
+
+    bool take(void* out, qsizetype count)
+    {
+        if (count > pool_.size() - used_) {
+            auto fresh = kit::crypto::Random::bytes(std::max(count, kPool));
+            if (!fresh)
+                return false;
+            pool_ = std::move(*fresh);
+            used_ = 0;
+        }
+        std::memcpy(out, pool_.constData() + used_, static_cast<size_t>(count));
+        used_ += count;
+        return true;
+    }
+
+    QByteArray pool_;
+    qsizetype used_ = 0;
+};
+
+// A new header for L = model.cryptNum(); fills appedingNum and mixRange.
+std::optional<QString> controlString(QMXProcessStringModel& model, Draws& draws)
+{
+    const std::int64_t length = model.cryptNum();
+    if (length < 4 || length > kMaxCipherDigits || model.mixType() < 0 || model.mixType() > 0xF)
+        return std::nullopt;
+    auto draw = [&draws](std::int64_t modulus) -> std::optional<std::int64_t> {
+        auto r = draws.u32();
+        if (!r)
+            return std::nullopt;
+        return static_cast<std::int64_t>(*r % static_cast<std::uint32_t>(modulus));
+    };
+    std::optional<std::int64_t> m;
+    do {
+        m = draw(std::min<std::int64_t>(length, 100));
+        if (!m)
+            return std::nullopt;
+    } while (*m == 0);
+    const auto start = draw(std::min<std::int64_t>(length - 3, 100));
+    if (!start)
+        return std::nullopt;
+    const auto rangeLength = draw(std::min<std::int64_t>(length - *start, 100));
+    if (!rangeLength)
+        return std::nullopt;
+    model.setAppedingNum(*m);
+    model.setMixRange({static_cast<std::uint64_t>(*start), static_cast<std::uint64_t>(*rangeLength)});
+    // "0", m, start and length in two digits each (all below 100), the type
+    // in one, L in six: what "%X%02lX%02lX%02lX%lX%06lX" writes, without
+    // going through printf for every header.
+    QString header(QMXProcessStringModel::kHeaderLength, Qt::Uninitialized);
+    QChar* o = header.data();
+    auto put = [&o](std::uint64_t value, int digits) {
+        static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            *o++ = QChar(kDigits[(value >> shift) & 0xF]);
+    };
+    put(0, 1);
+    put(static_cast<std::uint64_t>(*m), 2);
+    put(static_cast<std::uint64_t>(*start), 2);
+    put(static_cast<std::uint64_t>(*rangeLength), 2);
+    put(static_cast<std::uint64_t>(model.mixType()), 1);
+    put(static_cast<std::uint64_t>(length), 6);
+    return header;
 }
 
 QMXProcessStringModel modelWith(const std::optional<QString>& key, const std::optional<QString>& vector)
@@ -186,15 +276,21 @@ std::optional<QString> QMXProcessStringModel::processString(const QString& hex)
     if (length < 4 || length > kMaxCipherDigits || mixType_ < 0 || mixType_ > 0xF)
         return std::nullopt;
     cryptNum_ = length;
-    const auto header = createControlString();
+    Draws draws;
+    const auto header = controlString(*this, draws);
     if (!header)
         return std::nullopt;
-    const auto padding = getStringWithLength(appedingNum_ - length % appedingNum_);
+    const auto padding = draws.hexDigits(appedingNum_ - length % appedingNum_);
     if (!padding)
         return std::nullopt;
-    QString body = hex + *padding;
-    scramble(body, mixType_, mixRange_);
-    return *header + body;
+    QString out;
+    out.reserve(header->size() + length + padding->size());
+    out += *header;
+    out += hex;
+    out += *padding;
+    const Range body{mixRange_.location + static_cast<std::uint64_t>(header->size()), mixRange_.length};
+    scramble(out, mixType_, body);
+    return out;
 }
 
 std::optional<QString> QMXProcessStringModel::reverseProcessString(const QString& text)
@@ -213,34 +309,8 @@ std::optional<QString> QMXProcessStringModel::reverseProcessString(const QString
 
 std::optional<QString> QMXProcessStringModel::createControlString()
 {
-    const std::int64_t length = cryptNum_;
-    if (length < 4 || length > kMaxCipherDigits || mixType_ < 0 || mixType_ > 0xF)
-        return std::nullopt;
-    auto draw = [](std::int64_t modulus) -> std::optional<std::int64_t> {
-        auto r = kit::crypto::Random::u32();
-        if (!r)
-            return std::nullopt;
-        return static_cast<std::int64_t>(*r % static_cast<std::uint32_t>(modulus));
-    };
-    std::optional<std::int64_t> m;
-    do {
-        m = draw(std::min<std::int64_t>(length, 100));
-        if (!m)
-            return std::nullopt;
-    } while (*m == 0);
-    const auto start = draw(std::min<std::int64_t>(length - 3, 100));
-    if (!start)
-        return std::nullopt;
-    const auto rangeLength = draw(std::min<std::int64_t>(length - *start, 100));
-    if (!rangeLength)
-        return std::nullopt;
-    appedingNum_ = *m;
-    mixRange_ = {static_cast<std::uint64_t>(*start), static_cast<std::uint64_t>(*rangeLength)};
-    using kit::core::Numbers;
-    return Numbers::format("%X", 0u) + Numbers::format("%02lX", static_cast<unsigned long>(*m))
-         + Numbers::format("%02lX%02lX%lX", static_cast<unsigned long>(*start),
-                           static_cast<unsigned long>(*rangeLength), static_cast<unsigned long>(mixType_))
-         + Numbers::format("%06lX", static_cast<unsigned long>(length));
+    Draws draws;
+    return controlString(*this, draws);
 }
 
 bool QMXProcessStringModel::parserControlString(const QString& header)

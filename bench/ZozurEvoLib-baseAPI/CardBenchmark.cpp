@@ -1,5 +1,6 @@
 // Client-side cost of one secured exchange: encode a 1 KiB command, pad and
-// encipher it, decipher and unpad a 1 KiB reply, read its status and data.
+// encipher it, decipher and unpad the longest reply one audio answer carries
+// (under its 1,000-byte cap), read its status and data.
 // The key's side is precomputed, so only the client's work is measured.
 
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVTransport.h"
@@ -15,6 +16,7 @@
 namespace {
 
 const QByteArray kModel = QByteArray::fromHex("5A4F5A5552455631");
+constexpr int kReplyData = 982;
 
 class ReplayKey final : public QWVTransport {
 public:
@@ -37,8 +39,9 @@ public:
             answer = &once;
         } else if (sendLen == 5 && std::memcmp(send, "\x00\x47\x47\x4B\x80", 5) == 0) {
             once = channel_.openSession(maker_).value_or(QByteArray());
-            // The reply of every later exchange: 1,022 data bytes and 90 00.
-            reply_ = channel_.encipher(QByteArray(1022, '\x5A') + QByteArray::fromHex("9000"));
+            // The reply of every later exchange: kReplyData bytes and 90 00,
+            // 992 bytes enciphered.
+            reply_ = channel_.encipher(QByteArray(kReplyData, '\x5A') + QByteArray::fromHex("9000"));
             answer = &once;
         }
         std::memcpy(recv, answer->constData(), std::size_t(answer->size()));
@@ -59,7 +62,7 @@ private:
     bool need_ = true;
 };
 
-void BM_SecuredExchange1KiB(benchmark::State& state)
+void BM_SecuredExchangeOneAnswer(benchmark::State& state)
 {
     static ReplayKey key;
     QWVTransport::setShared(&key);
@@ -69,13 +72,13 @@ void BM_SecuredExchange1KiB(benchmark::State& state)
     for (auto _ : state) {
         std::uint32_t len = sizeof reply;
         const std::uint32_t sw = im_TransmitAPDU(command, reply, &len, 0);
-        if (sw != 0x9000 || len != 1022)
+        if (sw != 0x9000 || len != std::uint32_t(kReplyData))
             state.SkipWithError("exchange failed");
         benchmark::DoNotOptimize(reply);
     }
     QWVTransport::setShared(nullptr);
 }
-BENCHMARK(BM_SecuredExchange1KiB);
+BENCHMARK(BM_SecuredExchangeOneAnswer);
 
 void BM_ChainCipher1KiB(benchmark::State& state)
 {

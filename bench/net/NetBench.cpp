@@ -1,6 +1,8 @@
 // Speed of the client's server access:
 //  - 1,000 sequential small requests to the local bank over one kept-alive
-//    TLS connection (target: under 2 s for all of them);
+//    TLS connection, in elapsed time (the waiting is the cost), beside the
+//    same requests from a plain HTTP client library (cpp-httplib) over one
+//    kept-alive connection of its own (target: at most 1.2 x);
 //  - a 1,000-row list reply parsed into reply objects (target: under 10 ms).
 #include "QMXLibrary/Additions/QMXJSON.h"
 #include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
@@ -10,6 +12,8 @@
 #include "kit/net/NetworkSession.h"
 #include "tools/testbank/server/TestBank.h"
 
+#include "bench/support/RatioReporter.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -17,6 +21,8 @@
 #include <QJsonObject>
 
 #include <benchmark/benchmark.h>
+
+#include <httplib.h>
 
 #include <cstdio>
 #include <set>
@@ -39,6 +45,17 @@ public:
         setArrayOfResult(rows);
     }
 };
+
+// How many connections the bank saw, and the time per request.
+void countConnections(benchmark::State& state, int count)
+{
+    std::set<int> connections;
+    for (const auto& r : g_bank->requests())
+        connections.insert(r.remotePort);
+    state.counters["connections"] = static_cast<double>(connections.size());
+    state.counters["per_request_us"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 void BM_SequentialRequestsOverOneConnection(benchmark::State& state)
 {
@@ -70,14 +87,41 @@ void BM_SequentialRequestsOverOneConnection(benchmark::State& state)
         if (done != count)
             state.SkipWithError("a request failed");
     }
-    std::set<int> connections;
-    for (const auto& r : g_bank->requests())
-        connections.insert(r.remotePort);
-    state.counters["connections"] = static_cast<double>(connections.size());
-    state.counters["per_request_us"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    countConnections(state, count);
 }
-BENCHMARK(BM_SequentialRequestsOverOneConnection)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SequentialRequestsOverOneConnection)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+// The reference: the same requests, the same bank, from cpp-httplib's client
+// (blocking, one kept-alive TLS connection, the bank's CA checked).
+void BM_SequentialRequestsReference(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    httplib::SSLClient client("127.0.0.1", g_bank->port());
+    client.set_ca_cert_path(g_bank->caFile().c_str());
+    client.enable_server_certificate_verification(true);
+    client.set_keep_alive(true);
+    const httplib::Headers headers{{"Content-Type", "application/json"}};
+    for (auto _ : state) {
+        g_bank->clearRequests();
+        for (int i = 0; i < count; ++i) {
+            auto reply = client.Post("/ent_bank/loginOut.do", headers, "", "application/json");
+            if (!reply || reply->status != 200) {
+                state.SkipWithError("a request failed");
+                break;
+            }
+        }
+    }
+    countConnections(state, count);
+}
+BENCHMARK(BM_SequentialRequestsReference)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 QString listReply(int rows)
 {
@@ -107,7 +151,6 @@ BENCHMARK(BM_ParseListReply)->Arg(1000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     testbank::TestBank bank;
     if (!bank.start()) {
         std::fprintf(stderr, "the local bank did not start\n");
@@ -121,8 +164,10 @@ int main(int argc, char** argv)
     settings.set("net.caFiles", QStringList{QString::fromStdString(bank.caFile())});
     settings.set("server.productionBase", QString::fromStdString(bank.baseUrl()));
     kit::net::NetworkSession::shared().reloadTrustAnchors();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    using Row = qmxbench::RatioReporter::Row;
+    const int status = qmxbench::RatioReporter::runAll(
+        &argc, argv,
+        {Row{"BM_SequentialRequestsOverOneConnection/1000", "BM_SequentialRequestsReference/1000", 1.2}});
     kit::net::NetworkSession::shared().closeConnections();
-    return 0;
+    return status;
 }

@@ -7,8 +7,13 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include <cerrno>
 #include <limits>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kit::crypto {
 
@@ -32,7 +37,17 @@ struct LastCertificate {
     std::mutex mutex;
     QByteArray der;
     EVP_PKEY* pkey = nullptr;
-    ~LastCertificate() { EVP_PKEY_free(pkey); }
+    // Set up for encryption once (fetching the operation from the provider
+    // costs a good part of the operation itself); used under the mutex.
+    EVP_PKEY_CTX* encryption = nullptr;
+    void replace(EVP_PKEY* key)
+    {
+        EVP_PKEY_CTX_free(encryption);
+        encryption = nullptr;
+        EVP_PKEY_free(pkey);
+        pkey = key;
+    }
+    ~LastCertificate() { replace(nullptr); }
 };
 
 LastCertificate& lastCertificate()
@@ -71,8 +86,7 @@ std::optional<Rsa> Rsa::fromCertificateDer(QByteArrayView der)
         EVP_PKEY* pkey = decodeKey(der);
         if (!pkey)
             return std::nullopt;
-        EVP_PKEY_free(last.pkey);
-        last.pkey = pkey;
+        last.replace(pkey);
         last.der = der.toByteArray();
     }
     if (EVP_PKEY_up_ref(last.pkey) != 1)
@@ -84,12 +98,35 @@ std::optional<Rsa> Rsa::fromCertificateDer(QByteArrayView der)
 
 std::optional<Rsa> Rsa::fromCertificateFile(const QString& path)
 {
-    QFile file(path);
     // A certificate is a few kilobytes; refuse anything that is not one.
     constexpr qint64 kMaxCertificate = 1 << 20;
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxCertificate)
+    if (path.isEmpty())
         return std::nullopt;
-    return fromCertificateDer(file.read(kMaxCertificate));
+    // Plain system calls: this runs for every envelope, and QFile's engine
+    // costs as much again as the read itself.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    QByteArray der;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxCertificate;
+    if (ok) {
+        der.resize(static_cast<qsizetype>(info.st_size));
+        qsizetype have = 0;
+        while (have < der.size()) {
+            const ssize_t n = ::read(fd, der.data() + have, static_cast<size_t>(der.size() - have));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            have += n;
+        }
+        der.truncate(have);
+    }
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    return fromCertificateDer(der);
 }
 
 qsizetype Rsa::blockSize() const
@@ -111,18 +148,46 @@ std::optional<QByteArray> encryptWith(EVP_PKEY* pkey, int padding, QByteArrayVie
         ERR_clear_error();
         return std::nullopt;
     };
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(pkey, nullptr),
-                                                                    EVP_PKEY_CTX_free);
-    if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) != 1 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), padding) != 1)
+    // The last certificate's key keeps its context; any other key gets one
+    // for this call.
+    auto& last = lastCertificate();
+    std::unique_lock lock(last.mutex);
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> own(nullptr, EVP_PKEY_CTX_free);
+    EVP_PKEY_CTX* ctx = nullptr;
+    if (pkey == last.pkey) {
+        if (!last.encryption) {
+            last.encryption = EVP_PKEY_CTX_new(pkey, nullptr);
+            if (last.encryption && EVP_PKEY_encrypt_init(last.encryption) != 1) {
+                EVP_PKEY_CTX_free(last.encryption);
+                last.encryption = nullptr;
+            }
+        }
+        ctx = last.encryption;
+    } else {
+        lock.unlock();
+        own.reset(EVP_PKEY_CTX_new(pkey, nullptr));
+        if (own && EVP_PKEY_encrypt_init(own.get()) != 1)
+            own.reset();
+        ctx = own.get();
+    }
+    auto failed = [&]() {
+        // A context that failed is not trusted again.
+        if (ctx == last.encryption && lock.owns_lock()) {
+            EVP_PKEY_CTX_free(last.encryption);
+            last.encryption = nullptr;
+        }
         return fail();
+    };
+    if (!ctx || EVP_PKEY_CTX_set_rsa_padding(ctx, padding) != 1)
+        return failed();
     size_t outLength = 0;
     const auto* in = reinterpret_cast<const unsigned char*>(data.data());
-    if (EVP_PKEY_encrypt(ctx.get(), nullptr, &outLength, in, static_cast<size_t>(data.size())) != 1)
-        return fail();
+    if (EVP_PKEY_encrypt(ctx, nullptr, &outLength, in, static_cast<size_t>(data.size())) != 1)
+        return failed();
     QByteArray out(static_cast<qsizetype>(outLength), Qt::Uninitialized);
-    if (EVP_PKEY_encrypt(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &outLength, in,
+    if (EVP_PKEY_encrypt(ctx, reinterpret_cast<unsigned char*>(out.data()), &outLength, in,
                          static_cast<size_t>(data.size())) != 1)
-        return fail();
+        return failed();
     out.truncate(static_cast<qsizetype>(outLength));
     return out;
 }

@@ -302,7 +302,23 @@ struct Connection::Impl {
             return;
         }
         const bool https = request.url.scheme().compare("https", Qt::CaseInsensitive) == 0;
+        if (https && !NetworkSession::shared().sslConfigurationReady()) {
+            // The first exchange of a start waits for the system's anchors
+            // off the main thread; the loop (and the first frame) goes on.
+            auto weak = weakFactory.getWeakPtr();
+            const quint64 mine = attempt;
+            NetworkSession::shared().whenSslConfigurationReady([this, weak, mine] {
+                if (!weak || attempt != mine || !running)
+                    return;
+                send(true);
+            });
+            return;
+        }
+        send(https);
+    }
 
+    void send(bool https)
+    {
         QNetworkRequest req(request.url);
         req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);

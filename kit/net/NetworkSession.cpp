@@ -11,6 +11,8 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 
+#include <utility>
+
 namespace kit::net {
 
 NetworkSession& NetworkSession::shared()
@@ -28,12 +30,20 @@ NetworkSession::~NetworkSession()
 {
     // A manager made without an application, or after it had gone.
     tearDown();
+    if (systemAnchorsRead_.valid())
+        systemAnchorsRead_.wait();
 }
 
 void NetworkSession::tearDownAtExit()
 {
-    shared().exitRoutineAdded_ = false;
-    shared().tearDown();
+    NetworkSession& session = shared();
+    session.exitRoutineAdded_ = false;
+    // The worker's answer has nowhere to go once the application has gone.
+    if (session.systemAnchorsRead_.valid())
+        session.systemAnchors_ = session.systemAnchorsRead_.get();
+    session.receiver_.reset();
+    session.whenReady_.clear();
+    session.tearDown();
 }
 
 void NetworkSession::tearDown()
@@ -81,15 +91,62 @@ TrustPolicy& NetworkSession::trustPolicy()
 
 QSslConfiguration NetworkSession::sslConfiguration()
 {
-    // Reading the system's anchors is slow; it is done once per anchor load.
     if (!sslConfig_) {
+        waitForSystemAnchors();
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         config.setProtocol(QSsl::TlsV1_2OrLater);
         config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        config.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraAnchors_);
+        config.setCaCertificates(*systemAnchors_ + extraAnchors_);
         sslConfig_ = config;
     }
     return *sslConfig_;
+}
+
+void NetworkSession::whenSslConfigurationReady(std::function<void()> then)
+{
+    if (sslConfig_ || systemAnchors_ || !QCoreApplication::instance()) {
+        sslConfiguration();
+        then();
+        return;
+    }
+    whenReady_.push_back(std::move(then));
+    startReadingSystemAnchors();
+}
+
+void NetworkSession::startReadingSystemAnchors()
+{
+    if (systemAnchors_ || systemAnchorsRead_.valid())
+        return;
+    if (!receiver_)
+        receiver_ = std::make_unique<QObject>();
+    if (!exitRoutineAdded_) {
+        qAddPostRoutine(&NetworkSession::tearDownAtExit);
+        exitRoutineAdded_ = true;
+    }
+    // Ends only after the worker (see tearDownAtExit).
+    QObject* receiver = receiver_.get();
+    systemAnchorsRead_ = std::async(std::launch::async, [receiver] {
+        QList<QSslCertificate> anchors = QSslConfiguration::systemCaCertificates();
+        QMetaObject::invokeMethod(
+            receiver, [] { NetworkSession::shared().systemAnchorsRead(); }, Qt::QueuedConnection);
+        return anchors;
+    });
+}
+
+void NetworkSession::waitForSystemAnchors()
+{
+    if (systemAnchors_)
+        return;
+    systemAnchors_ = systemAnchorsRead_.valid() ? systemAnchorsRead_.get() : QSslConfiguration::systemCaCertificates();
+}
+
+void NetworkSession::systemAnchorsRead()
+{
+    sslConfiguration();
+    // Each may start another exchange, which then goes at once.
+    std::vector<std::function<void()>> ready = std::exchange(whenReady_, {});
+    for (auto& then : ready)
+        then();
 }
 
 void NetworkSession::loadAnchors()

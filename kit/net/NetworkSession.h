@@ -7,8 +7,11 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkCookieJar;
@@ -30,7 +33,16 @@ public:
 
     TrustPolicy& trustPolicy();
     // TLS settings every exchange uses: the anchors above, peer verification on.
+    // Waits for the system's anchors when they are still being read.
     QSslConfiguration sslConfiguration();
+    // The system's anchors take Qt a long while to read (hundreds of files):
+    // they are read once, on a worker thread, so that the first exchange of a
+    // start does not hold up the first frame. `then` runs on the main thread
+    // once sslConfiguration() answers at once: right away when it already
+    // does (or when there is no application to come back to), else from the
+    // event loop.
+    bool sslConfigurationReady() const { return sslConfig_.has_value(); }
+    void whenSslConfigurationReady(std::function<void()> then);
 
     // Re-reads the anchor files from the settings (start-up, tests).
     void reloadTrustAnchors();
@@ -54,6 +66,11 @@ private:
     NetworkSession();
     ~NetworkSession();
     void loadAnchors();
+    // The system's anchors: read on the worker when none is running yet.
+    void startReadingSystemAnchors();
+    // On the main thread: the system's anchors are read (or were waited for).
+    void systemAnchorsRead();
+    void waitForSystemAnchors();
     // Ends the manager, synchronously: its replies (aborted, so their
     // exchanges fail), its kept-alive connections and worker thread, then
     // the manager. Run first thing as the application shuts down, while
@@ -66,6 +83,12 @@ private:
     std::unique_ptr<TrustPolicy> policy_;
     QList<QSslCertificate> extraAnchors_;
     std::optional<QSslConfiguration> sslConfig_;
+    // Read once for the process: the system's store does not change under it.
+    std::optional<QList<QSslCertificate>> systemAnchors_;
+    std::future<QList<QSslCertificate>> systemAnchorsRead_;
+    // Lives on the main thread: the worker's answer is delivered through it.
+    std::unique_ptr<QObject> receiver_;
+    std::vector<std::function<void()>> whenReady_;
     bool exitRoutineAdded_ = false;
 };
 

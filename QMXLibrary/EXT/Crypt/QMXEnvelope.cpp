@@ -53,13 +53,26 @@ std::optional<QString> QMXEnvelope::rsaEncryptString(const QString& text)
 
 std::optional<QString> QMXEnvelope::getStringWithLength(unsigned count)
 {
+    // One draw from the random source for the whole text (each draw takes
+    // its locks): a byte below 252 = 4 x 63 picks a character uniformly, the
+    // few above are dropped, and the source is asked again only when the
+    // spare bytes ran out.
+    constexpr unsigned kUsable = 256 - 256 % kAlphabetSize;
     QString out;
     out.reserve(count);
-    for (unsigned i = 0; i < count; ++i) {
-        auto c = getAnCharacter();
-        if (!c)
+    while (static_cast<unsigned>(out.size()) < count) {
+        const unsigned missing = count - static_cast<unsigned>(out.size());
+        const auto bytes = kit::crypto::Random::bytes(static_cast<qsizetype>(missing + missing / 16 + 4));
+        if (!bytes)
             return std::nullopt;
-        out += *c;
+        for (char byte : *bytes) {
+            const auto b = static_cast<unsigned char>(byte);
+            if (b >= kUsable)
+                continue;
+            out += QChar(kAlphabet[b % kAlphabetSize]);
+            if (static_cast<unsigned>(out.size()) == count)
+                break;
+        }
     }
     return out;
 }

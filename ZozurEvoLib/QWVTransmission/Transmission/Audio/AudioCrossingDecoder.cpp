@@ -4,6 +4,7 @@
 #include "ZozurEvoLib/QWVTransmission/Transmission/Audio/AudioSignal.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -15,6 +16,9 @@ constexpr size_t kLockIntervals = 15;
 constexpr double kStartRatio = 1.4;
 constexpr double kEndRatio = 1.6;
 constexpr int kCalibrationCycles = 16;
+// Farther than any crossing search looks ahead (19 samples and the one
+// after, plus the two a sign change needs).
+constexpr size_t kSettledMargin = 24;
 
 }  // namespace
 
@@ -27,6 +31,45 @@ AudioCrossingDecoder::AudioCrossingDecoder()
 AudioModemDecoder::Part AudioCrossingDecoder::decodePart(std::span<int16_t> work, uint8_t* out, uint32_t* outLen)
 {
     const std::span<const int16_t> s = work;
+    const size_t n = s.size();
+    const Resume resumed = std::exchange(resume_, Resume{});
+
+    size_t pos = 0;
+    size_t start = 0;
+    int64_t end = 0;
+    int64_t endThreshold = 0;
+    int64_t bitThreshold = 0;
+    int64_t halfThreshold = 0;
+    size_t bits = 0;
+    if (resumed.valid && continuesPreviousPart() && resumed.pos + kSettledMargin <= n) {
+        // Same samples up to where the last call settled: the same start,
+        // calibration and bits, so the data goes on from there.
+        start = resumed.start;
+        keepAnswer(s, start);
+        endThreshold = resumed.endThreshold;
+        bitThreshold = resumed.bitThreshold;
+        halfThreshold = resumed.halfThreshold;
+        pos = resumed.pos;
+        end = resumed.end;
+        bits = resumed.bits;
+        // Bits past the resumed one, in its byte, came from cycles read again now.
+        if (const size_t used = bits % 8) {
+            const uint8_t keep = uint8_t((1u << used) - 1);
+            streamA_[bits / 8] &= keep;
+            streamB_[bits / 8] &= keep;
+        }
+    } else {
+        const Part settled = settle(s, &pos, &start, &end, &endThreshold, &bitThreshold, &halfThreshold);
+        if (settled.code != AudioModemCode::Ok)
+            return settled;
+    }
+    return readData(s, start, pos, end, bits, endThreshold, bitThreshold, halfThreshold, out, outLen);
+}
+
+AudioModemDecoder::Part AudioCrossingDecoder::settle(std::span<const int16_t> s, size_t* posOut, size_t* startOut,
+                                                     int64_t* endOut, int64_t* endThresholdOut,
+                                                     int64_t* bitThresholdOut, int64_t* halfThresholdOut)
+{
     const size_t n = s.size();
 
     // Lead-in and start.
@@ -114,14 +157,27 @@ AudioModemDecoder::Part AudioCrossingDecoder::decodePart(std::span<int16_t> work
         a2 += half[j];
         b2 += half[j + 8];
     }
-    const int64_t endThreshold = int64_t(double(a / 7) * kEndRatio);
-    const int64_t bitThreshold = int64_t(double(a + b) * 0.5 / 7);
-    const int64_t halfThreshold = int64_t(double(a2 + b2) * 0.5 / 7);
+    *endThresholdOut = int64_t(double(a / 7) * kEndRatio);
+    *bitThresholdOut = int64_t(double(a + b) * 0.5 / 7);
+    *halfThresholdOut = int64_t(double(a2 + b2) * 0.5 / 7);
+    *posOut = pos;
+    *startOut = start;
+    *endOut = end;
+    return {AudioModemCode::Ok, 0};
+}
 
+AudioModemDecoder::Part AudioCrossingDecoder::readData(std::span<const int16_t> s, size_t start, size_t pos,
+                                                       int64_t end, size_t bits, int64_t endThreshold,
+                                                       int64_t bitThreshold, int64_t halfThreshold, uint8_t* out,
+                                                       uint32_t* outLen)
+{
+    const size_t n = s.size();
     // Data: two bits per cycle, one per stream.
-    size_t bits = 0;
+    Resume settledAt;
     bool endReached = false;
     for (;;) {
+        if (pos + kSettledMargin <= n)
+            settledAt = Resume{true, start, endThreshold, bitThreshold, halfThreshold, pos, end, bits};
         const int64_t middle = AudioSignal::GetNextIntersectionPoint(s, &pos);
         if (middle < 0) {
             endReached = middle == AudioSignal::kEndOfSamples;
@@ -156,6 +212,8 @@ AudioModemDecoder::Part AudioCrossingDecoder::decodePart(std::span<int16_t> work
     const std::span<const uint8_t> bytesB(streamB_.data(), bits / 8);
     uint32_t length = 0;
     const Part accepted = acceptFrame(bytesA, bits, kMinFrameBits, endReached, start, &length);
+    if (accepted.code == AudioModemCode::Incomplete)
+        resume_ = settledAt;
     if (accepted.code != AudioModemCode::Ok)
         return accepted;
 

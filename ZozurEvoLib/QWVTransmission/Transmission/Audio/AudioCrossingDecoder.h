@@ -21,6 +21,30 @@ protected:
     Part decodePart(std::span<int16_t> work, uint8_t* out, uint32_t* outLen) override;
 
 private:
+    // Where the data of an incomplete answer stood, at a cycle far enough
+    // from the end of the samples that nothing settled there depended on
+    // where they ended: the next buffer goes on from it.
+    struct Resume {
+        bool valid = false;
+        size_t start = 0;
+        int64_t endThreshold = 0;
+        int64_t bitThreshold = 0;
+        int64_t halfThreshold = 0;
+        size_t pos = 0;
+        int64_t end = 0;
+        size_t bits = 0;
+    };
+
+    // Lead-in, start and calibration from the beginning of the samples: Ok
+    // with the data's first crossing, or the part's result.
+    Part settle(std::span<const int16_t> s, size_t* pos, size_t* start, int64_t* end, int64_t* endThreshold,
+                int64_t* bitThreshold, int64_t* halfThreshold);
+    // The data cycles from `pos` on, then the frame.
+    Part readData(std::span<const int16_t> s, size_t start, size_t pos, int64_t end, size_t bits,
+                  int64_t endThreshold, int64_t bitThreshold, int64_t halfThreshold, uint8_t* out,
+                  uint32_t* outLen);
+
+    Resume resume_;
     std::array<uint8_t, kMaxDecodedBytes> streamA_{};
     std::array<uint8_t, kMaxDecodedBytes> streamB_{};
 };

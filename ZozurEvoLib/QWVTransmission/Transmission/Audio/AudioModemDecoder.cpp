@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 AudioModemDecoder::AudioModemDecoder(const Config& config)
     : config_(config), carryCapacity_(config.carryCapacity)
@@ -22,23 +23,29 @@ AudioModemCode AudioModemDecoder::decode(std::span<const int16_t> samples, uint8
     if (samples.empty())
         return config_.emptyInput;
     if (carry_.size() + samples.size() > carryCapacity_) {
-        carry_.clear();
+        clearCarry();
         return AudioModemCode::Overflow;
     }
 
-    work_.assign(carry_.begin(), carry_.end());
+    const bool continuing = carryIsWholeWork_;
+    // The carry becomes the front of the work without a copy (both keep the
+    // capacity reserved up front).
+    work_.clear();
+    std::swap(work_, carry_);
     const size_t inputAt = work_.size();
     work_.insert(work_.end(), samples.begin(), samples.end());
-    carry_.clear();
+    clearCarry();
     if (config_.adjustInput)
         AudioSignal::AdjustWavData(std::span<int16_t>(work_).subspan(inputAt));
 
     size_t offset = 0;
     for (;;) {
+        continuing_ = continuing && offset == 0;
         const Part part = decodePart(std::span<int16_t>(work_).subspan(offset), out, outLen);
+        continuing_ = false;
         if (part.code != AudioModemCode::FalseStart)
             return offset > 0 && part.code == AudioModemCode::NoLeadIn ? config_.nothingFound : part.code;
-        carry_.clear();
+        clearCarry();
         offset += std::max<size_t>(part.consumed, 1);
         if (offset >= work_.size())
             return config_.nothingFound;
@@ -71,6 +78,7 @@ void AudioModemDecoder::keepFrom(std::span<const int16_t> work, size_t from)
 {
     from = std::min(from, work.size());
     carry_.assign(work.begin() + std::ptrdiff_t(from), work.end());
+    carryIsWholeWork_ = from == 0 && work.data() == work_.data() && work.size() == work_.size();
 }
 
 void AudioModemDecoder::keepLast(std::span<const int16_t> work, size_t count)

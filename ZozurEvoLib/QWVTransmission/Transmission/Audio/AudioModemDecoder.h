@@ -43,7 +43,11 @@ public:
     size_t carriedSamples() const { return carry_.size(); }
     size_t carryCapacity() const { return carryCapacity_; }
     std::span<const int16_t> carried() const { return carry_; }
-    void reset() { carry_.clear(); }
+    void reset()
+    {
+        carry_.clear();
+        carryIsWholeWork_ = false;
+    }
 
 protected:
     struct Config {
@@ -66,7 +70,17 @@ protected:
     // Carry handling for the parts.
     void keepFrom(std::span<const int16_t> work, size_t from);
     void keepLast(std::span<const int16_t> work, size_t count);
-    void clearCarry() { carry_.clear(); }
+    void clearCarry()
+    {
+        carry_.clear();
+        carryIsWholeWork_ = false;
+    }
+    // Inside decodePart: the samples handed in are exactly those of the
+    // previous call's last part, whole (it kept them all and nothing has
+    // cleared them since), with the new input after them. A part may then
+    // take up what it had settled on those samples instead of decoding them
+    // again, as long as nothing it settled looked near their old end.
+    bool continuesPreviousPart() const { return continuing_; }
 
     // The steps every generation shares around its own lead-in, calibration
     // and data. `start` is the start sample the lead-in scan found.
@@ -98,4 +112,6 @@ private:
     size_t carryCapacity_;
     std::vector<int16_t> carry_;
     std::vector<int16_t> work_;
+    bool carryIsWholeWork_ = false;  // the carry is the whole work of the last part
+    bool continuing_ = false;
 };

@@ -43,16 +43,6 @@ int64_t AudioSignal::GetTheSecondIntersectionPoint(std::span<const int16_t> samp
     return GetNextIntersectionPoint(samples, pos);
 }
 
-bool AudioSignal::isQuiet(std::span<const int16_t> s, size_t i)
-{
-    if (i + 2 >= s.size())
-        return false;
-    for (size_t k = i; k < i + 3; ++k)
-        if (std::abs(int(s[k])) > kQuietLevel)
-            return false;
-    return true;
-}
-
 int AudioSignal::GetBaseLine(std::span<const int16_t> s, size_t i)
 {
     if (s.empty())
@@ -88,7 +78,46 @@ int AudioSignal::GetAmplitude(std::span<const int16_t> s, size_t i)
 
 void AudioSignal::AdjustWavData(std::span<int16_t> samples)
 {
+    // GetBaseLine over the unchanged samples, for every index at once. Every
+    // window [i - 16, i + 16] (cut at both ends) spans at most two blocks of
+    // 33 samples, so its largest and smallest are those of a suffix of one
+    // block and a prefix of the next (van Herk / Gil-Werman): three passes of
+    // plain loops instead of 33 reads a sample.
+    constexpr size_t kWidth = 33;
+    const size_t n = samples.size();
+    if (n == 0)
+        return;
     const std::vector<int16_t> original(samples.begin(), samples.end());
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = int16_t(uint16_t(int(original[i]) - GetBaseLine(original, i)));
+    std::vector<int16_t> prefixMax(n), prefixMin(n), suffixMax(n), suffixMin(n);
+    for (size_t begin = 0; begin < n; begin += kWidth) {
+        const size_t end = std::min(begin + kWidth, n);
+        prefixMax[begin] = prefixMin[begin] = original[begin];
+        for (size_t k = begin + 1; k < end; ++k) {
+            prefixMax[k] = std::max(prefixMax[k - 1], original[k]);
+            prefixMin[k] = std::min(prefixMin[k - 1], original[k]);
+        }
+        suffixMax[end - 1] = suffixMin[end - 1] = original[end - 1];
+        for (size_t k = end - 1; k-- > begin;) {
+            suffixMax[k] = std::max(suffixMax[k + 1], original[k]);
+            suffixMin[k] = std::min(suffixMin[k + 1], original[k]);
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const size_t lo = i > 16 ? i - 16 : 0;
+        const size_t hi = std::min(i + 16, n - 1);
+        int largest, smallest;
+        if (lo / kWidth != hi / kWidth) {
+            largest = std::max(suffixMax[lo], prefixMax[hi]);
+            smallest = std::min(suffixMin[lo], prefixMin[hi]);
+        } else if (lo % kWidth == 0) {
+            // The window starts its block (the first one, or a whole block).
+            largest = prefixMax[hi];
+            smallest = prefixMin[hi];
+        } else {
+            // It ends the last, shorter block.
+            largest = suffixMax[lo];
+            smallest = suffixMin[lo];
+        }
+        samples[i] = int16_t(uint16_t(int(original[i]) - (largest + smallest) / 2));
+    }
 }

@@ -23,8 +23,17 @@ public:
     static int64_t GetTheSecondIntersectionPoint(std::span<const int16_t> samples, size_t* pos);
 
     // True when samples[i] and its two successors are all within the quiet
-    // level (only while two samples follow).
-    static bool isQuiet(std::span<const int16_t> samples, size_t i);
+    // level (only while two samples follow). Asked of every sample the lead-in
+    // scans pass over: defined here, so that it is inlined there.
+    static bool isQuiet(std::span<const int16_t> samples, size_t i)
+    {
+        if (i + 2 >= samples.size())
+            return false;
+        for (size_t k = i; k < i + 3; ++k)
+            if (samples[k] > kQuietLevel || samples[k] < -kQuietLevel)
+                return false;
+        return true;
+    }
 
     // Mean of the largest and smallest sample within 16 of index i; 0 for no samples.
     static int GetBaseLine(std::span<const int16_t> samples, size_t i);

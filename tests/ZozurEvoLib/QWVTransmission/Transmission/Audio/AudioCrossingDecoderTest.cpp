@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -120,6 +121,33 @@ TEST(AudioCrossingDecoderSplit, SmallAndOddBuffers)
             const Fed fed = feed(decoder, s, offset, buffer);
             ASSERT_TRUE(fed.decoded) << buffer << " " << offset;
             EXPECT_EQ(fed.packet, packet);
+        }
+    }
+}
+
+// A long answer goes on from where the previous buffer left it: whatever
+// the buffers, the result is the one the whole signal gives in one piece,
+// for clean answers and for answers that noise has damaged.
+TEST(AudioCrossingDecoderSplit, BuffersGiveWhatTheWholeSignalGives)
+{
+    const Bytes packet = answerPacket(600);
+    const Samples clean = keysimSignal(crcFrame(packet));
+    std::mt19937 random(47);
+    for (int noise : {0, 900, 2500, 6000}) {
+        Samples s = clean;
+        std::uniform_int_distribution<int> spread(-noise, noise);
+        for (auto& v : s)
+            v = int16_t(std::clamp(int(v) + spread(random), -32768, 32767));
+        AudioCrossingDecoder whole;
+        Bytes expected;
+        const bool wholeDecoded = whole.decode(s, expected) == Code::Ok;
+        for (size_t buffer : {size_t(333), size_t(2048), size_t(4096)}) {
+            AudioCrossingDecoder decoder;
+            const Fed fed = feed(decoder, s, 0, buffer);
+            EXPECT_EQ(fed.decoded, wholeDecoded) << "noise " << noise << ", buffer " << buffer;
+            if (wholeDecoded) {
+                EXPECT_EQ(fed.packet, expected) << "noise " << noise << ", buffer " << buffer;
+            }
         }
     }
 }

@@ -88,6 +88,24 @@ TEST(AudioSignalLevels, BaselineAmplitudeAndAdjust)
     EXPECT_EQ(offset[0], -500);
 }
 
+// The adjustment removes, at every sample, the baseline of the unchanged
+// samples around it: across windows cut by either end and a signal whose
+// extremes enter and leave the window.
+TEST(AudioSignalLevels, AdjustRemovesEachSamplesOwnBaseline)
+{
+    for (size_t length : {size_t(1), size_t(5), size_t(17), size_t(33), size_t(34), size_t(49), size_t(66),
+                          size_t(67), size_t(200)}) {
+        Samples s(length);
+        for (size_t i = 0; i < length; ++i)
+            s[i] = int16_t((int(i * 7919 % 4001) - 2000) * (i % 37 == 0 ? 16 : 1));
+        Samples adjusted = s;
+        AudioSignal::AdjustWavData(adjusted);
+        for (size_t i = 0; i < length; ++i)
+            EXPECT_EQ(adjusted[i], int16_t(uint16_t(int(s[i]) - AudioSignal::GetBaseLine(s, i))))
+                << "length " << length << ", sample " << i;
+    }
+}
+
 TEST(AudioSignalLevels, AdjustAtTheExtremes)
 {
     Samples s{-32768, 32767};
