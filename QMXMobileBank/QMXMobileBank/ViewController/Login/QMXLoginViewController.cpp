@@ -4,6 +4,7 @@
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/DrovaneController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootTabBarViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/takePhoto.h"
 #include "QMXMobileBank/Share/DataObject/Login/QMXLoginSession.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
@@ -43,9 +44,12 @@ constexpr double kRadioTopPlain = 249;
 constexpr double kRadioTopWithCode = 303;
 constexpr double kCheckButtonDrop = 54;
 
+// The album and camera sheet of the scanners, unless a test puts its own.
 QMXLoginViewController::PhotoPicker& picker()
 {
-    static QMXLoginViewController::PhotoPicker p;
+    static QMXLoginViewController::PhotoPicker p = [](std::function<void(const Image&)> chosen) {
+        takePhoto::sharePicture([chosen = std::move(chosen)](const QImage& picture) { chosen(Image(picture)); });
+    };
     return p;
 }
 
