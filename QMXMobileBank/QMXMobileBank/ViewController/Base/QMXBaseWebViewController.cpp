@@ -310,9 +310,11 @@ QMXHandCode::Action QMXBaseWebViewController::actionNamed(const QString& name) c
         {QStringLiteral("HandCode20:"), &QMXBaseWebViewController::HandCode20},
         {QStringLiteral("HandCode21:"), &QMXBaseWebViewController::HandCode21},
     };
-    for (const auto& [handlerName, handler] : handlers)
-        if (handlerName == name)
-            return [handler](QMXBaseWebViewController& screen, const QString& argument) { (screen.*handler)(argument); };
+    for (const auto& entry : handlers)
+        if (entry.first == name)
+            return [handler = entry.second](QMXBaseWebViewController& screen, const QString& argument) {
+                (screen.*handler)(argument);
+            };
     return {};
 }
 
