@@ -131,7 +131,7 @@ void FirstLoginProtectionViewController::buildViews()
     field->layer().setBorderWidth(1);
     field->layer().setCornerRadius(4);
     field->setFont(systemFont(15));
-    field->setPlaceholder(QStringLiteral("请输入短信验证码"));
+    field->setPlaceholder(QStringLiteral("6位验证码"));
     field->setKeyboardType(4);
     field->setDelegate(this);
     codeTextField_ = scrollerView_->add(std::move(field));
