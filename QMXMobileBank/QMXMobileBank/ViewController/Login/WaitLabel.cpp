@@ -19,6 +19,10 @@ WaitLabel::WaitLabel(const QRectF& frame, const QString& title, const QColor& ti
     setTextAlignment(kit::ui::TextAlignment::Center);
     setBackgroundColor(bgColor);
     setFont(kit::ui::systemFont(fontSize));
+    // The counting text is longer than the title: it shrinks to the width
+    // rather than losing its end.
+    setAdjustsFontSizeToFitWidth(true);
+    setMinimumScaleFactor(0.5);
     layer().setMasksToBounds(masksToBounds);
     layer().setCornerRadius(cornerRadius);
     layer().setBorderWidth(borderWidth);

@@ -276,6 +276,9 @@ TEST_F(BindingScreen, TheCodeFromTheSmsBindsTheDeviceClosesTheSideBarAndLeaves)
     EXPECT_EQ(s->CustomWaitLabel()->text(), "获取验证码");
     advance(1);
     EXPECT_EQ(s->CustomWaitLabel()->text(), "59秒后重新获取");
+    // The whole counting text shows.
+    EXPECT_EQ(s->CustomWaitLabel()->displayedText(), "59秒后重新获取");
+    EXPECT_TRUE(qmxtest::Screens::write(*s->view(), "bind_device_counting_320x568"));
 
     type(*s, code());
     alerts().clear();
