@@ -4,6 +4,7 @@
 // crosses loopback TLS, every alert is the window's own.
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
+#include "tests/tools/testbank/LocalOtpServlets.h"
 
 #include "Kemble_encrypt/Kemble_Encrypt.h"
 #include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
@@ -47,12 +48,7 @@ const QString kMobile = QStringLiteral("13812345678");
 
 testbank::OtpServlets& servlets()
 {
-    static testbank::OtpServlets* s = [] {
-        auto* servlets = new testbank::OtpServlets(20);
-        testbank::OtpServices::install(LocalBank::shared(), *servlets);
-        return servlets;
-    }();
-    return *s;
+    return qmxtest::localOtpServlets();
 }
 
 class BindingE2ETest : public ::testing::Test {
