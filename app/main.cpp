@@ -34,6 +34,7 @@
 #include "kit/media/ImageFrameSource.h"
 #include "kit/media/QtFrameSource.h"
 #include "kit/media/QtSoundPlayer.h"
+#include "kit/ui/NavigationController.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -126,7 +127,11 @@ int main(int argc, char** argv)
 
     const auto& profile = kit::core::Device::profile();
     QMXWindow window(QRectF(0, 0, profile.screenWidth, profile.screenHeight));
-    window.setRootViewController(std::make_unique<QMXRootViewController>());
+    // The shell sits at the bottom of a stack without a bar of its own, so
+    // that screens such as the device binding go over the whole shell.
+    auto shell = std::make_unique<kit::ui::NavigationController>(std::make_unique<QMXRootViewController>());
+    shell->setNavigationBarHidden(true, false);
+    window.setRootViewController(std::move(shell));
     AppDelegate delegate;
     delegate.didFinishLaunching();
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, [&delegate](Qt::ApplicationState state) {

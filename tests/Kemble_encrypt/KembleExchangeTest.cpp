@@ -5,7 +5,9 @@
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
 #include "kit/test/SettingsScope.h"
+#include "tools/testbank/otp/OtpServices.h"
 #include "tools/testbank/otp/OtpServlets.h"
+#include "tools/testbank/server/TestBank.h"
 
 #include <QTemporaryDir>
 
@@ -13,6 +15,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,12 +63,12 @@ protected:
         return Keys{*keyMain, *keySec};
     }
 
-    QString respond(const QString& user, const QString& code, const Keys& keys)
+    QString respond(const QString& user, const QString& code, const Keys& keys, const std::string& session = "")
     {
         auto message = Kemble_Encrypt::submit(code, "", keys.keyMain, keys.keySec, user, "20251221120100");
         if (!message)
             return "<no message>";
-        auto doc = post(server.response(message->toStdString()));
+        auto doc = post(server.response(message->toStdString(), session));
         return doc ? doc->textValue("kemble_verification_result").value_or("<none>") : "<no document>";
     }
 };
@@ -122,6 +125,49 @@ TEST_F(KembleExchangeTest, ServerFaultsGiveTheLibrarysFailure)
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->textValue("kemble_error_code"), QString("E900"));
     EXPECT_FALSE(doc->decodedValue("kemble_challenge_data"));
+}
+
+TEST_F(KembleExchangeTest, ABindingIsRecordedOnlyAfterAVerifiedCodeInTheSameSessionAndOnce)
+{
+    auto keys = challenge("u1");
+    ASSERT_TRUE(keys);
+    EXPECT_FALSE(server.bindNotice("s1"));  // nothing verified yet
+    EXPECT_EQ(respond("u1", QString::fromStdString(*server.lastCode("u1")), *keys, "s1"), "true");
+    EXPECT_FALSE(server.bindNotice("s2"));
+    EXPECT_FALSE(server.bindNotice(""));
+    EXPECT_EQ(server.bindNotice("s1"), std::optional<std::string>("u1"));
+    EXPECT_FALSE(server.bindNotice("s1"));  // one binding per verified code
+    // A refused code in the session takes back an earlier verification.
+    keys = challenge("u2");
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(respond("u2", QString::fromStdString(*server.lastCode("u2")), *keys, "s3"), "true");
+    keys = challenge("u2");
+    EXPECT_EQ(respond("u2", "000000", *keys, "s3"), "false");
+    EXPECT_FALSE(server.bindNotice("s3"));
+    EXPECT_EQ(server.bindings(), std::vector<std::string>{"u1"});
+}
+
+TEST_F(KembleExchangeTest, TheBankShowsEveryCodeItSendsOnItsLoopbackPage)
+{
+    testbank::TestBank bank;
+    testbank::OtpServices::install(bank, server);
+    std::vector<std::string> told;
+    server.setSmsListener([&](const OtpServlets::Sms& sms) { told.push_back(sms.user + " " + sms.code); });
+    ASSERT_TRUE(challenge("<b>u1</b>"));
+    ASSERT_TRUE(challenge("u2"));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1], "u2 " + *server.lastCode("u2"));
+    const auto page = bank.serveInProcess("GET", "/__testbank/outbox", "");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("<td>u2</td><td>" + *server.lastCode("u2") + "</td>"), std::string::npos);
+    // Names are the client's: escaped, never markup.
+    EXPECT_NE(page.body.find("&lt;b&gt;u1&lt;/b&gt;"), std::string::npos);
+    EXPECT_EQ(page.body.find("<b>u1"), std::string::npos);
+    // Newest first.
+    EXPECT_LT(page.body.find("u2"), page.body.find("u1"));
+    // The notice without a verified code: status "0" and the reason.
+    const auto notice = bank.serveInProcess("POST", "/ent_bank/common/bindSuccNoticeServer.do", "{}");
+    EXPECT_EQ(notice.body, R"({"message":"请先完成短信验证","status":"0"})");
 }
 
 // A stretch that does not fit the 60-character device key is an error reply, never an exception.

@@ -10,6 +10,7 @@
 #include "kit/test/RecordingAlertScope.h"
 #include "kit/test/SettingsScope.h"
 #include "tests/tools/testbank/LocalBank.h"
+#include "tests/tools/testbank/LocalOtpServlets.h"
 #include "tools/testbank/otp/OtpServices.h"
 #include "tools/testbank/otp/OtpServlets.h"
 
@@ -23,12 +24,7 @@ using qmxtest::LocalBank;
 
 testbank::OtpServlets& servlets()
 {
-    static testbank::OtpServlets* s = [] {
-        auto* servlets = new testbank::OtpServlets(20);
-        testbank::OtpServices::install(LocalBank::shared(), *servlets);
-        return servlets;
-    }();
-    return *s;
+    return qmxtest::localOtpServlets();
 }
 
 class KembleServletTest : public ::testing::Test {

@@ -253,13 +253,15 @@ std::string OtpServlets::challenge(const std::string& kembleData)
         return errorReply(*user, "E005", "key wrap failed");
     attempts_[*user] = a;
     outbox_.push_back({*user, a.code});
+    if (smsListener_)
+        smsListener_(outbox_.back());
     return reply({{"kemble_user_name", *user},
                   {"kemble_key_main", *wrappedMain},
                   {"kemble_key_sec", *wrappedSec},
                   {"kemble_challenge_data", randomText(16, keyAlphabet)}});
 }
 
-std::string OtpServlets::response(const std::string& kembleData)
+std::string OtpServlets::response(const std::string& kembleData, const std::string& session)
 {
     auto xml = decodeUrl(kembleData);
     auto m = xml ? readMaps(*xml) : std::nullopt;
@@ -280,7 +282,22 @@ std::string OtpServlets::response(const std::string& kembleData)
         const std::string expected = md5Hex(a.code + a.digest + a.serial).substr(8, 16);
         ok = check && *check == expected;
     }
+    if (ok)
+        verified_[session] = *user;
+    else
+        verified_.erase(session);
     return reply({{"kemble_user_name", *user}, {"kemble_verification_result", ok ? "true" : "false"}});
+}
+
+std::optional<std::string> OtpServlets::bindNotice(const std::string& session)
+{
+    auto it = verified_.find(session);
+    if (it == verified_.end())
+        return std::nullopt;
+    const std::string user = it->second;
+    verified_.erase(it);  // one binding per verified code
+    bindings_.push_back(user);
+    return user;
 }
 
 std::vector<OtpServlets::Sms> OtpServlets::outbox() const

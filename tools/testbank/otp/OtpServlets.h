@@ -33,7 +33,17 @@ public:
     explicit OtpServlets(int keyStretchStart);
 
     std::string challenge(const std::string& kembleData);
-    std::string response(const std::string& kembleData);
+    // `session`: the bank session the response came in ("" for none). A
+    // verified response makes that session's user bindable, once.
+    std::string response(const std::string& kembleData, const std::string& session = "");
+    // "common/bindSuccNoticeServer.do": the binding is recorded only after a
+    // verified response in the same session. The user bound, or none.
+    std::optional<std::string> bindNotice(const std::string& session);
+    // Users whose devices were bound, oldest first.
+    std::vector<std::string> bindings() const { return bindings_; }
+    // Told of every code "sent" (the demo prints it, as the SMS would reach
+    // the phone).
+    void setSmsListener(std::function<void(const Sms&)> listener) { smsListener_ = std::move(listener); }
 
     void setFault(Fault f) { fault_ = f; }
     // Seconds a challenge stays answerable.
@@ -76,6 +86,9 @@ private:
     std::map<std::string, std::string> identities_;  // user -> identity digest
     std::map<std::string, Attempt> attempts_;        // user -> latest challenge
     std::vector<Sms> outbox_;
+    std::map<std::string, std::string> verified_;  // session -> user of its verified response
+    std::vector<std::string> bindings_;
+    std::function<void(const Sms&)> smsListener_;
     std::size_t challenges_ = 0;
 };
 

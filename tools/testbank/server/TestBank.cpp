@@ -714,9 +714,30 @@ void TestBank::serveTestEndpoint(const RecordedRequest& rec, void* response)
         script(service, s);
         ok();
     } else {
-        res.status = 404;
-        res.set_content("{\"ok\":false}", "application/json");
+        Handler page;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = testEndpoints_.find(what);
+            if (it != testEndpoints_.end())
+                page = it->second;
+        }
+        if (!page) {
+            res.status = 404;
+            res.set_content("{\"ok\":false}", "application/json");
+            return;
+        }
+        const Reply reply = viaHandler(page, rec);
+        res.status = reply.status;
+        for (const auto& h : reply.headers)
+            res.set_header(h.first.c_str(), h.second);
+        res.set_content(reply.body, reply.contentType.c_str());
     }
+}
+
+void TestBank::handleTestEndpoint(const std::string& name, Handler handler)
+{
+    std::lock_guard lock(mutex_);
+    testEndpoints_[name] = std::move(handler);
 }
 
 }  // namespace testbank

@@ -106,6 +106,9 @@ public:
     const std::string& caFile() const { return caFile_; }
 
     void handle(const std::string& service, Handler handler);
+    // A loopback-only page of the bank's own at "/__testbank/<name>" (not
+    // recorded, no scripts): for what a person running the demo reads.
+    void handleTestEndpoint(const std::string& name, Handler handler);
     void script(const std::string& service, Script script);
     void clearScripts();
     void releaseHangs();
@@ -182,6 +185,7 @@ private:
     mutable std::condition_variable changed_;
     std::map<std::string, std::vector<Route>> handlers_;
     std::map<std::string, std::vector<Route>> scripts_;
+    std::map<std::string, Handler> testEndpoints_;
     std::vector<RecordedRequest> recorded_;
     size_t recordedTotal_ = 0;
     std::map<std::string, size_t> getCounts_;

@@ -107,6 +107,12 @@ int main(int argc, char** argv)
         return 2;
     }
     testbank::OtpServlets otp(static_cast<int>(*stretchStart));
+    // Where the SMS would reach the phone: each code on the log, and on the
+    // loopback page /__testbank/outbox.
+    otp.setSmsListener([](const testbank::OtpServlets::Sms& sms) {
+        std::fprintf(stderr, "testbank: SMS to %s: %s\n", sms.user.c_str(), sms.code.c_str());
+        std::fflush(stderr);
+    });
     testbank::OtpServices::install(bank, otp);
     // Sign-in: the envelope key pair is made at every start.
     auto envelopeKeys = testbank::protect::KeyPair::generate();

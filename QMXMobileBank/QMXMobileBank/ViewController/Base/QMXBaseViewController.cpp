@@ -39,8 +39,11 @@ DrovaneController* QMXBaseViewController::sidebarController() const
     kit::ui::ViewController* root = window ? window->rootViewController() : nullptr;
     if (auto* sidebar = dynamic_cast<DrovaneController*>(root))
         return sidebar;
-    if (auto* nav = dynamic_cast<kit::ui::NavigationController*>(root))
-        return dynamic_cast<DrovaneController*>(nav->topViewController());
+    // At the bottom of the stack, whatever screens are pushed over it.
+    if (auto* nav = dynamic_cast<kit::ui::NavigationController*>(root)) {
+        const auto stack = nav->viewControllers();
+        return stack.empty() ? nullptr : dynamic_cast<DrovaneController*>(stack.front());
+    }
     return nullptr;
 }
 

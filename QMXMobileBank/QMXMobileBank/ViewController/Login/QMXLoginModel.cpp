@@ -184,12 +184,29 @@ void QMXLoginModel::loginFinished(QMXHTTPRequest* request)
     const QVariantMap map = reply.toMap();
     const QVariant status = map.value(QStringLiteral("status"));
     if (status.typeId() == QMetaType::QString && status.toString() == QLatin1String("1")) {
-        loginsucFunction(map.value(QStringLiteral("result")).toMap());
+        const QVariantMap result = map.value(QStringLiteral("result")).toMap();
+        // The phone is bound first; the binding sets up no session.
+        if (needsBinding(result)) {
+            if (auto* d = delegate_.get())
+                d->gotoFirstLoginProtectionViewController(result);
+            return;
+        }
+        loginsucFunction(result);
         return;
     }
     const QVariant message = map.value(QStringLiteral("message"));
     clearTxtFiledContent();
     QMXUtil::showAlert(kTitle, message.typeId() == QMetaType::QString ? message.toString() : QStringLiteral(""));
+}
+
+bool QMXLoginModel::needsBinding(const QVariantMap& result)
+{
+    for (const char* flag : {"ISFIRSTLOGIN", "ISBINDMOBILEAGAIN"}) {
+        const QVariant v = result.value(QString::fromLatin1(flag));
+        if (v.typeId() == QMetaType::QString && v.toString() == QLatin1String("1"))
+            return true;
+    }
+    return false;
 }
 
 void QMXLoginModel::loginsucFunction(const QVariantMap& result)

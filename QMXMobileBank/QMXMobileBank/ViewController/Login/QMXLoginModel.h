@@ -64,6 +64,8 @@ public:
     // Sends the record with the message and signature held now.
     void login();
     void loginsucFunction(const QVariantMap& result);
+    // The reply's first-login or binding-again flag is the text "1".
+    static bool needsBinding(const QVariantMap& result);
     // The logout: sent without waiting; the session is cleared at once.
     void ExitSafely();
 

@@ -3,6 +3,7 @@
 #include "kit/core/WeakPtr.h"
 
 #include <QString>
+#include <QVariantMap>
 
 class QMXLoginModel;
 class QMXLoginSession;
@@ -24,6 +25,10 @@ public:
     virtual void openBankPage(const QString& /*page*/) {}
     // The logout hides the check-code row.
     virtual void hiddenImageCode() {}
+    // A signed-in reply that asks for this phone to be bound (first login,
+    // or binding again): the device-binding screen with the reply's record,
+    // in place of the signed-in road.
+    virtual void gotoFirstLoginProtectionViewController(const QVariantMap& /*result*/) {}
 
     kit::core::WeakPtr<QMXLoginModelDelegate> delegateWeakPtr() { return weakFactory_.getWeakPtr(); }
 

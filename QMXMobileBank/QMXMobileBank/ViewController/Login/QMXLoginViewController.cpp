@@ -3,6 +3,7 @@
 #include "QMXLibrary/Additions/UIAlertViewBlock.h"
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/DrovaneController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Login/FirstLoginProtectionViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootTabBarViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/takePhoto.h"
 #include "QMXMobileBank/Share/DataObject/Login/QMXLoginSession.h"
@@ -579,6 +580,19 @@ bool QMXLoginViewController::checkInput()
             return refuse(QStringLiteral("验证码不足4位"));
     }
     return true;
+}
+
+void QMXLoginViewController::gotoFirstLoginProtectionViewController(const QVariantMap& result)
+{
+    NavigationController* nav = navigationController();
+    if (!nav) {
+        // Nowhere to show the binding: the user is told rather than left waiting.
+        QMXUtil::showAlert(kTitle, QStringLiteral("设备绑定暂不可用，请稍后再试"));
+        return;
+    }
+    auto screen = QMXViewController::create<FirstLoginProtectionViewController>();
+    screen->setDict(result);
+    nav->pushViewController(std::move(screen), true);
 }
 
 QString QMXLoginViewController::addXingToString(const QString& text)

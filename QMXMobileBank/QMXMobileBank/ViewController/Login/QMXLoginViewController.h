@@ -97,6 +97,9 @@ public:
     // --- further operations ---
     bool checkInput();
     static QString addXingToString(const QString& text);
+    // The device-binding screen with the login reply's record, pushed onto
+    // the navigation stack that holds the panel.
+    void gotoFirstLoginProtectionViewController(const QVariantMap& result) override;
 
     QMXLoginModel& model() { return model_; }
     kit::ui::View* loginView() const { return loginView_; }

@@ -111,6 +111,10 @@ protected:
     }
     void openBankPage(const QString& page) override { steps_.push_back("openBankPage " + page); }
     void hiddenImageCode() override { steps_.push_back("hiddenImageCode"); }
+    void gotoFirstLoginProtectionViewController(const QVariantMap& result) override
+    {
+        steps_.push_back("gotoFirstLoginProtectionViewController " + result.value("MOBILE_NO").toString());
+    }
 
     // Until no exchange is open (the key's audio keeps the run loop busy).
     bool settle()
@@ -271,6 +275,38 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyRow{"close", [] { return Script::close(); }, nullptr, false},
         ReplyRow{"hang", [] { return Script::hang(); }, nullptr, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoginRoad, AReplyThatAsksForBindingOpensTheBindingScreenInsteadOfSigningIn)
+{
+    struct Row {
+        const char* name;
+        const char* flags;  // the result's flag members
+        bool binds;
+    };
+    const Row rows[] = {
+        {"first_login", R"("ISFIRSTLOGIN":"1","ISBINDMOBILEAGAIN":"0")", true},
+        {"bind_again", R"("ISFIRSTLOGIN":"0","ISBINDMOBILEAGAIN":"1")", true},
+        {"neither", R"("ISFIRSTLOGIN":"0","ISBINDMOBILEAGAIN":"0")", false},
+        {"absent", R"("X":"1")", false},
+        {"number_not_text", R"("ISFIRSTLOGIN":1)", false},
+    };
+    for (const Row& row : rows) {
+        steps_.clear();
+        QMXShareUtil::setSession(nullptr);
+        bank_.bank().script("login.do", Script::replyWith(Reply::json(
+                                            std::string(R"({"status":"1","result":{"MOBILE_NO":"13912345678",)") +
+                                            row.flags + "}}")));
+        model_->login();
+        ASSERT_TRUE(bank_.runUntil([&] { return !model_->requestOfLogin()->isLoading(); }, 60)) << row.name;
+        if (row.binds) {
+            EXPECT_EQ(steps_, (std::vector<QString>{"gotoFirstLoginProtectionViewController 13912345678"})) << row.name;
+            EXPECT_FALSE(QMXShareUtil::checkLogin()) << row.name;
+        } else {
+            EXPECT_TRUE(QMXShareUtil::checkLogin()) << row.name;
+            EXPECT_EQ(steps_.back(), "openBankPage " + QString::fromLatin1(QMXLoginModel::kWelcomePage)) << row.name;
+        }
+    }
+}
 
 TEST_F(LoginRoad, TheRecordCarriesTheRememberedNameTheCheckCodeAndTheLoginType)
 {

@@ -2,6 +2,8 @@
 // with the simulated key on the jack.
 #include "QMXMobileBank/QMXMobileBank/ViewController/Login/QMXLoginViewController.h"
 
+#include "QMXMobileBank/QMXMobileBank/ViewController/Login/FirstLoginProtectionViewController.h"
+
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootTabBarViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
@@ -188,6 +190,35 @@ TEST_F(PanelInShell, SignUpGoesOverTheWholeShellAndLeavesTheSideBarOpen)
     ASSERT_EQ(nav->viewControllers().size(), 2u);
     EXPECT_EQ(nav->topViewController()->title(), QMXLoginViewController::kSignUpPage);
     EXPECT_TRUE(root_->sidebarIsPresenting());
+}
+
+TEST_F(PanelInShell, ABindingReplyPushesTheBindingScreenOverTheShellWithTheRecord)
+{
+    build(true);
+    root_->presentRightSidebarViewControllerWithStyle(1);
+    bank_.runUntil([] { return false; }, 1);
+    QVariantMap record = result();
+    record.insert("MOBILE_NO", "13812345678");
+    record.insert("ISFIRSTLOGIN", "1");
+    panel_->gotoFirstLoginProtectionViewController(record);
+    bank_.runUntil([] { return false; }, 1);
+    kit::ui::NavigationController* nav = root_->navigationController();
+    ASSERT_NE(nav, nullptr);
+    auto* binding = dynamic_cast<FirstLoginProtectionViewController*>(nav->topViewController());
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(binding->dict(), record);
+    EXPECT_EQ(binding->phoneNumber()->text(), "138****5678");
+    EXPECT_FALSE(QMXShareUtil::checkLogin());
+    // The binding screen reaches the side bar below it.
+    EXPECT_EQ(binding->sidebarController(), root_);
+}
+
+TEST_F(PanelInShell, ABindingReplyWithNowhereToShowTheScreenSaysSo)
+{
+    build();
+    panel_->gotoFirstLoginProtectionViewController({{"MOBILE_NO", "13812345678"}});
+    ASSERT_NE(alerts().top(), nullptr);
+    EXPECT_EQ(alerts().top()->alert.message, "设备绑定暂不可用，请稍后再试");
 }
 
 TEST_F(PanelInShell, TheHotlineAsksThenDials)
