@@ -10,40 +10,123 @@
 #include "kit/host/QtTextMetrics.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Switch.h"
+#include "tests/ZozurEvoLib/QWVTransmission/Transmission/AudioJackFixture.h"
 #include "tests/ZozurEvoLib/SignFlowFixture.h"
 #include "tests/ZozurEvoLib/baseAPI/KeyFixture.h"
 #include "tests/ZozurEvoLib/baseAPI/OpensslProgram.h"
 #include "tests/support/Screens.h"
 #include "tools/keysim/Card.h"
 
-namespace {
+#include <string>
+#include <type_traits>
 
-using SignFlow = SignFlowOn<KeyFixture>;
+namespace {
 
 const QByteArray kMessage = QByteArrayLiteral("<T><D><M><k>\xe8\xbd\xac\xe8\xb4\xa6</k><v>100.00</v></M></D></T>");
 
-TEST_F(SignFlow, TheTypedPinSignsAndTheResultVerifiesWithOpensslCms)
+// The two paths to the simulated key: the double in memory, which also
+// writes the screens, and the whole audio path over the jack.
+class KeyInMemory : public KeyFixture {
+public:
+    static constexpr bool kWritesScreens = true;
+};
+
+class KeyOverAudio : public AudioJackFixture {
+public:
+    static constexpr bool kWritesScreens = false;
+};
+
+struct PathName {
+    template <class Key>
+    static std::string GetName(int)
+    {
+        return std::is_same_v<Key, KeyInMemory> ? "InMemory" : "OverAudio";
+    }
+};
+
+template <class Key>
+class SignFlowOnEveryPath : public SignFlowOn<Key> {
+protected:
+    void theUsersAnswerOnTheKeyGivesItsCode(keysim::Decision::Kind decision, const char* code)
+    {
+        auto config = keysim::test::standardConfig();
+        config.card.decisions.push_back({decision, 0, 0});
+        this->startKey(std::move(config));
+        this->typeAndConfirm(keysim::test::kPin);
+        int tries = -1;
+        EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
+        EXPECT_EQ(this->error(), code);
+        EXPECT_EQ(this->confirms_, 1);
+    }
+};
+
+using Paths = ::testing::Types<KeyInMemory, KeyOverAudio>;
+TYPED_TEST_SUITE(SignFlowOnEveryPath, Paths, PathName);
+
+TYPED_TEST(SignFlowOnEveryPath, TheTypedPinSignsAndTheResultVerifiesWithOpensslCms)
 {
-    kit::host::QtTextMetrics::install();
-    startKey();
-    screens_ = true;
-    user_ = [this](QWVdoSignViewController& flow) {
-        type(flow, keysim::test::kPin);
-        EXPECT_TRUE(qmxtest::Screens::write(window_, "zozur_pin_dialog"));
+    if constexpr (TypeParam::kWritesScreens) {
+        kit::host::QtTextMetrics::install();
+        this->screens_ = true;
+    }
+    this->startKey();
+    this->user_ = [this](QWVdoSignViewController& flow) {
+        TestFixture::type(flow, keysim::test::kPin);
+        if constexpr (TypeParam::kWritesScreens) {
+            EXPECT_TRUE(qmxtest::Screens::write(this->window_, "zozur_pin_dialog"));
+        }
         flow.okButton()->sendActionsForControlEvents(kit::ui::ControlEvent::TouchUpInside);
     };
     int tries = -1;
     const auto signature = ZozurEvoLib::SafeSign(QString::fromUtf8(kMessage), &tries);
-    ASSERT_TRUE(signature.has_value()) << error().toStdString();
-    EXPECT_EQ(error(), "0");
-    EXPECT_EQ(dialogs_, 1);
-    EXPECT_EQ(confirms_, 1);
+    ASSERT_TRUE(signature.has_value()) << this->error().toStdString();
+    EXPECT_EQ(this->error(), "0");
+    EXPECT_EQ(this->dialogs_, 1);
+    EXPECT_EQ(this->confirms_, 1);
     const auto der = kit::crypto::Base64::decode(signature->toLatin1());
     ASSERT_TRUE(der.has_value());
     EXPECT_EQ(OpensslProgram::cmsVerify(*der, keysim::test::caCertificate()), kMessage);
     // The dialog and the confirmation box are gone.
-    EXPECT_EQ(root_->watched->subviewCount(), 0u);
+    EXPECT_EQ(this->root_->watched->subviewCount(), 0u);
 }
+
+TYPED_TEST(SignFlowOnEveryPath, AWrongPinGivesTheTriesLeftWithoutASecondDialog)
+{
+    auto config = keysim::test::standardConfig();
+    config.card.triesLeft = 2;
+    this->startKey(std::move(config));
+    this->typeAndConfirm("87654321");
+    int tries = -1;
+    EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
+    EXPECT_EQ(this->error(), "3");
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(this->dialogs_, 1);
+}
+
+TYPED_TEST(SignFlowOnEveryPath, ALockedPinIsFoundBeforeTheDialog)
+{
+    auto config = keysim::test::standardConfig();
+    config.card.triesLeft = 0;
+    this->startKey(std::move(config));
+    this->typeAndConfirm(keysim::test::kPin);
+    int tries = -1;
+    EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
+    EXPECT_EQ(this->error(), "2");
+    EXPECT_EQ(this->dialogs_, 0);
+}
+
+TYPED_TEST(SignFlowOnEveryPath, CancelOnTheKeyGivesItsCode)
+{
+    this->theUsersAnswerOnTheKeyGivesItsCode(keysim::Decision::Kind::Cancel, "7");
+}
+
+TYPED_TEST(SignFlowOnEveryPath, NoAnswerOnTheKeyGivesItsCode)
+{
+    this->theUsersAnswerOnTheKeyGivesItsCode(keysim::Decision::Kind::TimeOut, "4");
+}
+
+// The cases below need the double's record of the commands the key ran.
+using SignFlow = SignFlowOn<KeyInMemory>;
 
 TEST_F(SignFlow, CancelInTheDialogSendsNoPinToTheKey)
 {
@@ -77,56 +160,6 @@ TEST_F(SignFlow, OkNeedsEightCharactersAndAFifteenthIsRefused)
     EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
     EXPECT_EQ(error(), "7");
 }
-
-TEST_F(SignFlow, AWrongPinGivesTheTriesLeftWithoutASecondDialog)
-{
-    auto config = keysim::test::standardConfig();
-    config.card.triesLeft = 2;
-    startKey(std::move(config));
-    typeAndConfirm("87654321");
-    int tries = -1;
-    EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
-    EXPECT_EQ(error(), "3");
-    EXPECT_EQ(tries, 1);
-    EXPECT_EQ(dialogs_, 1);
-}
-
-TEST_F(SignFlow, ALockedPinIsFoundBeforeTheDialog)
-{
-    auto config = keysim::test::standardConfig();
-    config.card.triesLeft = 0;
-    startKey(std::move(config));
-    typeAndConfirm(keysim::test::kPin);
-    int tries = -1;
-    EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
-    EXPECT_EQ(error(), "2");
-    EXPECT_EQ(dialogs_, 0);
-}
-
-struct DecisionRow {
-    const char* name;
-    keysim::Decision::Kind decision;
-    const char* code;
-};
-
-class SignFlowDecision : public SignFlow, public ::testing::WithParamInterface<DecisionRow> {};
-
-TEST_P(SignFlowDecision, TheUsersAnswerOnTheKeyGivesItsCode)
-{
-    auto config = keysim::test::standardConfig();
-    config.card.decisions.push_back({GetParam().decision, 0, 0});
-    startKey(std::move(config));
-    typeAndConfirm(keysim::test::kPin);
-    int tries = -1;
-    EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
-    EXPECT_EQ(error(), GetParam().code);
-    EXPECT_EQ(confirms_, 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Decisions, SignFlowDecision,
-                         ::testing::Values(DecisionRow{"cancel", keysim::Decision::Kind::Cancel, "7"},
-                                           DecisionRow{"no_answer", keysim::Decision::Kind::TimeOut, "4"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SignFlow, ACallWhileTheDialogIsUpFindsTheKeyBusy)
 {

@@ -12,6 +12,7 @@
 #include "kit/core/Paths.h"
 #include "kit/crypto/Base64.h"
 #include "tests/ZozurEvoLib/ApiFixture.h"
+#include "tests/ZozurEvoLib/KeyApiCases.h"
 #include "tests/ZozurEvoLib/baseAPI/KeyFixture.h"
 #include "tests/ZozurEvoLib/baseAPI/OpensslProgram.h"
 #include "tools/keysim/Card.h"
@@ -26,13 +27,19 @@
 
 namespace {
 
-// The API against the simulated key in memory.
-class Api : public ApiOn<KeyFixture> {
+// The simulated key in memory.
+class KeyInMemory : public KeyFixture {
 protected:
     // Exchanges that went to the key beyond the handshake.
     int exchanges() const { return int(transport_->sent().filter(QRegularExpression("^(batch|command)$")).size()); }
+    void clearExchanges() { transport_->clearSent(); }
     int verifies() const { return int(commandsStartingWith("00 20").size()); }
 };
+
+INSTANTIATE_TYPED_TEST_SUITE_P(InMemory, KeyApi, KeyInMemory);
+
+// The API against the simulated key in memory.
+class Api : public ApiOn<KeyInMemory> {};
 
 class FakeSignFlow final : public QWVSignFlow {
 public:
@@ -104,14 +111,11 @@ TEST_F(Api, CallDuringACallFindsTheLibraryBusy)
     EXPECT_TRUE(transport_->sent().isEmpty());
 }
 
-TEST_F(Api, SerialNumberAndItsCodes)
+// Only the double can pull the key: a removed key is found before its battery.
+TEST_F(Api, ARemovedKeyAnswersNothing)
 {
     startKey();
-    EXPECT_EQ(ZozurEvoLib::getSN(), QString::fromLatin1(keysim::test::kIdentity));
-    EXPECT_EQ(error(), "0");
     onCard([](keysim::CardConfig& c) { c.battery = 0; });
-    EXPECT_FALSE(ZozurEvoLib::getSN());
-    EXPECT_EQ(error(), "10");
     transport_->setRemoved(true);
     EXPECT_FALSE(ZozurEvoLib::getSN());
     EXPECT_EQ(error(), "1");
@@ -120,30 +124,6 @@ TEST_F(Api, SerialNumberAndItsCodes)
     transport_->setRemoved(false);
     EXPECT_FALSE(ZozurEvoLib::getSN());
     EXPECT_EQ(error(), "1");
-}
-
-TEST_F(Api, CertificateComesThroughTheCacheInDocuments)
-{
-    startKey();
-    const QByteArray cert = sim_->withCard([](keysim::Card& c) { return c.config().certificate; });
-    const auto text = ZozurEvoLib::getCert();
-    ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(kit::crypto::Base64::decode(text->toLatin1()), cert);
-    EXPECT_EQ(error(), "0");
-    const QString docs = kit::core::Paths::documents();
-    EXPECT_TRUE(QFile::exists(QWVTokenCachePath(docs, keysim::test::kIdentity)));
-    EXPECT_TRUE(QFile::exists(QWVPublicCachePath(docs, keysim::test::kIdentity)));
-
-    transport_->clearSent();
-    EXPECT_EQ(ZozurEvoLib::getCert(), text);
-    EXPECT_EQ(exchanges(), 1);
-
-    // A stale cache heals: the new version is read and written again.
-    onCard([](keysim::CardConfig& c) { c.tokenVersion = 9; });
-    EXPECT_EQ(ZozurEvoLib::getCert(), text);
-    transport_->clearSent();
-    EXPECT_EQ(ZozurEvoLib::getCert(), text);
-    EXPECT_EQ(exchanges(), 1);
 }
 
 TEST_F(Api, KeyWithoutCertificate)
@@ -156,23 +136,6 @@ TEST_F(Api, KeyWithoutCertificate)
     _CERT_INFO_ info;
     EXPECT_FALSE(ZozurEvoLib::getCertInfo(&info));
     EXPECT_EQ(error(), "9");
-}
-
-TEST_F(Api, CertificateDetailsFillTheRecord)
-{
-    startKey();
-    _CERT_INFO_ info;
-    std::memset(&info, 'x', sizeof info);
-    ASSERT_EQ(ZozurEvoLib::getCertInfo(&info), QStringLiteral("0"));
-    EXPECT_EQ(error(), "0");
-    EXPECT_STREQ(info.issuer, "CN=keysim test CA");
-    EXPECT_TRUE(QString::fromUtf8(info.subject).contains("CN=041@0000001@C0012345|U0001@9")) << info.subject;
-    const QRegularExpression day("^20[0-9]{6}$");
-    EXPECT_TRUE(day.match(QString::fromLatin1(info.validFrom)).hasMatch()) << info.validFrom;
-    EXPECT_TRUE(day.match(QString::fromLatin1(info.validTo)).hasMatch()) << info.validTo;
-    EXPECT_LT(std::strcmp(info.validFrom, info.validTo), 0);
-    // The test CA numbers its certificates 77.
-    EXPECT_STREQ(info.serial, "4D");
 }
 
 // A self-signed certificate for the key's own key pair with a 20-byte serial,
@@ -206,28 +169,6 @@ TEST_F(Api, LongSerialIsCutToEndInsideItsField)
     EXPECT_STREQ(info.serial, "7F:01:02:03:04:05:06:07:08:09:0A:0B:0C:0D:0E:0F:1");
     EXPECT_STREQ(info.subject, "CN=long serial");
     EXPECT_STREQ(info.issuer, "CN=long serial");
-}
-
-TEST_F(Api, VerifyPinResults)
-{
-    startKey();
-    int tries = -1;
-    EXPECT_EQ(ZozurEvoLib::VerifyPIN(QString::fromLatin1(keysim::test::kPin), &tries), QStringLiteral("0"));
-    EXPECT_EQ(error(), "0");
-    EXPECT_EQ(tries, -1);
-
-    EXPECT_FALSE(ZozurEvoLib::VerifyPIN("87654321", &tries));
-    EXPECT_EQ(error(), "3");
-    EXPECT_EQ(tries, 5);
-
-    onCard([](keysim::CardConfig& c) { c.triesLeft = 3; });
-    EXPECT_FALSE(ZozurEvoLib::VerifyPIN("87654321", &tries));
-    EXPECT_EQ(error(), "3");
-    EXPECT_EQ(tries, 2);
-
-    onCard([](keysim::CardConfig& c) { c.triesLeft = 1; });
-    EXPECT_FALSE(ZozurEvoLib::VerifyPIN("87654321", &tries));
-    EXPECT_EQ(error(), "2");
 }
 
 TEST_F(Api, NoTriesLeftSendsNoVerify)
@@ -296,20 +237,6 @@ TEST_F(Api, SuccessAfterAFailureSetsLastErrorToZero)
     int tries = 0;
     EXPECT_EQ(ZozurEvoLib::VerifyPIN(QString::fromLatin1(keysim::test::kPin), &tries), QStringLiteral("0"));
     EXPECT_EQ(error(), "0");
-}
-
-TEST_F(Api, ChangePinUsesTheTextsOwnLengths)
-{
-    startKey();
-    int tries = -1;
-    const QString pin = QString::fromLatin1(keysim::test::kPin);
-    // The lengths given beside the texts are wrong on purpose.
-    EXPECT_EQ(ZozurEvoLib::changePIN({3, pin, 20, "密码密码ab"}, &tries), QStringLiteral("0"));
-    EXPECT_EQ(error(), "0");
-    EXPECT_EQ(ZozurEvoLib::VerifyPIN("密码密码ab", &tries), QStringLiteral("0"));
-    EXPECT_FALSE(ZozurEvoLib::VerifyPIN(pin, &tries));
-    EXPECT_EQ(error(), "3");
-    EXPECT_EQ(tries, 5);
 }
 
 TEST_F(Api, ChangePinArgumentsAndRefusals)
@@ -396,31 +323,6 @@ TEST_F(Api, DeviceConnectAnswersThePresenceMonitorsReport)
     present = true;
     EXPECT_TRUE(ZozurEvoLib::isDeviceConnect());
     EXPECT_EQ(error(), "8");
-}
-
-// The signing steps in the order the signing controller takes them, over
-// the cache in Documents: the signature that comes out verifies with openssl
-// against the test CA and carries the message.
-TEST_F(Api, SignatureThroughTheWholePathVerifiesWithOpensslCms)
-{
-    startKey();
-    ASSERT_TRUE(ZozurEvoLib::getCert().has_value());
-    const QByteArray message = QByteArrayLiteral("<T><D><M><k>\xe8\xbd\xac\xe8\xb4\xa6</k><v>100.00</v></M></D></T>");
-    registerFlow([&](const QString& text, QString* result) {
-        return keysteps::signedData(kit::core::Paths::documents(), keysim::test::kPin, text, result);
-    });
-    int tries = -1;
-    const auto signature = ZozurEvoLib::SafeSign(QString::fromUtf8(message), &tries);
-    ASSERT_TRUE(signature.has_value()) << error().toStdString();
-    const auto der = kit::crypto::Base64::decode(signature->toLatin1());
-    ASSERT_TRUE(der.has_value());
-    EXPECT_EQ(OpensslProgram::cmsVerify(*der, keysim::test::caCertificate()), message);
-    // A signature over other bytes does not pass.
-    QByteArray forged = *der;
-    const qsizetype at = forged.indexOf("100.00");
-    ASSERT_GT(at, 0);
-    forged[at] = '9';
-    EXPECT_FALSE(OpensslProgram::cmsVerify(forged, keysim::test::caCertificate()).has_value());
 }
 
 }  // namespace
