@@ -6,6 +6,7 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/QMXMenuSettingViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXBankViewController.h"
 #include "QMXMobileBank/Share/Model/VYKLoadMenuModel.h"
+#include "QMXMobileBank/Share/Model/VYKWeatherModel.h"
 #include "kit/core/Device.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/ui/Image.h"
@@ -22,15 +23,10 @@ using namespace kit::ui;
 const QString QMXFavoriteViewController::kFavoriteMenusChangedNotification = QStringLiteral("FavoriteMenusChangedNotification");
 const QString QMXFavoriteViewController::kAddItemTitle = QStringLiteral("增加功能");
 const QString QMXFavoriteViewController::kAddItemID = QStringLiteral("100");
-const QString QMXFavoriteViewController::kWeatherUpdataNotification = QStringLiteral("WeatherUpdataNotification");
+const QString QMXFavoriteViewController::kWeatherUpdataNotification =
+    QString::fromLatin1(VYKWeatherModel::kWeatherUpdataNotification);
 
 namespace {
-
-QMXFavoriteViewController::WeatherSource& weatherSource()
-{
-    static QMXFavoriteViewController::WeatherSource source;
-    return source;
-}
 
 std::shared_ptr<MenuDO> menuOf(const QMXScrollGridItem& item)
 {
@@ -60,11 +56,6 @@ std::unique_ptr<QMXScrollGridView> QMXFavoriteViewController::makeGridView(const
 QMXScrollGridEditView* QMXFavoriteViewController::editGridView() const
 {
     return dynamic_cast<QMXScrollGridEditView*>(gridView());
-}
-
-void QMXFavoriteViewController::setWeatherSource(WeatherSource source)
-{
-    weatherSource() = std::move(source);
 }
 
 void QMXFavoriteViewController::viewDidLoad()
@@ -112,8 +103,10 @@ Label* QMXFavoriteViewController::lbWeatherInfo() const
 
 void QMXFavoriteViewController::initWeather()
 {
-    const QString text = weatherSource() ? weatherSource()() : QString();
-    const QVariant json = QMXJSON::JSONValue(text);
+    const std::optional<QString> text = VYKWeatherModel::weather();
+    if (!text)
+        return;
+    const QVariant json = QMXJSON::JSONValue(*text);
     if (json.typeId() != QMetaType::QVariantMap || !lbCity())
         return;
     const QVariantMap info = json.toMap().value(QStringLiteral("weatherinfo")).toMap();

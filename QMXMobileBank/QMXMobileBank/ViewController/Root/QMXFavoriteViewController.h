@@ -23,10 +23,6 @@ public:
     static constexpr double kShorterBy = 108;
     static const QString kWeatherUpdataNotification;
     static constexpr double kWeatherStripHeight = 30;
-    // Where the weather line's reply text comes from (the weather model's last
-    // reply); none until one is set.
-    using WeatherSource = std::function<QString()>;
-    static void setWeatherSource(WeatherSource source);
 
     QString className() const override { return QStringLiteral("QMXFavoriteViewController"); }
 
@@ -37,7 +33,7 @@ public:
     void favoriteMenusChanged();
     void layoutGirdView();
     void addMoreItemButtonPressed(QMXScrollGridItem& item);
-    // Redraws the weather line from the weather reply: city, then
+    // Redraws the weather line from the weather model's last reply: city, then
     // "weather , temperature"; a reply that is not an object changes nothing.
     void initWeather();
     kit::ui::View* viewOfWeather() const { return viewOfWeather_.get(); }

@@ -24,6 +24,7 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/VYKLoadMenuModel.h"
+#include "QMXMobileBank/Share/Model/VYKWeatherModel.h"
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Paths.h"
@@ -511,11 +512,13 @@ TEST_F(QMXGridMenuViewControllerTest, ScreenOfHomeInEditMode)
     EXPECT_TRUE(qmxtest::Screens::write(*window, QStringLiteral("menus-home-edit-mode")));
 }
 
-TEST_F(QMXGridMenuViewControllerTest, HomesWeatherLineShowsTheWeatherReply)
+TEST_F(QMXGridMenuViewControllerTest, HomesWeatherLineShowsTheWeatherModelsReply)
 {
-    QString reply;
-    QMXFavoriteViewController::setWeatherSource([&reply] { return reply; });
+    // The weather model asks the scripted bank; its notification redraws the line.
+    kit::core::Settings::shared().set("search.weatherBase", ScriptedBank::baseUrl() + "/");
+    VYKWeatherModel::resetSharedModelForTesting();
     start();
+    ASSERT_TRUE(scripted.settle());
     auto* home = static_cast<QMXFavoriteViewController*>(grid(0));
     ASSERT_NE(home->lbCity(), nullptr);
     struct Case {
@@ -531,17 +534,19 @@ TEST_F(QMXGridMenuViewControllerTest, HomesWeatherLineShowsTheWeatherReply)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
-        reply = QString::fromUtf8(c.reply);
-        kit::core::NotificationCenter::defaultCenter().post(QMXFavoriteViewController::kWeatherUpdataNotification);
+        bank().script("weatherinfo/GetMoreWeather", Script::replyWith(Reply::text(c.reply), 1));
+        VYKWeatherModel::initWeather();
+        ASSERT_TRUE(scripted.settle());
         EXPECT_EQ(home->lbCity()->text(), QString::fromUtf8(c.city));
         EXPECT_EQ(home->lbWeatherInfo()->text(), QString::fromUtf8(c.line));
     }
     EXPECT_EQ(home->lbCity()->textColor(), QColor(Qt::blue));
-    reply = QString::fromUtf8(cases[0].reply);
-    home->initWeather();
+    bank().script("weatherinfo/GetMoreWeather", Script::replyWith(Reply::text(cases[0].reply), 1));
+    VYKWeatherModel::initWeather();
+    ASSERT_TRUE(scripted.settle());
     show(0);
     EXPECT_TRUE(qmxtest::Screens::write(*window, QStringLiteral("menus-home-weather")));
-    QMXFavoriteViewController::setWeatherSource({});
+    VYKWeatherModel::resetSharedModelForTesting();
 }
 
 TEST_F(QMXGridMenuViewControllerTest, OnAShortScreenTheHomeGridIs108PointsShorter)
