@@ -11,6 +11,7 @@
 #include "QMXLibrary/View/WaittingView.h"
 #include "QMXLibrary/Window/QMXWindow.h"
 #include "QMXMobileBank/QMXMobileBank/AppDelegate.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXFavoriteViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/QMXWebCacheModel.h"
@@ -126,6 +127,8 @@ int main(int argc, char** argv)
 
     const auto& profile = kit::core::Device::profile();
     QMXWindow window(QRectF(0, 0, profile.screenWidth, profile.screenHeight));
+    // The home screen's fish swims and its label shines.
+    QMXFavoriteViewController::setDecorationsShown(true);
     window.setRootViewController(std::make_unique<QMXRootViewController>());
     AppDelegate delegate;
     delegate.didFinishLaunching();

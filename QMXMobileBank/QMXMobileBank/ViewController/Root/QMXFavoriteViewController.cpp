@@ -3,18 +3,22 @@
 #include "QMXLibrary/Additions/QMXJSON.h"
 #include "QMXLibrary/View/QMXScrollGridEditView.h"
 #include "QMXLibrary/View/QMXScrollGridItem.h"
+#include "QMXMobileBank/QMXMobileBank/View/FishImageView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/QMXMenuSettingViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXBankViewController.h"
 #include "QMXMobileBank/Share/Model/VYKLoadMenuModel.h"
 #include "QMXMobileBank/Share/Model/VYKWeatherModel.h"
 #include "kit/core/Device.h"
 #include "kit/core/NotificationCenter.h"
+#include "kit/ui/GradientLabel.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Types.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
+
+#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -26,7 +30,22 @@ const QString QMXFavoriteViewController::kAddItemID = QStringLiteral("100");
 const QString QMXFavoriteViewController::kWeatherUpdataNotification =
     QString::fromLatin1(VYKWeatherModel::kWeatherUpdataNotification);
 
+const QString QMXFavoriteViewController::kShineText = QStringLiteral("我的最爱");
+const QString QMXFavoriteViewController::kFinancialProductsPage =
+    QStringLiteral("page/tolv/financialService/sureFinProduct/sureFinProduct_list.html");
+
 namespace {
+
+bool& decorationsSwitch()
+{
+    static bool shown = false;
+    return shown;
+}
+
+std::vector<QColor> rainbow()
+{
+    return {Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, QColor(128, 0, 128), Qt::red};
+}
 
 std::shared_ptr<MenuDO> menuOf(const QMXScrollGridItem& item)
 {
@@ -58,12 +77,182 @@ QMXScrollGridEditView* QMXFavoriteViewController::editGridView() const
     return dynamic_cast<QMXScrollGridEditView*>(gridView());
 }
 
+void QMXFavoriteViewController::setDecorationsShown(bool shown)
+{
+    decorationsSwitch() = shown;
+}
+
+bool QMXFavoriteViewController::decorationsShown()
+{
+    return decorationsSwitch();
+}
+
 void QMXFavoriteViewController::viewDidLoad()
 {
+    scrollIndex_ = 0;
     QMXGridMenuViewController::viewDidLoad();
+    buildAdvertSlot();
     buildWeatherStrip();
+    initShineLabel();
+    initFish();
     registerNotifications();
     layoutGirdView();
+}
+
+void QMXFavoriteViewController::viewWillAppear(bool animated)
+{
+    QMXGridMenuViewController::viewWillAppear(animated);
+    if (adCarouselViewTimer_ || advertPaused_) {
+        // As a fire date in the past: a tick now, the next 5 s on.
+        advertPaused_ = false;
+        adCarouselViewTimer_.reset();
+        benginTimer();
+        advertTick();
+    }
+    startDecorations();
+}
+
+void QMXFavoriteViewController::viewWillDisappear(bool animated)
+{
+    QMXGridMenuViewController::viewWillDisappear(animated);
+    if (adCarouselViewTimer_) {
+        adCarouselViewTimer_.reset();
+        advertPaused_ = true;
+    }
+    stopDecorations();
+}
+
+void QMXFavoriteViewController::buildAdvertSlot()
+{
+    View* root = view();
+    auto slot = std::make_unique<View>(QRectF(0, navHeight(), root->bounds().width(), kAdCarouselHeight));
+    slot->setAutoresizingMask(FlexibleWidth);
+    slot->setClipsToBounds(true);
+    slot->setBackgroundColor(QColor(230, 236, 242));
+    adCarouselView_ = root->add(std::move(slot))->weak();
+    if (QMXScrollGridView* grid = gridView()) {
+        QRectF f = grid->frame();
+        f.setTop(f.top() + kAdCarouselHeight);
+        grid->setFrame(f);
+    }
+}
+
+kit::core::Timer* QMXFavoriteViewController::benginTimer()
+{
+    // A paused timer is still the running one.
+    if (!adCarouselViewTimer_ && !advertPaused_) {
+        auto weak = weakFactory_.getWeakPtr();
+        adCarouselViewTimer_ = std::make_unique<kit::core::Timer>(kAdvertInterval, true, [weak] {
+            if (QMXFavoriteViewController* self = weak.get())
+                self->advertTick();
+        });
+    }
+    return adCarouselViewTimer_.get();
+}
+
+void QMXFavoriteViewController::advertTick()
+{
+    if (advertAction_) {
+        auto action = advertAction_;  // the action may replace itself
+        action();
+    }
+}
+
+void QMXFavoriteViewController::initShineLabel()
+{
+    if (labelShine_ || !viewOfWeather_)
+        return;
+    View* strip = viewOfWeather_.get();
+    const double width = 90;
+    auto label = std::make_unique<GradientLabel>(
+        QRectF(strip->bounds().width() - width - 10, 0, width, kWeatherStripHeight));
+    label->setAutoresizingMask(FlexibleLeftMargin);
+    label->setFont(systemFont(16, true));
+    label->setTextAlignment(TextAlignment::Right);
+    label->setBackgroundColor(Qt::transparent);
+    label->setText(kShineText);
+    label->setStartPoint(QPointF(0, 0));
+    label->setEndPoint(QPointF(1, 1));
+    label->setColors(rainbow());
+    labelShine_ = strip->add(std::move(label))->weak();
+    if (Label* info = lbWeatherInfo()) {
+        QRectF f = info->frame();
+        f.setRight(strip->bounds().width() - width - 15);
+        info->setFrame(f);
+    }
+}
+
+GradientLabel* QMXFavoriteViewController::labelShine() const
+{
+    return static_cast<GradientLabel*>(labelShine_.get());
+}
+
+void QMXFavoriteViewController::changecolor()
+{
+    state_ = !state_;
+    std::vector<QColor> colors;
+    for (int i = 0; i < 7; ++i)
+        colors.push_back(randomColor());
+    if (GradientLabel* label = labelShine())
+        label->setColors(std::move(colors));
+}
+
+QColor QMXFavoriteViewController::randomColor()
+{
+    QRandomGenerator* random = QRandomGenerator::global();
+    const std::uint32_t r1 = random->generate();
+    const std::uint32_t r2 = random->generate();
+    const std::uint32_t r3 = random->generate();
+    return QColor::fromHsvF(float((r1 & 255) / 256.0), float((r2 & 127) / 256.0 + 0.5),
+                            float((r3 & 127) / 256.0 + 0.5), 1.0f);
+}
+
+void QMXFavoriteViewController::initFish()
+{
+    if (fishimageView_ || !viewOfWeather_)
+        return;
+    auto fish = std::make_unique<FishImageView>(QRectF(-80, -35, 100, 100));
+    fish->setDelegate(this);
+    // Still until the screen shows.
+    fish->stopAnimating();
+    fishimageView_ = viewOfWeather_.get()->add(std::move(fish))->weak();
+}
+
+FishImageView* QMXFavoriteViewController::fishimageView() const
+{
+    return static_cast<FishImageView*>(fishimageView_.get());
+}
+
+void QMXFavoriteViewController::buy_Financial_products()
+{
+    openBankPage(kFinancialProductsPage, false);
+}
+
+void QMXFavoriteViewController::startDecorations()
+{
+    if (!decorationsShown())
+        return;
+    if (FishImageView* fish = fishimageView()) {
+        fish->startAnimating();
+        if (!fish->SwimTimer())
+            fish->swimming();
+    }
+    if (!shineTimer_ && labelShine()) {
+        auto weak = weakFactory_.getWeakPtr();
+        shineTimer_ = std::make_unique<kit::core::Timer>(kShineInterval, true, [weak] {
+            if (QMXFavoriteViewController* self = weak.get())
+                self->changecolor();
+        });
+    }
+}
+
+void QMXFavoriteViewController::stopDecorations()
+{
+    if (FishImageView* fish = fishimageView()) {
+        fish->stopAnimating();
+        fish->stopSwimming();
+    }
+    shineTimer_.reset();
 }
 
 void QMXFavoriteViewController::buildWeatherStrip()

@@ -13,6 +13,7 @@
 #include "QMXLibrary/View/QMXScrollGridItemView.h"
 #include "QMXLibrary/View/QMXScrollGridView.h"
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
+#include "QMXMobileBank/QMXMobileBank/View/FishImageView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/QMXMenuSettingViewController.h"
 #include "QMXLibrary/View/QMXScorllGridEditItemView.h"
@@ -36,6 +37,7 @@
 #include "kit/test/SettingsScope.h"
 #include "kit/test/TouchDriver.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/GradientLabel.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -549,6 +551,79 @@ TEST_F(QMXGridMenuViewControllerTest, HomesWeatherLineShowsTheWeatherModelsReply
     VYKWeatherModel::resetSharedModelForTesting();
 }
 
+TEST_F(QMXGridMenuViewControllerTest, HomesAdvertTimerTicksEveryFiveSecondsAndPausesWhileCovered)
+{
+    start();
+    auto* home = static_cast<QMXFavoriteViewController*>(grid(0));
+    ASSERT_NE(home->adCarouselView(), nullptr);
+    EXPECT_EQ(home->adCarouselView()->frame(), QRectF(0, home->navHeight(), 320, QMXFavoriteViewController::kAdCarouselHeight));
+    int ticks = 0;
+    home->setAdvertAction([&ticks] { ++ticks; });
+    kit::core::Timer* timer = home->benginTimer();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(home->benginTimer(), timer);  // one timer only
+    advance(10.01);
+    EXPECT_EQ(ticks, 2);
+    show(1);  // covered: paused
+    advance(30);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_TRUE(home->isAdvertTimerPaused());
+    EXPECT_EQ(home->benginTimer(), nullptr);  // the paused one stays the timer
+    showTab(*window, 0);  // back: a tick at once, then every 5 s
+    EXPECT_EQ(ticks, 3);
+    advance(5.01);
+    EXPECT_EQ(ticks, 4);
+    window.reset();  // the screen goes, and its timer with it
+    advance(30);
+    EXPECT_EQ(ticks, 4);
+}
+
+TEST_F(QMXGridMenuViewControllerTest, HomesFishAndLabelPlayOnlyWhileTheScreenShows)
+{
+    QMXFavoriteViewController::setDecorationsShown(true);
+    start();
+    auto* home = static_cast<QMXFavoriteViewController*>(grid(0));
+    FishImageView* fish = home->fishimageView();
+    ASSERT_NE(fish, nullptr);
+    ASSERT_NE(home->labelShine(), nullptr);
+    EXPECT_EQ(fish->superview(), home->viewOfWeather());
+    EXPECT_EQ(fish->frame(), QRectF(-80, -35, 100, 100));
+    EXPECT_EQ(home->labelShine()->colors().size(), 7u);
+    EXPECT_EQ(home->labelShine()->colors().front(), QColor(Qt::red));
+    advance(1.001);
+    EXPECT_DOUBLE_EQ(fish->frame().x(), -70);
+    EXPECT_TRUE(fish->isAnimating());
+    EXPECT_FALSE(home->state());  // two colour changes
+    EXPECT_NE(home->labelShine()->colors().front(), QColor(Qt::red));
+    show(1);
+    const double x = fish->frame().x();
+    const auto colours = home->labelShine()->colors();
+    advance(5);
+    EXPECT_EQ(fish->frame().x(), x);
+    EXPECT_FALSE(fish->isAnimating());
+    EXPECT_EQ(home->labelShine()->colors(), colours);
+    showTab(*window, 0);
+    advance(0.501);
+    EXPECT_DOUBLE_EQ(fish->frame().x(), x + 5);
+    EXPECT_TRUE(home->state());
+    QMXFavoriteViewController::setDecorationsShown(false);
+}
+
+TEST_F(QMXGridMenuViewControllerTest, ATapOnHomesFishOpensTheFinancialProductList)
+{
+    start();
+    auto* home = static_cast<QMXFavoriteViewController*>(grid(0));
+    home->setPageOpener([this](const QString& url, bool full) { opened.push_back({url, full}); });
+    FishImageView* fish = home->fishimageView();
+    ASSERT_NE(fish, nullptr);
+    kit::test::TouchDriver touch(*window);
+    touch.tap(fish->convertPointTo(QPointF(90, 50), nullptr));
+    advance(1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].url, "page/tolv/financialService/sureFinProduct/sureFinProduct_list.html");
+    EXPECT_FALSE(opened[0].full);
+}
+
 TEST_F(QMXGridMenuViewControllerTest, OnAShortScreenTheHomeGridIs108PointsShorter)
 {
     for (double height : {480.0, 568.0}) {
@@ -557,7 +632,8 @@ TEST_F(QMXGridMenuViewControllerTest, OnAShortScreenTheHomeGridIs108PointsShorte
         start();
         QMXGridMenuViewController* home = grid(0);
         const double below = home->view()->bounds().height() - home->navHeight() - home->gridView()->frame().height();
-        EXPECT_EQ(below, QMXFavoriteViewController::kWeatherStripHeight + (height < 500 ? 108 : 0));
+        EXPECT_EQ(below, QMXFavoriteViewController::kWeatherStripHeight + QMXFavoriteViewController::kAdCarouselHeight +
+                             (height < 500 ? 108 : 0));
         window.reset();
     }
 }
