@@ -6,10 +6,12 @@
 #include "QMXMobileBank/QMXMobileBank/View/FishImageView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/QMXMenuSettingViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXBankViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Setting/VYKSettingViewController.h"
 #include "QMXMobileBank/Share/Model/VYKLoadMenuModel.h"
 #include "QMXMobileBank/Share/Model/VYKWeatherModel.h"
 #include "kit/core/Device.h"
 #include "kit/core/NotificationCenter.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/GradientLabel.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Label.h"
@@ -95,6 +97,8 @@ void QMXFavoriteViewController::viewDidLoad()
     buildWeatherStrip();
     initShineLabel();
     initFish();
+    if (kDeveloperAids)
+        creatTestBtn();
     registerNotifications();
     layoutGirdView();
 }
@@ -223,6 +227,39 @@ FishImageView* QMXFavoriteViewController::fishimageView() const
     return static_cast<FishImageView*>(fishimageView_.get());
 }
 
+void QMXFavoriteViewController::creatTestBtn()
+{
+    if (testButton_ || !viewOfWeather_)
+        return;
+    View* strip = viewOfWeather_.get();
+    const double side = 22;
+    const double x = labelShine() ? labelShine()->frame().left() - side - 5 : strip->bounds().width() - side - 10;
+    auto button = std::make_unique<Button>(QRectF(x, (kWeatherStripHeight - side) / 2, side, side));
+    button->setAutoresizingMask(FlexibleLeftMargin);
+    button->setTitle(QStringLiteral("+"));
+    button->setTitleColor(QColor(0, 122, 255));
+    button->layer().setBorderColor(QColor(0, 122, 255));
+    button->layer().setBorderWidth(1.5);
+    button->layer().setCornerRadius(side / 2);
+    auto weak = weakFactory_.getWeakPtr();
+    testButtonTap_ = button->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
+        if (QMXFavoriteViewController* self = weak.get())
+            self->settingButtonPressed();
+    });
+    testButton_ = strip->add(std::move(button))->weak();
+    if (Label* info = lbWeatherInfo()) {
+        QRectF f = info->frame();
+        f.setRight(x - 5);
+        info->setFrame(f);
+    }
+}
+
+void QMXFavoriteViewController::settingButtonPressed()
+{
+    if (NavigationController* nav = navigationController())
+        nav->pushViewController(QMXViewController::create<VYKSettingViewController>(), true);
+}
+
 void QMXFavoriteViewController::buy_Financial_products()
 {
     openBankPage(kFinancialProductsPage, false);
@@ -263,11 +300,11 @@ void QMXFavoriteViewController::buildWeatherStrip()
     auto strip = std::make_unique<View>(QRectF(0, b.height() - kWeatherStripHeight, b.width(), kWeatherStripHeight));
     strip->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
     strip->setBackgroundColor(QColor(245, 245, 245));
-    auto city = std::make_unique<Label>(QRectF(10, 0, 100, kWeatherStripHeight));
+    auto city = std::make_unique<Label>(QRectF(10, 0, 70, kWeatherStripHeight));
     city->setFont(systemFont(14));
     city->setBackgroundColor(Qt::transparent);
     lbCity_ = strip->add(std::move(city))->weak();
-    auto info = std::make_unique<Label>(QRectF(110, 0, b.width() - 120, kWeatherStripHeight));
+    auto info = std::make_unique<Label>(QRectF(80, 0, b.width() - 90, kWeatherStripHeight));
     info->setFont(systemFont(14));
     info->setAdjustsFontSizeToFitWidth(true);
     info->setBackgroundColor(Qt::transparent);

@@ -45,6 +45,12 @@ public:
     // (off until the app turns it on: their repeating timers would keep a
     // waiting test's run loop busy).
     static void setDecorationsShown(bool shown);
+#ifdef NDEBUG
+    static constexpr bool kDeveloperAids = false;
+#else
+    // Debug builds carry the server-choice button in the weather strip.
+    static constexpr bool kDeveloperAids = true;
+#endif
     static bool decorationsShown();
 
     QString className() const override { return QStringLiteral("QMXFavoriteViewController"); }
@@ -92,6 +98,12 @@ public:
     unsigned scrollIndex() const { return scrollIndex_; }
     void setScrollIndex(unsigned index) { scrollIndex_ = index; }
 
+    // Developer aid: a "+" button in the weather strip opening the
+    // server-choice screen on this tab (debug builds add it at load).
+    void creatTestBtn();
+    void settingButtonPressed();
+    kit::ui::View* testButton() const { return testButton_.get(); }
+
     void gridViewDidRemoveItem(QMXScrollGridEditView& grid, QMXScrollGridItem& item) override;
     void gridViewDidInsertItem(QMXScrollGridEditView& grid, QMXScrollGridItem& moved, QMXScrollGridItem& to) override;
 
@@ -116,6 +128,8 @@ private:
     kit::core::WeakPtr<kit::ui::View> adCarouselView_;
     kit::core::WeakPtr<kit::ui::View> labelShine_;
     kit::core::WeakPtr<kit::ui::View> fishimageView_;
+    kit::core::WeakPtr<kit::ui::View> testButton_;
+    kit::core::Subscription testButtonTap_;
     kit::core::WeakPtr<kit::ui::View> viewOfWeather_;
     kit::core::WeakPtr<kit::ui::View> lbCity_;
     kit::core::WeakPtr<kit::ui::View> lbWeatherInfo_;

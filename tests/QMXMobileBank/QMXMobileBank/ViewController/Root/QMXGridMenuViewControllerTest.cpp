@@ -624,6 +624,23 @@ TEST_F(QMXGridMenuViewControllerTest, ATapOnHomesFishOpensTheFinancialProductLis
     EXPECT_FALSE(opened[0].full);
 }
 
+TEST_F(QMXGridMenuViewControllerTest, OnlyDebugBuildsCarryTheServerChoiceButton)
+{
+    start();
+    auto* home = static_cast<QMXFavoriteViewController*>(grid(0));
+    if (!QMXFavoriteViewController::kDeveloperAids) {
+        EXPECT_EQ(home->testButton(), nullptr);
+        return;
+    }
+    ASSERT_NE(home->testButton(), nullptr);
+    EXPECT_EQ(home->testButton()->superview(), home->viewOfWeather());
+    show(0);
+    kit::test::TouchDriver(*window).tap(*home->testButton());
+    advance(1);
+    ASSERT_EQ(depth(0), 2u);
+    EXPECT_EQ(top(0)->className(), "VYKSettingViewController");
+}
+
 TEST_F(QMXGridMenuViewControllerTest, OnAShortScreenTheHomeGridIs108PointsShorter)
 {
     for (double height : {480.0, 568.0}) {
