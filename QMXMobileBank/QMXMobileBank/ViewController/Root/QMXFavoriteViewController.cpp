@@ -22,6 +22,8 @@
 
 #include <QRandomGenerator>
 
+#include <cstdint>
+
 #include <algorithm>
 
 using namespace kit::ui;

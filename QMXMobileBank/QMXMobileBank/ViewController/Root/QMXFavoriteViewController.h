@@ -7,10 +7,8 @@
 
 #include <QColor>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class FishImageView;
 class QMXScrollGridEditView;
