@@ -11,6 +11,7 @@
 #include "QMXLibrary/View/WaittingView.h"
 #include "QMXLibrary/Window/QMXWindow.h"
 #include "QMXMobileBank/QMXMobileBank/AppDelegate.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXFavoriteViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/QMXWebCacheModel.h"
@@ -127,6 +128,8 @@ int main(int argc, char** argv)
 
     const auto& profile = kit::core::Device::profile();
     QMXWindow window(QRectF(0, 0, profile.screenWidth, profile.screenHeight));
+    // The home screen's fish swims and its label shines.
+    QMXFavoriteViewController::setDecorationsShown(true);
     // The shell sits at the bottom of a stack without a bar of its own, so
     // that screens such as the device binding go over the whole shell.
     auto shell = std::make_unique<kit::ui::NavigationController>(std::make_unique<QMXRootViewController>());

@@ -16,6 +16,16 @@ void TouchDriver::wait(double seconds)
         manual->advance(seconds);
 }
 
+void TouchDriver::hold(double seconds)
+{
+    auto& loop = kit::core::RunLoop::main();
+    if (loop.isManual()) {
+        wait(seconds);
+        return;
+    }
+    loop.runUntil([] { return false; }, seconds);
+}
+
 QPointF TouchDriver::centreOf(const View& v) { return v.convertPointTo(v.bounds().center(), nullptr); }
 
 void TouchDriver::down(const QPointF& p, int id)
@@ -47,10 +57,10 @@ void TouchDriver::tap(const QPointF& p, double hold)
 
 void TouchDriver::tap(const View& v, double hold) { tap(centreOf(v), hold); }
 
-void TouchDriver::longPress(const QPointF& p, double hold)
+void TouchDriver::longPress(const QPointF& p, double seconds)
 {
     down(p);
-    wait(hold);
+    hold(seconds);
     up(p);
 }
 

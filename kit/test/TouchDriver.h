@@ -21,7 +21,12 @@ public:
     // Down and up at the point, `hold` seconds apart.
     void tap(const QPointF& p, double hold = 0.05);
     void tap(const kit::ui::View& v, double hold = 0.05);
-    void longPress(const QPointF& p, double hold);
+    // Down, held `seconds` (on the real clock too), then up.
+    void longPress(const QPointF& p, double seconds);
+    // Keeps the touches where they are for `seconds`: advances the manual
+    // clock, or on the real clock turns the run loop that long, so that
+    // timers and recognisers waiting on the hold fire.
+    static void hold(double seconds);
     // Down at `from`, `steps` moves to `to` over `duration`, then up.
     void drag(const QPointF& from, const QPointF& to, double duration = 0.3, int steps = 10, bool lift = true);
     void shake();

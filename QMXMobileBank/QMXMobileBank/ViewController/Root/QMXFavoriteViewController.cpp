@@ -3,17 +3,26 @@
 #include "QMXLibrary/Additions/QMXJSON.h"
 #include "QMXLibrary/View/QMXScrollGridEditView.h"
 #include "QMXLibrary/View/QMXScrollGridItem.h"
+#include "QMXMobileBank/QMXMobileBank/View/FishImageView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/QMXMenuSettingViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXBankViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Setting/VYKSettingViewController.h"
 #include "QMXMobileBank/Share/Model/VYKLoadMenuModel.h"
+#include "QMXMobileBank/Share/Model/VYKWeatherModel.h"
 #include "kit/core/Device.h"
 #include "kit/core/NotificationCenter.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/GradientLabel.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Types.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
+
+#include <QRandomGenerator>
+
+#include <cstdint>
 
 #include <algorithm>
 
@@ -22,14 +31,24 @@ using namespace kit::ui;
 const QString QMXFavoriteViewController::kFavoriteMenusChangedNotification = QStringLiteral("FavoriteMenusChangedNotification");
 const QString QMXFavoriteViewController::kAddItemTitle = QStringLiteral("增加功能");
 const QString QMXFavoriteViewController::kAddItemID = QStringLiteral("100");
-const QString QMXFavoriteViewController::kWeatherUpdataNotification = QStringLiteral("WeatherUpdataNotification");
+const QString QMXFavoriteViewController::kWeatherUpdataNotification =
+    QString::fromLatin1(VYKWeatherModel::kWeatherUpdataNotification);
+
+const QString QMXFavoriteViewController::kShineText = QStringLiteral("我的最爱");
+const QString QMXFavoriteViewController::kFinancialProductsPage =
+    QStringLiteral("page/tolv/financialService/sureFinProduct/sureFinProduct_list.html");
 
 namespace {
 
-QMXFavoriteViewController::WeatherSource& weatherSource()
+bool& decorationsSwitch()
 {
-    static QMXFavoriteViewController::WeatherSource source;
-    return source;
+    static bool shown = false;
+    return shown;
+}
+
+std::vector<QColor> rainbow()
+{
+    return {Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, QColor(128, 0, 128), Qt::red};
 }
 
 std::shared_ptr<MenuDO> menuOf(const QMXScrollGridItem& item)
@@ -62,17 +81,217 @@ QMXScrollGridEditView* QMXFavoriteViewController::editGridView() const
     return dynamic_cast<QMXScrollGridEditView*>(gridView());
 }
 
-void QMXFavoriteViewController::setWeatherSource(WeatherSource source)
+void QMXFavoriteViewController::setDecorationsShown(bool shown)
 {
-    weatherSource() = std::move(source);
+    decorationsSwitch() = shown;
+}
+
+bool QMXFavoriteViewController::decorationsShown()
+{
+    return decorationsSwitch();
 }
 
 void QMXFavoriteViewController::viewDidLoad()
 {
+    scrollIndex_ = 0;
     QMXGridMenuViewController::viewDidLoad();
+    buildAdvertSlot();
     buildWeatherStrip();
+    initShineLabel();
+    initFish();
+    if (kDeveloperAids)
+        creatTestBtn();
     registerNotifications();
     layoutGirdView();
+}
+
+void QMXFavoriteViewController::viewWillAppear(bool animated)
+{
+    QMXGridMenuViewController::viewWillAppear(animated);
+    if (adCarouselViewTimer_ || advertPaused_) {
+        // As a fire date in the past: a tick now, the next 5 s on.
+        advertPaused_ = false;
+        adCarouselViewTimer_.reset();
+        benginTimer();
+        advertTick();
+    }
+    startDecorations();
+}
+
+void QMXFavoriteViewController::viewWillDisappear(bool animated)
+{
+    QMXGridMenuViewController::viewWillDisappear(animated);
+    if (adCarouselViewTimer_) {
+        adCarouselViewTimer_.reset();
+        advertPaused_ = true;
+    }
+    stopDecorations();
+}
+
+void QMXFavoriteViewController::buildAdvertSlot()
+{
+    View* root = view();
+    auto slot = std::make_unique<View>(QRectF(0, navHeight(), root->bounds().width(), kAdCarouselHeight));
+    slot->setAutoresizingMask(FlexibleWidth);
+    slot->setClipsToBounds(true);
+    slot->setBackgroundColor(QColor(230, 236, 242));
+    adCarouselView_ = root->add(std::move(slot))->weak();
+    if (QMXScrollGridView* grid = gridView()) {
+        QRectF f = grid->frame();
+        f.setTop(f.top() + kAdCarouselHeight);
+        grid->setFrame(f);
+    }
+}
+
+kit::core::Timer* QMXFavoriteViewController::benginTimer()
+{
+    // A paused timer is still the running one.
+    if (!adCarouselViewTimer_ && !advertPaused_) {
+        auto weak = weakFactory_.getWeakPtr();
+        adCarouselViewTimer_ = std::make_unique<kit::core::Timer>(kAdvertInterval, true, [weak] {
+            if (QMXFavoriteViewController* self = weak.get())
+                self->advertTick();
+        });
+    }
+    return adCarouselViewTimer_.get();
+}
+
+void QMXFavoriteViewController::advertTick()
+{
+    if (advertAction_) {
+        auto action = advertAction_;  // the action may replace itself
+        action();
+    }
+}
+
+void QMXFavoriteViewController::initShineLabel()
+{
+    if (labelShine_ || !viewOfWeather_)
+        return;
+    View* strip = viewOfWeather_.get();
+    const double width = 90;
+    auto label = std::make_unique<GradientLabel>(
+        QRectF(strip->bounds().width() - width - 10, 0, width, kWeatherStripHeight));
+    label->setAutoresizingMask(FlexibleLeftMargin);
+    label->setFont(systemFont(16, true));
+    label->setTextAlignment(TextAlignment::Right);
+    label->setBackgroundColor(Qt::transparent);
+    label->setText(kShineText);
+    label->setStartPoint(QPointF(0, 0));
+    label->setEndPoint(QPointF(1, 1));
+    label->setColors(rainbow());
+    labelShine_ = strip->add(std::move(label))->weak();
+    if (Label* info = lbWeatherInfo()) {
+        QRectF f = info->frame();
+        f.setRight(strip->bounds().width() - width - 15);
+        info->setFrame(f);
+    }
+}
+
+GradientLabel* QMXFavoriteViewController::labelShine() const
+{
+    return static_cast<GradientLabel*>(labelShine_.get());
+}
+
+void QMXFavoriteViewController::changecolor()
+{
+    state_ = !state_;
+    std::vector<QColor> colors;
+    for (int i = 0; i < 7; ++i)
+        colors.push_back(randomColor());
+    if (GradientLabel* label = labelShine())
+        label->setColors(std::move(colors));
+}
+
+QColor QMXFavoriteViewController::randomColor()
+{
+    QRandomGenerator* random = QRandomGenerator::global();
+    const std::uint32_t r1 = random->generate();
+    const std::uint32_t r2 = random->generate();
+    const std::uint32_t r3 = random->generate();
+    return QColor::fromHsvF(float((r1 & 255) / 256.0), float((r2 & 127) / 256.0 + 0.5),
+                            float((r3 & 127) / 256.0 + 0.5), 1.0f);
+}
+
+void QMXFavoriteViewController::initFish()
+{
+    if (fishimageView_ || !viewOfWeather_)
+        return;
+    auto fish = std::make_unique<FishImageView>(QRectF(-80, -35, 100, 100));
+    fish->setDelegate(this);
+    // Still until the screen shows.
+    fish->stopAnimating();
+    fishimageView_ = viewOfWeather_.get()->add(std::move(fish))->weak();
+}
+
+FishImageView* QMXFavoriteViewController::fishimageView() const
+{
+    return static_cast<FishImageView*>(fishimageView_.get());
+}
+
+void QMXFavoriteViewController::creatTestBtn()
+{
+    if (testButton_ || !viewOfWeather_)
+        return;
+    View* strip = viewOfWeather_.get();
+    const double side = 22;
+    const double x = labelShine() ? labelShine()->frame().left() - side - 5 : strip->bounds().width() - side - 10;
+    auto button = std::make_unique<Button>(QRectF(x, (kWeatherStripHeight - side) / 2, side, side));
+    button->setAutoresizingMask(FlexibleLeftMargin);
+    button->setTitle(QStringLiteral("+"));
+    button->setTitleColor(QColor(0, 122, 255));
+    button->layer().setBorderColor(QColor(0, 122, 255));
+    button->layer().setBorderWidth(1.5);
+    button->layer().setCornerRadius(side / 2);
+    auto weak = weakFactory_.getWeakPtr();
+    testButtonTap_ = button->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
+        if (QMXFavoriteViewController* self = weak.get())
+            self->settingButtonPressed();
+    });
+    testButton_ = strip->add(std::move(button))->weak();
+    if (Label* info = lbWeatherInfo()) {
+        QRectF f = info->frame();
+        f.setRight(x - 5);
+        info->setFrame(f);
+    }
+}
+
+void QMXFavoriteViewController::settingButtonPressed()
+{
+    if (NavigationController* nav = navigationController())
+        nav->pushViewController(QMXViewController::create<VYKSettingViewController>(), true);
+}
+
+void QMXFavoriteViewController::buy_Financial_products()
+{
+    openBankPage(kFinancialProductsPage, false);
+}
+
+void QMXFavoriteViewController::startDecorations()
+{
+    if (!decorationsShown())
+        return;
+    if (FishImageView* fish = fishimageView()) {
+        fish->startAnimating();
+        if (!fish->SwimTimer())
+            fish->swimming();
+    }
+    if (!shineTimer_ && labelShine()) {
+        auto weak = weakFactory_.getWeakPtr();
+        shineTimer_ = std::make_unique<kit::core::Timer>(kShineInterval, true, [weak] {
+            if (QMXFavoriteViewController* self = weak.get())
+                self->changecolor();
+        });
+    }
+}
+
+void QMXFavoriteViewController::stopDecorations()
+{
+    if (FishImageView* fish = fishimageView()) {
+        fish->stopAnimating();
+        fish->stopSwimming();
+    }
+    shineTimer_.reset();
 }
 
 void QMXFavoriteViewController::buildWeatherStrip()
@@ -83,11 +302,11 @@ void QMXFavoriteViewController::buildWeatherStrip()
     auto strip = std::make_unique<View>(QRectF(0, b.height() - kWeatherStripHeight, b.width(), kWeatherStripHeight));
     strip->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
     strip->setBackgroundColor(QColor(245, 245, 245));
-    auto city = std::make_unique<Label>(QRectF(10, 0, 100, kWeatherStripHeight));
+    auto city = std::make_unique<Label>(QRectF(10, 0, 70, kWeatherStripHeight));
     city->setFont(systemFont(14));
     city->setBackgroundColor(Qt::transparent);
     lbCity_ = strip->add(std::move(city))->weak();
-    auto info = std::make_unique<Label>(QRectF(110, 0, b.width() - 120, kWeatherStripHeight));
+    auto info = std::make_unique<Label>(QRectF(80, 0, b.width() - 90, kWeatherStripHeight));
     info->setFont(systemFont(14));
     info->setAdjustsFontSizeToFitWidth(true);
     info->setBackgroundColor(Qt::transparent);
@@ -112,8 +331,10 @@ Label* QMXFavoriteViewController::lbWeatherInfo() const
 
 void QMXFavoriteViewController::initWeather()
 {
-    const QString text = weatherSource() ? weatherSource()() : QString();
-    const QVariant json = QMXJSON::JSONValue(text);
+    const std::optional<QString> text = VYKWeatherModel::weather();
+    if (!text)
+        return;
+    const QVariant json = QMXJSON::JSONValue(*text);
     if (json.typeId() != QMetaType::QVariantMap || !lbCity())
         return;
     const QVariantMap info = json.toMap().value(QStringLiteral("weatherinfo")).toMap();

@@ -1,20 +1,29 @@
 #pragma once
 
 #include "QMXLibrary/View/TZRGridEditViewDelegate.h"
+#include "QMXMobileBank/QMXMobileBank/View/BuyFinancialProductsDelegate.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXGridMenuViewController.h"
+#include "kit/core/RunLoop.h"
+
+#include <QColor>
 
 #include <functional>
-#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXGridMenuViewController.h"
+#include <memory>
 
+class FishImageView;
 class QMXScrollGridEditView;
 
 namespace kit::ui {
+class GradientLabel;
 class Label;
 }
 
 // The "我的最爱" tab: the user's favourites in an editable grid, ending in a
 // fixed "增加功能" cell. Deleting (default favourites cannot be deleted) and
 // dragging store the favourites at once; the editor's "保存" rebuilds the grid.
-class QMXFavoriteViewController : public QMXGridMenuViewController, public TZRGridEditViewDelegate {
+class QMXFavoriteViewController : public QMXGridMenuViewController,
+                                  public TZRGridEditViewDelegate,
+                                  public BuyFinancialProductsDelegate {
 public:
     static const QString kFavoriteMenusChangedNotification;
     static const QString kAddItemTitle;
@@ -23,26 +32,75 @@ public:
     static constexpr double kShorterBy = 108;
     static const QString kWeatherUpdataNotification;
     static constexpr double kWeatherStripHeight = 30;
-    // Where the weather line's reply text comes from (the weather model's last
-    // reply); none until one is set.
-    using WeatherSource = std::function<QString()>;
-    static void setWeatherSource(WeatherSource source);
+    // The advert carousel's place: full width right under the bar.
+    static constexpr double kAdCarouselHeight = 120;
+    static constexpr double kAdvertInterval = 5;
+    static constexpr double kShineInterval = 0.5;
+    static const QString kShineText;
+    static const QString kFinancialProductsPage;
+
+    // Whether the fish swims and the label shines while the screen shows
+    // (off until the app turns it on: their repeating timers would keep a
+    // waiting test's run loop busy).
+    static void setDecorationsShown(bool shown);
+#ifdef NDEBUG
+    static constexpr bool kDeveloperAids = false;
+#else
+    // Debug builds carry the server-choice button in the weather strip.
+    static constexpr bool kDeveloperAids = true;
+#endif
+    static bool decorationsShown();
 
     QString className() const override { return QStringLiteral("QMXFavoriteViewController"); }
 
     void viewDidLoad() override;
+    // The advert timer, when there is one, ticks at once and then every 5 s
+    // while the screen shows; the fish and the label play while it shows.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     MenuList menus() const override;
     void initMenus() override;
     void registerNotifications();
     void favoriteMenusChanged();
     void layoutGirdView();
     void addMoreItemButtonPressed(QMXScrollGridItem& item);
-    // Redraws the weather line from the weather reply: city, then
+    // Redraws the weather line from the weather model's last reply: city, then
     // "weather , temperature"; a reply that is not an object changes nothing.
     void initWeather();
     kit::ui::View* viewOfWeather() const { return viewOfWeather_.get(); }
     kit::ui::Label* lbCity() const;
     kit::ui::Label* lbWeatherInfo() const;
+
+    // The fish shortcut in the weather strip; it swims while the screen shows.
+    void initFish();
+    FishImageView* fishimageView() const;
+    // The fish's tap: the financial-product list page on this tab.
+    void buy_Financial_products() override;
+
+    // The gradient label: red to red through the rainbow, from the top left
+    // to the bottom right; once shining, seven random colours every 0.5 s.
+    void initShineLabel();
+    void changecolor();
+    static QColor randomColor();
+    kit::ui::GradientLabel* labelShine() const;
+    bool state() const { return state_; }
+
+    // The advert carousel's slot (the carousel itself goes inside it) and
+    // its timer: benginTimer starts a repeating 5 s timer unless one runs;
+    // each tick runs the advert action (antoRefreBanners' place).
+    kit::ui::View* adCarouselView() const { return adCarouselView_.get(); }
+    void setAdvertAction(std::function<void()> action) { advertAction_ = std::move(action); }
+    kit::core::Timer* benginTimer();
+    kit::core::Timer* adCarouselViewTimer() const { return adCarouselViewTimer_.get(); }
+    bool isAdvertTimerPaused() const { return advertPaused_; }
+    unsigned scrollIndex() const { return scrollIndex_; }
+    void setScrollIndex(unsigned index) { scrollIndex_ = index; }
+
+    // Developer aid: a "+" button in the weather strip opening the
+    // server-choice screen on this tab (debug builds add it at load).
+    void creatTestBtn();
+    void settingButtonPressed();
+    kit::ui::View* testButton() const { return testButton_.get(); }
 
     void gridViewDidRemoveItem(QMXScrollGridEditView& grid, QMXScrollGridItem& item) override;
     void gridViewDidInsertItem(QMXScrollGridEditView& grid, QMXScrollGridItem& moved, QMXScrollGridItem& to) override;
@@ -54,7 +112,22 @@ protected:
 
 private:
     void buildWeatherStrip();
+    void buildAdvertSlot();
+    void advertTick();
+    void startDecorations();
+    void stopDecorations();
 
+    unsigned scrollIndex_ = 0;
+    std::unique_ptr<kit::core::Timer> adCarouselViewTimer_;
+    bool advertPaused_ = false;
+    std::function<void()> advertAction_;
+    bool state_ = false;
+    std::unique_ptr<kit::core::Timer> shineTimer_;
+    kit::core::WeakPtr<kit::ui::View> adCarouselView_;
+    kit::core::WeakPtr<kit::ui::View> labelShine_;
+    kit::core::WeakPtr<kit::ui::View> fishimageView_;
+    kit::core::WeakPtr<kit::ui::View> testButton_;
+    kit::core::Subscription testButtonTap_;
     kit::core::WeakPtr<kit::ui::View> viewOfWeather_;
     kit::core::WeakPtr<kit::ui::View> lbCity_;
     kit::core::WeakPtr<kit::ui::View> lbWeatherInfo_;

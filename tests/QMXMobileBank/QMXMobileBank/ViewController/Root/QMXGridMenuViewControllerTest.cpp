@@ -13,6 +13,7 @@
 #include "QMXLibrary/View/QMXScrollGridItemView.h"
 #include "QMXLibrary/View/QMXScrollGridView.h"
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
+#include "QMXMobileBank/QMXMobileBank/View/FishImageView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/FinanceUtil/QMXFinanceUtilViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/QMXSearchBranchViewController.h"
@@ -27,6 +28,7 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/VYKLoadMenuModel.h"
+#include "QMXMobileBank/Share/Model/VYKWeatherModel.h"
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Paths.h"
@@ -38,6 +40,7 @@
 #include "kit/test/SettingsScope.h"
 #include "kit/test/TouchDriver.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/GradientLabel.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -516,11 +519,13 @@ TEST_F(QMXGridMenuViewControllerTest, ScreenOfHomeInEditMode)
     EXPECT_TRUE(qmxtest::Screens::write(*window, QStringLiteral("menus-home-edit-mode")));
 }
 
-TEST_F(QMXGridMenuViewControllerTest, HomesWeatherLineShowsTheWeatherReply)
+TEST_F(QMXGridMenuViewControllerTest, HomesWeatherLineShowsTheWeatherModelsReply)
 {
-    QString reply;
-    QMXFavoriteViewController::setWeatherSource([&reply] { return reply; });
+    // The weather model asks the scripted bank; its notification redraws the line.
+    kit::core::Settings::shared().set("search.weatherBase", ScriptedBank::baseUrl() + "/");
+    VYKWeatherModel::resetSharedModelForTesting();
     start();
+    ASSERT_TRUE(scripted.settle());
     auto* home = static_cast<QMXFavoriteViewController*>(grid(0));
     ASSERT_NE(home->lbCity(), nullptr);
     struct Case {
@@ -536,17 +541,109 @@ TEST_F(QMXGridMenuViewControllerTest, HomesWeatherLineShowsTheWeatherReply)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
-        reply = QString::fromUtf8(c.reply);
-        kit::core::NotificationCenter::defaultCenter().post(QMXFavoriteViewController::kWeatherUpdataNotification);
+        bank().script("weatherinfo/GetMoreWeather", Script::replyWith(Reply::text(c.reply), 1));
+        VYKWeatherModel::initWeather();
+        ASSERT_TRUE(scripted.settle());
         EXPECT_EQ(home->lbCity()->text(), QString::fromUtf8(c.city));
         EXPECT_EQ(home->lbWeatherInfo()->text(), QString::fromUtf8(c.line));
     }
     EXPECT_EQ(home->lbCity()->textColor(), QColor(Qt::blue));
-    reply = QString::fromUtf8(cases[0].reply);
-    home->initWeather();
+    bank().script("weatherinfo/GetMoreWeather", Script::replyWith(Reply::text(cases[0].reply), 1));
+    VYKWeatherModel::initWeather();
+    ASSERT_TRUE(scripted.settle());
     show(0);
     EXPECT_TRUE(qmxtest::Screens::write(*window, QStringLiteral("menus-home-weather")));
-    QMXFavoriteViewController::setWeatherSource({});
+    VYKWeatherModel::resetSharedModelForTesting();
+}
+
+TEST_F(QMXGridMenuViewControllerTest, HomesAdvertTimerTicksEveryFiveSecondsAndPausesWhileCovered)
+{
+    start();
+    auto* home = static_cast<QMXFavoriteViewController*>(grid(0));
+    ASSERT_NE(home->adCarouselView(), nullptr);
+    EXPECT_EQ(home->adCarouselView()->frame(), QRectF(0, home->navHeight(), 320, QMXFavoriteViewController::kAdCarouselHeight));
+    int ticks = 0;
+    home->setAdvertAction([&ticks] { ++ticks; });
+    kit::core::Timer* timer = home->benginTimer();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(home->benginTimer(), timer);  // one timer only
+    advance(10.01);
+    EXPECT_EQ(ticks, 2);
+    show(1);  // covered: paused
+    advance(30);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_TRUE(home->isAdvertTimerPaused());
+    EXPECT_EQ(home->benginTimer(), nullptr);  // the paused one stays the timer
+    showTab(*window, 0);  // back: a tick at once, then every 5 s
+    EXPECT_EQ(ticks, 3);
+    advance(5.01);
+    EXPECT_EQ(ticks, 4);
+    window.reset();  // the screen goes, and its timer with it
+    advance(30);
+    EXPECT_EQ(ticks, 4);
+}
+
+TEST_F(QMXGridMenuViewControllerTest, HomesFishAndLabelPlayOnlyWhileTheScreenShows)
+{
+    QMXFavoriteViewController::setDecorationsShown(true);
+    start();
+    auto* home = static_cast<QMXFavoriteViewController*>(grid(0));
+    FishImageView* fish = home->fishimageView();
+    ASSERT_NE(fish, nullptr);
+    ASSERT_NE(home->labelShine(), nullptr);
+    EXPECT_EQ(fish->superview(), home->viewOfWeather());
+    EXPECT_EQ(fish->frame(), QRectF(-80, -35, 100, 100));
+    EXPECT_EQ(home->labelShine()->colors().size(), 7u);
+    EXPECT_EQ(home->labelShine()->colors().front(), QColor(Qt::red));
+    advance(1.001);
+    EXPECT_DOUBLE_EQ(fish->frame().x(), -70);
+    EXPECT_TRUE(fish->isAnimating());
+    EXPECT_FALSE(home->state());  // two colour changes
+    EXPECT_NE(home->labelShine()->colors().front(), QColor(Qt::red));
+    show(1);
+    const double x = fish->frame().x();
+    const auto colours = home->labelShine()->colors();
+    advance(5);
+    EXPECT_EQ(fish->frame().x(), x);
+    EXPECT_FALSE(fish->isAnimating());
+    EXPECT_EQ(home->labelShine()->colors(), colours);
+    showTab(*window, 0);
+    advance(0.501);
+    EXPECT_DOUBLE_EQ(fish->frame().x(), x + 5);
+    EXPECT_TRUE(home->state());
+    QMXFavoriteViewController::setDecorationsShown(false);
+}
+
+TEST_F(QMXGridMenuViewControllerTest, ATapOnHomesFishOpensTheFinancialProductList)
+{
+    start();
+    auto* home = static_cast<QMXFavoriteViewController*>(grid(0));
+    home->setPageOpener([this](const QString& url, bool full) { opened.push_back({url, full}); });
+    FishImageView* fish = home->fishimageView();
+    ASSERT_NE(fish, nullptr);
+    kit::test::TouchDriver touch(*window);
+    touch.tap(fish->convertPointTo(QPointF(90, 50), nullptr));
+    advance(1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].url, "page/tolv/financialService/sureFinProduct/sureFinProduct_list.html");
+    EXPECT_FALSE(opened[0].full);
+}
+
+TEST_F(QMXGridMenuViewControllerTest, OnlyDebugBuildsCarryTheServerChoiceButton)
+{
+    start();
+    auto* home = static_cast<QMXFavoriteViewController*>(grid(0));
+    if (!QMXFavoriteViewController::kDeveloperAids) {
+        EXPECT_EQ(home->testButton(), nullptr);
+        return;
+    }
+    ASSERT_NE(home->testButton(), nullptr);
+    EXPECT_EQ(home->testButton()->superview(), home->viewOfWeather());
+    show(0);
+    kit::test::TouchDriver(*window).tap(*home->testButton());
+    advance(1);
+    ASSERT_EQ(depth(0), 2u);
+    EXPECT_EQ(top(0)->className(), "VYKSettingViewController");
 }
 
 TEST_F(QMXGridMenuViewControllerTest, OnAShortScreenTheHomeGridIs108PointsShorter)
@@ -557,7 +654,8 @@ TEST_F(QMXGridMenuViewControllerTest, OnAShortScreenTheHomeGridIs108PointsShorte
         start();
         QMXGridMenuViewController* home = grid(0);
         const double below = home->view()->bounds().height() - home->navHeight() - home->gridView()->frame().height();
-        EXPECT_EQ(below, QMXFavoriteViewController::kWeatherStripHeight + (height < 500 ? 108 : 0));
+        EXPECT_EQ(below, QMXFavoriteViewController::kWeatherStripHeight + QMXFavoriteViewController::kAdCarouselHeight +
+                             (height < 500 ? 108 : 0));
         window.reset();
     }
 }
