@@ -83,7 +83,12 @@ void VYKRequestListModel::sendRequest()
     request->setDelegate(this);
     if (!body.isEmpty())
         request->appendPostData(body.toUtf8());
-    // The previous request is replaced; it was cancelled above.
+    startPageRequest(std::move(request));
+}
+
+void VYKRequestListModel::startPageRequest(std::unique_ptr<QMXHTTPRequest> request)
+{
+    // The previous request is replaced; sendRequest has cancelled it.
     requestOfInformation_ = std::move(request);
     requestOfInformation_->start();
 }
@@ -113,7 +118,8 @@ void VYKRequestListModel::requestFinished(QMXHTTPRequest* request)
             const QVariant total =
                 dict.value("result").toMap().value("page").toMap().value("TotalNum");
             if (QMXResponseListDO::integerValue(total) < 1) {
-                kit::core::NotificationCenter::defaultCenter().post(QStringLiteral("BankofMessage"));
+                // Sent as this model, so that only its own screen leaves.
+                kit::core::NotificationCenter::defaultCenter().post(QStringLiteral("BankofMessage"), this);
                 return;
             }
         }

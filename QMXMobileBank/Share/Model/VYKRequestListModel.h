@@ -82,6 +82,10 @@ public:
     const std::optional<QVariantList>& arrayOfDatas() const { return arrayOfDatas_; }
     void setArrayOfDatas(std::optional<QVariantList> v) { arrayOfDatas_ = std::move(v); }
 
+protected:
+    // Keeps the page request (replacing, and so cancelling, the last one) and starts it.
+    void startPageRequest(std::unique_ptr<QMXHTTPRequest> request);
+
 private:
     // A failed load-more asked for a page that did not come: ask for it again next time.
     void stepBackAfterFailedLoadMore();

@@ -4,6 +4,7 @@
 #include "kit/core/Settings.h"
 #include "kit/net/NetworkSession.h"
 #include "tools/testbank/server/FoundationServices.h"
+#include "tools/testbank/server/InformationServices.h"
 #include "tools/testbank/server/QRCodeServices.h"
 
 #include <QStringList>
@@ -21,6 +22,7 @@ testbank::TestBank& LocalBank::shared()
         options.maxHangSeconds = 15;
         auto b = std::make_unique<testbank::TestBank>(options);
         testbank::FoundationServices::install(*b);
+        testbank::InformationServices::install(*b);
         testbank::QRCodeServices::install(*b);
         if (!b->start()) {
             std::fprintf(stderr, "the local bank did not start\n");
@@ -53,6 +55,7 @@ void LocalBank::reset()
     bank.clearScripts();
     bank.clearRequests();
     testbank::FoundationServices::install(bank);
+    testbank::InformationServices::install(bank);
     testbank::QRCodeServices::install(bank);
 }
 

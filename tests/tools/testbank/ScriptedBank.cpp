@@ -4,6 +4,7 @@
 #include "kit/core/Settings.h"
 #include "kit/net/NetworkSession.h"
 #include "tools/testbank/server/FoundationServices.h"
+#include "tools/testbank/server/InformationServices.h"
 #include "tools/testbank/server/QRCodeServices.h"
 
 #include <QUrl>
@@ -55,6 +56,7 @@ ScriptedConnection::Answer answerOf(const testbank::TestBank::Outcome& outcome)
 ScriptedBank::ScriptedBank() : bank_(options())
 {
     testbank::FoundationServices::install(bank_);
+    testbank::InformationServices::install(bank_);
     testbank::QRCodeServices::install(bank_);
     connection_.setResponder([this](const ScriptedConnection::Request& request) { return answerOf(bank_.answer(recordOf(request))); });
 }
@@ -74,6 +76,7 @@ void ScriptedBank::reset()
     connection_.clearScripts();
     connection_.clearRecords();
     testbank::FoundationServices::install(bank_);
+    testbank::InformationServices::install(bank_);
     testbank::QRCodeServices::install(bank_);
 }
 

@@ -12,6 +12,7 @@
 #include "tools/testbank/otp/OtpServices.h"
 #include "tools/testbank/otp/OtpServlets.h"
 #include "tools/testbank/server/FoundationServices.h"
+#include "tools/testbank/server/InformationServices.h"
 #include "tools/testbank/server/QRCodeServices.h"
 #include "tools/testbank/server/TestBank.h"
 
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
 
     testbank::TestBank bank(options);
     testbank::FoundationServices::install(bank);
+    testbank::InformationServices::install(bank);
     testbank::QRCodeServices::install(bank);
     // The stretch start must be the client's: the same settings file. A value
     // the 60-character device key cannot hold is refused here, at start-up.
