@@ -47,6 +47,8 @@ void InformationServices::install(TestBank& bank)
     });
     bank.handle("common/public.do?action=act044",
                 [](const RecordedRequest&) { return Reply::json(safetyTipsReply(safetyTipsText())); });
+    bank.handle("common/bankBanner.do", [](const RecordedRequest&) { return Reply::json(bannersReply()); });
+    bank.handle("common/shareInfo.do", [](const RecordedRequest&) { return Reply::json(shareTextsReply()); });
     bank.handle("common/public.do?action=act045", [](const RecordedRequest& r) {
         return Reply::json(messagesReply(r.param("msgType"), r.param("pageNum"), r.param("pageSize")));
     });
@@ -108,6 +110,33 @@ std::string InformationServices::safetyTipsReply(const std::string& text)
 const char* InformationServices::safetyTipsText()
 {
     return "1. 请勿向任何人透露您的密码和验证码。\n2. 请通过官方渠道下载客户端。\n3. 使用完毕请及时退出登录。";
+}
+
+std::string InformationServices::bannersReply()
+{
+    QJsonArray adverts;
+    const struct {
+        const char* id;
+        const char* file;
+        const char* type;
+        const char* title;
+    } rows[] = {{"1", "banner_spring.jpg", "01", "春节理财"},
+                {"2", "banner_card.jpg", "01", "信用卡优惠"},
+                {"3", "activity_gift.jpg", "02", "积分换礼"},
+                {"4", "banner_mobile.jpg", "01", "手机银行"}};
+    for (const auto& r : rows)
+        adverts.append(QJsonObject{{"DEVICE_TYPE_ID", "01"}, {"FILE_TYPE", "jpg"}, {"ID", r.id}, {"FILE_ADDR", r.file},
+                                   {"FILE_NAME", r.file}, {"TITLE", r.title}, {"ADVERT_TYPE", r.type}});
+    return compact(QJsonObject{{"status", "1"}, {"message", "查询成功"}, {"result", QJsonObject{{"dataList", adverts}}}});
+}
+
+std::string InformationServices::shareTextsReply()
+{
+    QJsonArray templates;
+    for (int i = 1; i <= 3; ++i)
+        templates.append(QJsonObject{{"TMPL_ID", QString("T00%1").arg(i)},
+                                     {"TMPL_CONTENT", QString("推荐您使用手机银行（模板%1）").arg(i)}});
+    return compact(QJsonObject{{"status", "1"}, {"result", QJsonObject{{"dataList", templates}}}});
 }
 
 }  // namespace testbank

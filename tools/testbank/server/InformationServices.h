@@ -9,7 +9,9 @@ class TestBank;
 // The shell's information services: the client's version check
 // ("common/public.do?action=act043&appType=01"), the safety tips ("...act044")
 // and the bank-message lists ("...act045", GET, msgType / pageNum / pageSize
-// in the query).
+// in the query), the home screen's adverts ("common/bankBanner.do": three
+// banners and one activity advert) and the share texts
+// ("common/shareInfo.do": three templates).
 class InformationServices {
 public:
     static void install(TestBank& bank);
@@ -26,6 +28,8 @@ public:
                                          const std::string& newUrl);
     static std::string safetyTipsReply(const std::string& text);
     static const char* safetyTipsText();
+    static std::string bannersReply();
+    static std::string shareTextsReply();
 };
 
 }  // namespace testbank
