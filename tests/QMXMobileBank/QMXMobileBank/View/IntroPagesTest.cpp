@@ -5,6 +5,9 @@
 #include "tests/support/Screens.h"
 
 #include "QMXMobileBank/QMXMobileBank/View/CustomButton.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXActivityPopupView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
 #include "QMXMobileBank/QMXMobileBank/View/EmitterView.h"
 #include "QMXMobileBank/QMXMobileBank/View/QMXIntroPagesView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/DrovaneController.h"
@@ -113,6 +116,34 @@ TEST_F(IntroPagesTest, TheContainerShowsTheIntroOverTheRootAndRemembersIt)
     EXPECT_EQ(intro->pageCount(), 5);
     EXPECT_TRUE(kit::core::UserDefaults::standard().boolValue("LeaderPage"));
     qmxtest::Screens::write(window, "intro-pages");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IntroPagesTest, TheActivityPopupSitsBelowTheIntroAndRipplesOutOnATap)
+{
+    EXPECT_EQ(QMXActivityPopupView::make({}, QSizeF(320, 568), QPointF(160, 284)), nullptr);
+    EXPECT_EQ(QMXActivityPopupView::make({QVariantMap{{"FILE_ADDR", 7}}}, QSizeF(320, 568), QPointF(160, 284)), nullptr);
+
+    auto* intro = root->add(std::make_unique<QMXIntroPagesView>(root->bounds(), kPages, 568));
+    intro->setTag(QMXIntroPagesView::kTag);
+    auto popup = QMXActivityPopupView::make({QVariantMap{{"FILE_ADDR", "gift.jpg"}, {"ADVERT_TYPE", "02"}}},
+                                            QSizeF(320, 568), QPointF(160, 284));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->picture()->frame(), QRectF(20, 284 - 142, 280, 284));
+    EXPECT_EQ(popup->goButton()->frame(), QRectF(12, 314, 100, 40));
+    EXPECT_EQ(popup->knownButton()->frame(), QRectF(200, 314, 100, 40));
+    QMXActivityPopupView* shown = QMXActivityPopupView::show(std::move(popup), *root);
+    ASSERT_EQ(root->subviews().size(), 2u);
+    EXPECT_EQ(root->subviews()[0], shown);
+    EXPECT_EQ(root->subviews()[1], intro);
+
+    shown->dismiss();
+    advance(QMXActivityPopupView::kFadeSeconds + 0.1);
+    ASSERT_EQ(root->subviews().size(), 1u);
+    EXPECT_EQ(root->subviews()[0], intro);
 }
 
 }  // namespace
