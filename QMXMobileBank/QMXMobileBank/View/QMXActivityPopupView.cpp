@@ -4,7 +4,7 @@
 #include "QMXLibrary/Additions/NetImageLoader.h"
 #include "QMXLibrary/Common/QMXFile.h"
 #include "QMXMobileBank/QMXMobileBank/View/QMXAdCarouselView.h"
-#include "kit/ui/Animation.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXRippleFade.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Layer.h"
@@ -69,17 +69,5 @@ void QMXActivityPopupView::dismiss()
     if (dismissing_)
         return;
     dismissing_ = true;
-    kit::ui::Animation ripple = kit::ui::Animation::transition(QStringLiteral("rippleEffect"), kFadeSeconds);
-    ripple.fillForwards = true;
-    layer().addAnimation(std::move(ripple), QStringLiteral("animation"));
-    auto self = weakFactory_.getWeakPtr();
-    View::animate(
-        kFadeSeconds, 0, kit::ui::AnimationCurve::EaseInOut, [self] {
-            if (auto* popup = self.get())
-                popup->setAlpha(0);
-        },
-        [self](bool) {
-            if (auto* popup = self.get(); popup && popup->superview())
-                auto gone = popup->removeFromSuperview();
-        });
+    QMXRippleFade::fadeOutAndRemove(*this);
 }

@@ -19,7 +19,7 @@ class ImageView;
 // over 2 s and removes it. The home screen shows it at most once.
 class QMXActivityPopupView : public kit::ui::View {
 public:
-    static constexpr double kFadeSeconds = 2;
+    static constexpr double kFadeSeconds = 2;  // QMXRippleFade::kSeconds
 
     // None for a list without a picture to show.
     static std::unique_ptr<QMXActivityPopupView> make(const QVariantList& activities, const QSizeF& screen,

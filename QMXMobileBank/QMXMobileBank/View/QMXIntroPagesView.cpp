@@ -1,7 +1,7 @@
 #include "QMXMobileBank/QMXMobileBank/View/QMXIntroPagesView.h"
 
 #include "QMXMobileBank/QMXMobileBank/View/CustomButton.h"
-#include "kit/ui/Animation.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXRippleFade.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Layer.h"
@@ -83,17 +83,5 @@ void QMXIntroPagesView::hideWithFadeOutDuration(double)
     if (hiding_)
         return;
     hiding_ = true;
-    kit::ui::Animation ripple = kit::ui::Animation::transition(QStringLiteral("rippleEffect"), kFadeSeconds);
-    ripple.fillForwards = true;
-    layer().addAnimation(std::move(ripple), QStringLiteral("animation"));
-    auto self = weakFactory_.getWeakPtr();
-    View::animate(
-        kFadeSeconds, 0, kit::ui::AnimationCurve::EaseInOut, [self] {
-            if (auto* intro = self.get())
-                intro->setAlpha(0);
-        },
-        [self](bool) {
-            if (auto* intro = self.get(); intro && intro->superview())
-                auto gone = intro->removeFromSuperview();
-        });
+    QMXRippleFade::fadeOutAndRemove(*this);
 }

@@ -23,7 +23,7 @@ class ScrollView;
 class QMXIntroPagesView : public kit::ui::View, public kit::ui::ScrollViewDelegate {
 public:
     static constexpr long kTag = 1024;
-    static constexpr double kFadeSeconds = 2;
+    static constexpr double kFadeSeconds = 2;  // QMXRippleFade::kSeconds
 
     QMXIntroPagesView(const QRectF& frame, const QStringList& backgroundImages, double screenHeight);
     ~QMXIntroPagesView() override;
