@@ -117,7 +117,8 @@ void VYKRequestListModel::requestFinished(QMXHTTPRequest* request)
             const QVariant total =
                 dict.value("result").toMap().value("page").toMap().value("TotalNum");
             if (QMXResponseListDO::integerValue(total) < 1) {
-                kit::core::NotificationCenter::defaultCenter().post(QStringLiteral("BankofMessage"));
+                // Sent as this model, so that only its own screen leaves.
+                kit::core::NotificationCenter::defaultCenter().post(QStringLiteral("BankofMessage"), this);
                 return;
             }
         }

@@ -4,6 +4,7 @@
 #include "kit/core/Settings.h"
 #include "kit/net/NetworkSession.h"
 #include "tools/testbank/server/FoundationServices.h"
+#include "tools/testbank/server/InformationServices.h"
 #include "tools/testbank/server/MenuServices.h"
 #include "tools/testbank/server/QRCodeServices.h"
 #include "tools/testbank/server/SearchServices.h"
@@ -24,6 +25,7 @@ testbank::TestBank& LocalBank::shared()
         auto b = std::make_unique<testbank::TestBank>(options);
         testbank::FoundationServices::install(*b);
         testbank::MenuServices::install(*b);
+        testbank::InformationServices::install(*b);
         testbank::QRCodeServices::install(*b);
         testbank::SearchServices::install(*b);
         if (!b->start()) {
@@ -58,6 +60,7 @@ void LocalBank::reset()
     bank.clearRequests();
     testbank::FoundationServices::install(bank);
     testbank::MenuServices::install(bank);
+    testbank::InformationServices::install(bank);
     testbank::QRCodeServices::install(bank);
     testbank::SearchServices::install(bank);
 }

@@ -4,6 +4,7 @@
 #include "kit/core/Settings.h"
 #include "kit/net/NetworkSession.h"
 #include "tools/testbank/server/FoundationServices.h"
+#include "tools/testbank/server/InformationServices.h"
 #include "tools/testbank/server/MenuServices.h"
 #include "tools/testbank/server/QRCodeServices.h"
 #include "tools/testbank/server/SearchServices.h"
@@ -64,6 +65,7 @@ ScriptedBank::ScriptedBank() : bank_(options())
 {
     testbank::FoundationServices::install(bank_);
     testbank::MenuServices::install(bank_);
+    testbank::InformationServices::install(bank_);
     testbank::QRCodeServices::install(bank_);
     testbank::SearchServices::install(bank_);
     connection_.setResponder([this](const ScriptedConnection::Request& request) { return answerOf(bank_.answer(recordOf(request))); });
@@ -85,6 +87,7 @@ void ScriptedBank::reset()
     connection_.clearRecords();
     testbank::FoundationServices::install(bank_);
     testbank::MenuServices::install(bank_);
+    testbank::InformationServices::install(bank_);
     testbank::QRCodeServices::install(bank_);
     testbank::SearchServices::install(bank_);
 }

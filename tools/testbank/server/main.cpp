@@ -18,6 +18,7 @@
 #include "tools/testbank/otp/OtpServlets.h"
 #include "tools/testbank/protect/KeyPair.h"
 #include "tools/testbank/server/FoundationServices.h"
+#include "tools/testbank/server/InformationServices.h"
 #include "tools/testbank/server/MenuServices.h"
 #include "tools/testbank/server/QRCodeServices.h"
 #include "tools/testbank/server/SearchServices.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
     testbank::TestBank bank(options);
     testbank::FoundationServices::install(bank);
     testbank::MenuServices::install(bank);
+    testbank::InformationServices::install(bank);
     testbank::QRCodeServices::install(bank);
     testbank::WebResourceServices::install(
         bank, kit::core::Settings::shared().string(QStringLiteral("webcache.redirectKey")).toStdString());

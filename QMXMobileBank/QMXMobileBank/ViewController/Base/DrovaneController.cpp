@@ -1,12 +1,16 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/DrovaneController.h"
 
+#include "QMXMobileBank/QMXMobileBank/View/QMXIntroPagesView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/SidebarAnimation.h"
+#include "kit/core/Device.h"
+#include "kit/core/UserDefaults.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/SwipeGestureRecognizer.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/View.h"
+#include "kit/ui/Window.h"
 
 using namespace kit::ui;
 
@@ -434,4 +438,24 @@ void DrovaneController::setAnchorPoint(const QPointF& anchor, View* view)
         t.map(QPointF(size.width() * layer.anchorPoint().x(), size.height() * layer.anchorPoint().y()));
     layer.setPosition(layer.position() - from + to);
     layer.setAnchorPoint(anchor);
+}
+
+void DrovaneController::showIntroWithCrossDissolve()
+{
+    kit::ui::Window* window = kit::ui::Application::shared().keyWindow();
+    kit::ui::ViewController* root = window ? window->rootViewController() : nullptr;
+    if (!root)
+        return;
+    QStringList pages;
+    for (int i = 1; i <= 5; ++i)
+        pages << QString::asprintf("leaderpPage%02d.jpg", i);
+    auto intro = std::make_unique<QMXIntroPagesView>(view()->bounds(), pages,
+                                                     kit::core::Device::profile().screenHeight);
+    intro->setTag(QMXIntroPagesView::kTag);
+    // The container is the intro's delegate and does nothing with its end.
+    intro->setOnFinish([] {});
+    root->view()->add(std::move(intro));
+    auto& defaults = kit::core::UserDefaults::standard();
+    defaults.set(QStringLiteral("LeaderPage"), true);
+    defaults.synchronize();
 }

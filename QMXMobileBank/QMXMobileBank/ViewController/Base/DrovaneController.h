@@ -85,6 +85,10 @@ public:
 
     DrovaneControllerDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(DrovaneControllerDelegate* d);
+    // The five intro pages over the root controller's view, at once (nothing
+    // in the client calls it yet); stores "LeaderPage".
+    void showIntroWithCrossDissolve();
+
     kit::ui::View* panStrip() const { return strip_.get(); }
     kit::ui::View* viewOfShade() const { return shade_.get(); }
     kit::ui::GestureRecognizer* panGesture() const { return panGesture_.get(); }

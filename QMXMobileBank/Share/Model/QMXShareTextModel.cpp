@@ -1,0 +1,58 @@
+#include "QMXMobileBank/Share/Model/QMXShareTextModel.h"
+
+#include "QMXLibrary/Additions/QMXJSON.h"
+#include "QMXLibrary/QMXUtil/QMXUtil.h"
+#include "QMXMobileBank/Share/Util/QMXShareUtil.h"
+#include "kit/core/UserDefaults.h"
+
+QMXShareTextModel& QMXShareTextModel::sharedModel()
+{
+    static QMXShareTextModel* model = new QMXShareTextModel();
+    return *model;
+}
+
+QString QMXShareTextModel::defaultsKey(const QString& templateId)
+{
+    return QStringLiteral("shareText.") + templateId;
+}
+
+QString QMXShareTextModel::shareText(const QString& templateId)
+{
+    if (templateId.isEmpty())
+        return QString();
+    const QVariant v = kit::core::UserDefaults::standard().object(defaultsKey(templateId));
+    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+void QMXShareTextModel::getShareText()
+{
+    auto request = QMXHTTPRequest::requestWithURL(QMXShareUtil::getServerURL(QString::fromLatin1(kService)));
+    request->setRequestMethod(QStringLiteral("POST"));
+    request->setContentType(QStringLiteral("application/json"));
+    request->setCompletionBlock([](QMXHTTPRequest* r) { finished(r); });
+    request->setFailureBlock([](QMXHTTPRequest* r) { QMXHTTPRequest::netFail(r); });
+    request_ = std::move(request);
+    request_->start();
+}
+
+void QMXShareTextModel::finished(QMXHTTPRequest* request)
+{
+    const QString text = request->responseString().value_or(QString());
+    QMXUtil::showLog2(text);
+    const QVariant list = QMXJSON::JSONValue(text).toMap().value(QStringLiteral("result")).toMap().value(
+        QStringLiteral("dataList"));
+    if (list.typeId() != QMetaType::QVariantList)
+        return;
+    auto& defaults = kit::core::UserDefaults::standard();
+    const QVariantList templates = list.toList();
+    for (int i = 0; i < std::min<int>(kMaxTemplates, static_cast<int>(templates.size())); ++i) {
+        const QVariantMap entry = templates[i].toMap();
+        const QVariant id = entry.value(QStringLiteral("TMPL_ID"));
+        const QVariant content = entry.value(QStringLiteral("TMPL_CONTENT"));
+        // Only text can be kept; such an entry still counts among the three.
+        if (id.typeId() != QMetaType::QString || id.toString().isEmpty() || content.typeId() != QMetaType::QString)
+            continue;
+        defaults.set(defaultsKey(id.toString()), content.toString());
+    }
+    defaults.synchronize();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
+
+#include <QString>
+
+#include <memory>
+
+// The share texts of the page bridge's share command, from
+// "common/shareInfo.do": at most the first three templates of a reply, each
+// kept in user defaults under "shareText." + its "TMPL_ID", so that a
+// template id can never overwrite another of the client's defaults.
+class QMXShareTextModel {
+public:
+    static constexpr const char* kService = "common/shareInfo.do";
+    static constexpr int kMaxTemplates = 3;
+
+    static QMXShareTextModel& sharedModel();
+
+    // getShareText: asks for the texts, replacing a running request.
+    void getShareText();
+    // The stored text of a template; "" when none.
+    static QString shareText(const QString& templateId);
+    static QString defaultsKey(const QString& templateId);
+    QMXHTTPRequest* request() const { return request_.get(); }
+    void reset() { request_.reset(); }
+
+private:
+    QMXShareTextModel() = default;
+    static void finished(QMXHTTPRequest* request);
+
+    std::unique_ptr<QMXHTTPRequest> request_;
+};
