@@ -57,7 +57,6 @@ private:
     QString body_;
     FinishHandler onFinish_;
     kit::ui::Label* bodyLabel_ = nullptr;
-    std::vector<kit::core::Subscription> taps_;
     kit::core::WeakPtrFactory<MessageComposeViewController> weakFactory_{this};
 };
 

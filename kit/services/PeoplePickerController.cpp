@@ -1,5 +1,6 @@
 #include "kit/services/PeoplePickerController.h"
 
+#include "kit/services/PickerBar.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
@@ -14,7 +15,7 @@ using kit::ui::ControlEvent;
 using kit::ui::Label;
 
 namespace {
-constexpr double kBarHeight = 64;
+constexpr double kBarHeight = PickerBar::kHeight;
 }
 
 PeoplePickerController::PeoplePickerController(std::vector<Contact> contacts, Texts texts)
@@ -41,31 +42,16 @@ void PeoplePickerController::viewDidLoad()
 
 void PeoplePickerController::buildBar()
 {
-    const double width = view()->bounds().width();
-    auto bar = std::make_unique<kit::ui::View>(QRectF(0, 0, width, kBarHeight));
-    bar->setBackgroundColor(QColor(247, 247, 247));
-    auto title = std::make_unique<Label>(QRectF(70, 20, width - 140, 44));
-    title->setText(texts_.title);
-    title->setTextAlignment(kit::ui::TextAlignment::Center);
-    title->setFont(kit::ui::systemFont(17, true));
-    bar->add(std::move(title));
     auto weak = weakFactory_.getWeakPtr();
-    auto backButton = std::make_unique<Button>(QRectF(6, 20, 64, 44));
-    backButton->setTitle(texts_.back);
-    backButton->setTitleColor(QColor(0, 122, 255));
-    taps_.push_back(backButton->addTarget(ControlEvent::TouchUpInside, [weak](kit::ui::Control&) {
+    auto bar = std::make_unique<PickerBar>(view()->bounds().width(), texts_.title);
+    backButton_ = bar->addButton(PickerBar::Side::Left, texts_.back, [weak] {
         if (auto* self = weak.get())
             self->back();
-    }));
-    backButton_ = bar->add(std::move(backButton));
-    auto cancelButton = std::make_unique<Button>(QRectF(width - 70, 20, 64, 44));
-    cancelButton->setTitle(texts_.cancel);
-    cancelButton->setTitleColor(QColor(0, 122, 255));
-    taps_.push_back(cancelButton->addTarget(ControlEvent::TouchUpInside, [weak](kit::ui::Control&) {
+    });
+    bar->addButton(PickerBar::Side::Right, texts_.cancel, [weak] {
         if (auto* self = weak.get())
             self->cancel();
-    }));
-    bar->add(std::move(cancelButton));
+    });
     view()->addSubview(std::move(bar));
 }
 

@@ -78,7 +78,6 @@ private:
     CancelHandler onCancel_;
     kit::ui::ScrollView* list_ = nullptr;
     kit::ui::View* backButton_ = nullptr;
-    std::vector<kit::core::Subscription> taps_;
     std::vector<kit::core::Subscription> rowTaps_;
     std::vector<kit::core::Subscription> retiredTaps_;
     std::vector<std::unique_ptr<kit::ui::View>> retiredRows_;
