@@ -201,6 +201,10 @@ TEST_F(QMXShareSheetTest, SmsComposerCarriesTheTextAndClosesSilentlyWhateverTheO
         auto* composer = dynamic_cast<MessageComposeViewController*>(screen->presentedViewController());
         ASSERT_NE(composer, nullptr);
         EXPECT_EQ(composer->body(), "快来试试 \"手机银行\"");
+        if (!send) {
+            window->layoutIfNeededTree();
+            EXPECT_TRUE(qmxtest::Screens::write(*window, QStringLiteral("share-sms-composer")));
+        }
         if (send)
             composer->send();
         else
