@@ -7,6 +7,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace kit::services {
 
 using kit::ui::Label;
@@ -32,8 +34,19 @@ QString MessageComposeViewController::messageUrl(const QString& body)
 void MessageComposeViewController::setBody(const QString& body)
 {
     body_ = body;
-    if (bodyLabel_)
-        bodyLabel_->setText(body_);
+    if (!bodyLabel_)
+        return;
+    bodyLabel_->setText(body_);
+    fitBody();
+}
+
+void MessageComposeViewController::fitBody()
+{
+    // The text starts under the bar, as a message being written does.
+    const QRectF frame = bodyLabel_->frame();
+    const double available = std::max(0.0, view()->bounds().height() - frame.top() - 12);
+    const QSizeF fitted = bodyLabel_->sizeThatFits(QSizeF(frame.width(), available));
+    bodyLabel_->setFrame(QRectF(frame.topLeft(), QSizeF(frame.width(), std::min(fitted.height(), available))));
 }
 
 void MessageComposeViewController::viewDidLoad()
@@ -55,6 +68,7 @@ void MessageComposeViewController::viewDidLoad()
     body->setNumberOfLines(0);
     body->setText(body_);
     bodyLabel_ = view()->add(std::move(body));
+    fitBody();
 }
 
 void MessageComposeViewController::send()

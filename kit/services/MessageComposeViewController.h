@@ -52,6 +52,7 @@ public:
 
 private:
     void finish(Result result);
+    void fitBody();
 
     Texts texts_;
     QString body_;
