@@ -6,6 +6,7 @@ namespace {
 class RefusingUrlOpener final : public UrlOpener {
 public:
     bool open(const QString&) override { return false; }
+    bool canOpen(const QString&) const override { return false; }
 };
 
 std::unique_ptr<UrlOpener>& slot()

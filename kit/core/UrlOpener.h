@@ -12,6 +12,9 @@ class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
     virtual bool open(const QString& url) = 0;
+    // Whether an application could take the URL at all; open() still
+    // reports whether it did.
+    virtual bool canOpen(const QString& /*url*/) const { return true; }
 
     static UrlOpener& shared();
     static void setShared(std::unique_ptr<UrlOpener> opener);

@@ -1,5 +1,6 @@
 #include "kit/services/PhotoPickerController.h"
 
+#include "kit/services/PickerBar.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
@@ -21,7 +22,7 @@ using kit::ui::ImageView;
 using kit::ui::Label;
 
 namespace {
-constexpr double kBarHeight = 64;
+constexpr double kBarHeight = PickerBar::kHeight;
 constexpr double kGap = 4;
 constexpr int kThumbPixels = 150;
 
@@ -111,23 +112,11 @@ void PhotoPickerController::viewDidDisappear(bool /*animated*/)
 
 void PhotoPickerController::buildBar()
 {
-    const double width = view()->bounds().width();
-    auto bar = std::make_unique<kit::ui::View>(QRectF(0, 0, width, kBarHeight));
-    bar->setBackgroundColor(QColor(247, 247, 247));
-    auto title = std::make_unique<Label>(QRectF(70, 20, width - 140, 44));
-    title->setText(texts_.title);
-    title->setTextAlignment(kit::ui::TextAlignment::Center);
-    title->setFont(kit::ui::systemFont(17, true));
-    bar->add(std::move(title));
-    auto cancelButton = std::make_unique<Button>(QRectF(width - 70, 20, 64, 44));
-    cancelButton->setTitle(texts_.cancel);
-    cancelButton->setTitleColor(QColor(0, 122, 255));
-    auto weak = weakFactory_.getWeakPtr();
-    taps_.push_back(cancelButton->addTarget(ControlEvent::TouchUpInside, [weak](kit::ui::Control&) {
+    auto bar = std::make_unique<PickerBar>(view()->bounds().width(), texts_.title);
+    bar->addButton(PickerBar::Side::Right, texts_.cancel, [weak = weakFactory_.getWeakPtr()] {
         if (auto* self = weak.get())
             self->cancel();
-    }));
-    bar->add(std::move(cancelButton));
+    });
     view()->addSubview(std::move(bar));
 }
 

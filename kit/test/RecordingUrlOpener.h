@@ -15,6 +15,7 @@ public:
         opened << url;
         return answer_;
     }
+    bool canOpen(const QString&) const override { return answer_; }
     QStringList opened;
 
 private:
