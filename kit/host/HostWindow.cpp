@@ -18,6 +18,8 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace kit::host {
@@ -97,8 +99,20 @@ void collectWebIslands(kit::ui::View& v, const kit::ui::Window& window, QRectF c
     }
     if (v.clipsToBounds())
         clip &= inWindow;
-    for (kit::ui::View* sub : v.subviews())
-        collectWebIslands(*sub, window, clip, out);
+    // By index: subviews() copies the list, and this runs every frame.
+    for (std::size_t i = 0; i < v.subviewCount(); ++i)
+        collectWebIslands(*v.subviewAt(i), window, clip, out);
+}
+
+// Whether the last children of `parent` are `top` in this order.
+// QWidget::raise() repaints the widget even when it is on top already, and
+// every frame asks for the same order, so only a change raises.
+bool endsWith(const QWidget& parent, std::initializer_list<const QObject*> top)
+{
+    const QObjectList& children = parent.children();
+    if (children.size() < static_cast<qsizetype>(top.size()))
+        return false;
+    return std::equal(top.begin(), top.end(), children.end() - static_cast<qsizetype>(top.size()));
 }
 
 }  // namespace
@@ -184,11 +198,14 @@ void HostWindow::tick()
     const QRect area = dirty.isEmpty() ? QRect() : dirty.translated(-window_.bounds().topLeft()).toAlignedRect();
     syncWebViews(area);
     // The field's line edit and its overlay stay above the pages.
-    if (input_->lineEdit())
-        input_->lineEdit()->raise();
+    QLineEdit* edit = input_->lineEdit();
+    const bool ordered = edit ? endsWith(*this, {edit, overlay_}) : endsWith(*this, {overlay_});
+    if (edit && !ordered)
+        edit->raise();
     overlay_->above = f ? &f->layer() : nullptr;
     overlay_->setVisible(f != nullptr);
-    overlay_->raise();
+    if (!ordered)
+        overlay_->raise();
     if (area.isEmpty())
         return;
     update(area);

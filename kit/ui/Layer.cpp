@@ -468,6 +468,10 @@ QVariant Layer::presentationValue(const QString& kp) const
 
 QRectF Layer::presentedBounds() const
 {
+    // Asked for every layer of every frame; a QRectF does not fit in a
+    // QVariant's own storage, so build one only when something animates.
+    if (running_.empty())
+        return bounds_;
     QVariant v = bounds_;
     if (sample(QStringLiteral("bounds"), v))
         return v.toRectF();

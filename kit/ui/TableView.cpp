@@ -367,22 +367,22 @@ void TableView::layoutRows()
 {
     TableViewDataSource* ds = dataSource_.get();
     const double top = contentOffset().y(), bottom = top + bounds().height();
-    std::map<IndexPath, TableViewCell*> keep;
     // Cells that left the visible band go back to the pool first, so the
-    // data source can reuse them for the rows coming in.
-    for (auto& [ip, cell] : visible_) {
-        const QRectF r = rectForRow(ip);
+    // data source can reuse them for the rows coming in. Erased in place:
+    // a frame whose rows stay put allocates nothing.
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        const QRectF r = rectForRow(it->first);
         if (r.isValid() && r.bottom() > top && r.top() < bottom) {
-            keep[ip] = cell;
+            ++it;
             continue;
         }
-        auto owned = cell->removeFromSuperview();
+        auto owned = it->second->removeFromSuperview();
+        it = visible_.erase(it);
         auto c = std::unique_ptr<TableViewCell>(static_cast<TableViewCell*>(owned.release()));
         auto& bucket = pool_[c->reuseIdentifier()];
         if (!c->reuseIdentifier().isEmpty() && bucket.size() < kMaxPooledPerIdentifier)
             bucket.push_back(std::move(c));
     }
-    visible_ = std::move(keep);
     if (!ds)
         return;
     for (int s = 0; s < numberOfSections(); ++s) {
