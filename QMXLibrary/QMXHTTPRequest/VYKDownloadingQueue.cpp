@@ -6,8 +6,10 @@
 
 VYKDownloadingQueue& VYKDownloadingQueue::sharedInstance()
 {
-    static VYKDownloadingQueue queue;
-    return queue;
+    // Lives as long as the process: downloads held by other long-lived
+    // objects may cancel themselves (and leave the queue) during exit.
+    static auto* queue = new VYKDownloadingQueue;
+    return *queue;
 }
 
 void VYKDownloadingQueue::addDownload(const std::shared_ptr<VYKFileDownLoadModel>& model)

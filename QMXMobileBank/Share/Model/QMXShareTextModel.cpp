@@ -2,6 +2,7 @@
 
 #include "QMXLibrary/Additions/QMXJSON.h"
 #include "QMXLibrary/QMXUtil/QMXUtil.h"
+#include "QMXMobileBank/Share/Util/QMXShareTexts.h"
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
 #include "kit/core/UserDefaults.h"
 
@@ -11,17 +12,9 @@ QMXShareTextModel& QMXShareTextModel::sharedModel()
     return *model;
 }
 
-QString QMXShareTextModel::defaultsKey(const QString& templateId)
-{
-    return QStringLiteral("shareText.") + templateId;
-}
-
 QString QMXShareTextModel::shareText(const QString& templateId)
 {
-    if (templateId.isEmpty())
-        return QString();
-    const QVariant v = kit::core::UserDefaults::standard().object(defaultsKey(templateId));
-    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+    return QMXShareTexts::text(templateId);
 }
 
 void QMXShareTextModel::getShareText()
@@ -52,7 +45,7 @@ void QMXShareTextModel::finished(QMXHTTPRequest* request)
         // Only text can be kept; such an entry still counts among the three.
         if (id.typeId() != QMetaType::QString || id.toString().isEmpty() || content.typeId() != QMetaType::QString)
             continue;
-        defaults.set(defaultsKey(id.toString()), content.toString());
+        QMXShareTexts::setText(id.toString(), content.toString());
     }
     defaults.synchronize();
 }

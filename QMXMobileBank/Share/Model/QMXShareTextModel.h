@@ -8,8 +8,8 @@
 
 // The share texts of the page bridge's share command, from
 // "common/shareInfo.do": at most the first three templates of a reply, each
-// kept in user defaults under "shareText." + its "TMPL_ID", so that a
-// template id can never overwrite another of the client's defaults.
+// kept by its "TMPL_ID" in the share texts' own dictionary (QMXShareTexts),
+// so that a template id can never overwrite another of the client's defaults.
 class QMXShareTextModel {
 public:
     static constexpr const char* kService = "common/shareInfo.do";
@@ -21,7 +21,6 @@ public:
     void getShareText();
     // The stored text of a template; "" when none.
     static QString shareText(const QString& templateId);
-    static QString defaultsKey(const QString& templateId);
     QMXHTTPRequest* request() const { return request_.get(); }
     void reset() { request_.reset(); }
 
