@@ -10,6 +10,7 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/DrovaneController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/FinanceUtil/QMXFinanceUtilViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/QueryInformation/QMXBankInformationViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/QMXSearchBranchViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchShop/QMXSearchShopViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
@@ -37,15 +38,6 @@ namespace {
 
 constexpr unsigned long kLoginSidebarStyle = 1;
 
-// A screen of another part of the client that is not here yet: its title
-// stands for it.
-std::unique_ptr<ViewController> standIn(const QString& title)
-{
-    auto screen = QMXViewController::create<QMXBaseViewController>();
-    screen->setTitle(title);
-    return screen;
-}
-
 struct NativeScreen {
     const char* title;
     std::unique_ptr<ViewController> (*make)(const QString& title);
@@ -63,7 +55,7 @@ const std::array<NativeScreen, 5>& nativeScreens()
     static const std::array<NativeScreen, 5> table{{
         {"网点查询", make<QMXSearchBranchViewController>},
         {"金融工具", make<QMXFinanceUtilViewController>},
-        {"银行资讯", standIn},
+        {"银行资讯", make<QMXBankInformationViewController>},
         {"优惠商户", make<QMXSearchShopViewController>},
         {"计算器", make<CalculatorViewController>},
     }};

@@ -6,6 +6,7 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXBankViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXFavoriteViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXLifeViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXMoreViewController.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Types.h"
 
@@ -72,8 +73,7 @@ void QMXRootTabBarViewController::viewDidLoad()
 
 void QMXRootTabBarViewController::initViewControllers()
 {
-    // The first three tabs show the server's menus; the more screen is a
-    // plain base screen until its own screen comes.
+    // The first three tabs show the server's menus, the fourth the more screen.
     std::vector<std::unique_ptr<ViewController>> stacks;
     for (std::size_t i = 0; i < kTabCount; ++i) {
         std::unique_ptr<QMXViewController> screen;
@@ -84,7 +84,7 @@ void QMXRootTabBarViewController::initViewControllers()
         else if (i == 2)
             screen = QMXViewController::create<QMXLifeViewController>();
         else
-            screen = QMXViewController::create<QMXBaseViewController>();
+            screen = QMXViewController::create<QMXMoreViewController>();
         screen->setTitle(QString::fromUtf8(tabs()[i].title));
         screen->view();
         screen->setTabBarController(this);

@@ -16,6 +16,7 @@
 #include "QMXMobileBank/QMXMobileBank/View/FishImageView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/FinanceUtil/QMXFinanceUtilViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/QueryInformation/QMXBankInformationViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/QMXSearchBranchViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchShop/QMXSearchShopViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/QMXMenuSettingViewController.h"
@@ -311,8 +312,7 @@ TEST_F(QMXGridMenuViewControllerTest, NativeTitlesOpenTheirScreensWhateverTheSig
     tap(1, "金融工具");
     EXPECT_NE(dynamic_cast<QMXFinanceUtilViewController*>(top(1)), nullptr);
     tap(1, "银行资讯");
-    EXPECT_EQ(depth(1), 2u);
-    EXPECT_EQ(top(1)->title(), "银行资讯");
+    EXPECT_NE(dynamic_cast<QMXBankInformationViewController*>(top(1)), nullptr);
     tap(2, "优惠商户");
     EXPECT_NE(dynamic_cast<QMXSearchShopViewController*>(top(2)), nullptr);
     EXPECT_TRUE(opened.empty());
