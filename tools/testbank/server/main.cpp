@@ -17,6 +17,7 @@
 #include "tools/testbank/otp/OtpServices.h"
 #include "tools/testbank/otp/OtpServlets.h"
 #include "tools/testbank/protect/KeyPair.h"
+#include "tools/testbank/server/BankWebPages.h"
 #include "tools/testbank/server/FoundationServices.h"
 #include "tools/testbank/server/QRCodeServices.h"
 #include "tools/testbank/server/TestBank.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
     std::signal(SIGINT, onSignal);
 
     testbank::TestBank bank(options);
+    testbank::BankWebPages::install(bank);
     testbank::FoundationServices::install(bank);
     testbank::QRCodeServices::install(bank);
     testbank::WebResourceServices::install(

@@ -1,0 +1,633 @@
+#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
+
+#include "QMXMobileBank/QMXMobileBank/ViewController/Base/DrovaneController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebCache.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXNavigatorDO.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Branch/BTViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Branch/shoppingAlert.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRPayScanViewController.h"
+#include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
+#include "QMXMobileBank/Share/Util/QMXShareUtil.h"
+#include "QMXLibrary/Additions/QMXJSON.h"
+#include "QMXLibrary/Additions/UIActionSheetBlock.h"
+#include "QMXLibrary/Object/QMXBarButtonItem.h"
+#include "QMXLibrary/Object/QMXNavItem.h"
+#include "QMXLibrary/QMXUtil/QMXUtil.h"
+#include "QMXLibrary/View/QMXNavBar.h"
+#include "QMXLibrary/View/WaittingView.h"
+#include "kembleKeyBoard/kembleKeyBoard.h"
+#include "kit/core/Device.h"
+#include "kit/core/Settings.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/KeyboardNotice.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ScriptText.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/View.h"
+#include "kit/ui/WebView.h"
+#include "kit/ui/Window.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace {
+
+const QString kBackHome = QStringLiteral("backHome()");
+const QString kShowWait = QStringLiteral("showWaitPanel()");
+const QString kCloseWait = QStringLiteral("closeWaitPanel()");
+const QString kTip = QStringLiteral("温馨提示");
+const QString kNoKeyword = QStringLiteral("请输入关键字,😄");
+constexpr double kGreyComponent = 183.0 / 255.0;
+constexpr int kKeyboardWebSearch = 10;
+constexpr int kReturnSearch = 6;
+constexpr unsigned long kLoginPanelStyle = 1;
+constexpr int kFrameParts = 4;
+
+template <class T>
+T* viewAs(const kit::core::WeakPtr<kit::ui::View>& weak)
+{
+    return static_cast<T*>(weak.get());
+}
+
+void removeView(kit::core::WeakPtr<kit::ui::View>& weak)
+{
+    if (kit::ui::View* v = weak.get())
+        v->removeFromSuperview();
+    weak = {};
+}
+
+QString textOf(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+}  // namespace
+
+QColor QMXBankWebViewController::barColor()
+{
+    return QColor::fromRgbF(1.0F, 162.0F / 255.0F, 75.0F / 255.0F, 1.0F);
+}
+
+std::unique_ptr<QMXBankWebViewController> QMXBankWebViewController::screenForPage(const QString& page)
+{
+    auto screen = QMXViewController::create<QMXBankWebViewController>();
+    screen->setRequestURL(page);
+    return screen;
+}
+
+std::function<void(const QString&)> QMXBankWebViewController::pageOpener(kit::ui::ViewController& from)
+{
+    kit::core::WeakPtr<kit::ui::ViewController> weak = from.weak();
+    return [weak](const QString& page) {
+        kit::ui::ViewController* screen = weak.get();
+        kit::ui::NavigationController* nav = screen ? screen->navigationController() : nullptr;
+        if (nav)
+            nav->pushViewController(screenForPage(page), true);
+    };
+}
+
+QMXBankWebViewController::QMXBankWebViewController() = default;
+
+QMXBankWebViewController::~QMXBankWebViewController()
+{
+    // The sheet and the controls live in views this screen does not own.
+    removeView(sAlert_);
+}
+
+// --- life cycle -------------------------------------------------------------
+
+void QMXBankWebViewController::viewDidLoad()
+{
+    QMXBaseWebViewController::viewDidLoad();
+    QMXBankWebCache::initWebCache();
+    Iphone4Or4s();
+}
+
+void QMXBankWebViewController::Iphone4Or4s()
+{
+    const double height = kit::core::Device::profile().screenHeight;
+    kit::ui::WebView* web = baseWebView();
+    if (!web || height >= kShortScreen)
+        return;
+    const QRectF f = web->frame();
+    web->setFrame(QRectF(f.x(), f.y(), f.width(), height - kShortScreenMargin));
+}
+
+void QMXBankWebViewController::initNavBar()
+{
+    if (hideNavBar())
+        return;
+    QMXBaseWebViewController::initNavBar();
+    setNavBarBg(kit::ui::Image::named(QStringLiteral("nav_bg.png")));
+    // Before the base turns navShowBack off: a pushed screen keeps the back
+    // item until the page's bar replaces it.
+    showBackBarButton();
+}
+
+void QMXBankWebViewController::viewWillAppear(bool animated)
+{
+    QMXBaseWebViewController::viewWillAppear(animated);
+    registerUserNotificationWebs();
+}
+
+void QMXBankWebViewController::registerUserNotificationWebs()
+{
+    auto& center = kit::core::NotificationCenter::defaultCenter();
+    auto weak = weakBankScreen();
+    notices_.clear();
+    notices_.push_back(center.observe(QString::fromLatin1(kit::ui::KeyboardNotice::kWillShow), nullptr,
+                                      [weak](const kit::core::Notification& n) {
+                                          if (QMXBankWebViewController* self = weak.get())
+                                              self->keyboardWillShowInWeb(n);
+                                      }));
+    notices_.push_back(center.observe(QString::fromLatin1(kit::ui::KeyboardNotice::kWillHide), nullptr,
+                                      [weak](const kit::core::Notification& n) {
+                                          if (QMXBankWebViewController* self = weak.get())
+                                              self->keyboardWillHideInWeb(n);
+                                      }));
+    notices_.push_back(center.observe(QString::fromLatin1(kHiddenKeyBoard), nullptr,
+                                      [weak](const kit::core::Notification&) {
+                                          if (QMXBankWebViewController* self = weak.get())
+                                              self->hideKeyBoard();
+                                      }));
+    registerWithCodeActionName(QStringLiteral("24"), QStringLiteral("HandCode24:"));
+}
+
+void QMXBankWebViewController::viewWillDisappear(bool animated)
+{
+    QMXBaseWebViewController::viewWillDisappear(animated);
+    notices_.clear();
+}
+
+// --- the page's address -------------------------------------------------------
+
+void QMXBankWebViewController::loadRequest()
+{
+    if (!requestFullURL_.isEmpty()) {
+        loadAddress(requestFullURL_);
+        return;
+    }
+    // The full-URL mode holds for this screen's own page as long as the
+    // screen lives: a reload at a later appearance is the same page.
+    if (IsUseFullURL()) {
+        setIsUseFullURL(false);
+        fullURLMode_ = true;
+    }
+    loadAddress(fullURLMode_ ? requestURL() : getServerURL(requestURL()));
+}
+
+QString QMXBankWebViewController::getServerURL(const QString& path)
+{
+    return QMXShareUtil::getServerURL(path);
+}
+
+// --- keyboards and the product sheet -----------------------------------------------
+
+shoppingAlert* QMXBankWebViewController::SAlert() const
+{
+    return viewAs<shoppingAlert>(sAlert_);
+}
+
+void QMXBankWebViewController::setSAlert(shoppingAlert* sheet)
+{
+    sAlert_ = sheet ? sheet->weak() : kit::core::WeakPtr<kit::ui::View>();
+}
+
+void QMXBankWebViewController::setShowKeyboardFinance(std::unique_ptr<kembleKeyBoard> k)
+{
+    showKeyboardFinance_ = std::move(k);
+}
+
+void QMXBankWebViewController::setShowKeyboardPassword(std::unique_ptr<kembleKeyBoard> k)
+{
+    showKeyboardPassword_ = std::move(k);
+}
+
+void QMXBankWebViewController::setShowKeyboardNumber(std::unique_ptr<kembleKeyBoard> k)
+{
+    showKeyboardNumber_ = std::move(k);
+}
+
+void QMXBankWebViewController::moveSheet(double y)
+{
+    shoppingAlert* sheet = SAlert();
+    if (!sheet)
+        return;
+    kit::core::WeakPtr<kit::ui::View> weak = sheet->weak();
+    kit::ui::View::animate(kSheetDuration, 0, kit::ui::AnimationCurve::EaseIn, [weak, y] {
+        if (kit::ui::View* v = weak.get()) {
+            const QRectF f = v->frame();
+            v->setFrame(QRectF(f.x(), y, f.width(), f.height()));
+        }
+    });
+}
+
+void QMXBankWebViewController::keyboardWillShowInWeb(const kit::core::Notification& notice)
+{
+    if (shoppingAlert* sheet = SAlert()) {
+        const double screen = kit::core::Device::profile().screenHeight;
+        moveSheet(screen - kit::ui::KeyboardNotice::endHeight(notice.userInfo) - sheet->frame().height());
+    }
+    // The system keyboard and a secure one are never on screen together.
+    hideKeyBoard();
+    QMXUtil::showLog2(QStringLiteral("系统键盘出现了"));
+}
+
+void QMXBankWebViewController::keyboardWillHideInWeb(const kit::core::Notification&)
+{
+    if (shoppingAlert* sheet = SAlert())
+        moveSheet(kit::core::Device::profile().screenHeight - sheet->frame().height());
+}
+
+void QMXBankWebViewController::hideKeyBoard()
+{
+    for (std::unique_ptr<kembleKeyBoard>* field : {&showKeyboardFinance_, &showKeyboardNumber_, &showKeyboardPassword_}) {
+        if (!*field)
+            continue;
+        // The confirm it runs may reach this screen again: the field is
+        // emptied first, and the keyboard lives until the confirm is done.
+        std::unique_ptr<kembleKeyBoard> keyboard = std::move(*field);
+        kembleKeyBoard::dissMisskeyboard(keyboard->myKeyboardView());
+    }
+}
+
+// --- the bar ------------------------------------------------------------------
+
+kit::ui::TextField* QMXBankWebViewController::SearchView() const
+{
+    return viewAs<kit::ui::TextField>(searchView_);
+}
+
+kit::ui::Button* QMXBankWebViewController::SearchButon() const
+{
+    return viewAs<kit::ui::Button>(searchButon_);
+}
+
+kit::ui::Button* QMXBankWebViewController::cityName() const
+{
+    return viewAs<kit::ui::Button>(cityName_);
+}
+
+kit::ui::Button* QMXBankWebViewController::QRcoder() const
+{
+    return viewAs<kit::ui::Button>(qrCoder_);
+}
+
+void QMXBankWebViewController::leftBarButtonPressed()
+{
+    if (navLeftButtonFun().isEmpty())
+        return;
+    removeView(sAlert_);
+    QMXBaseWebViewController::leftBarButtonPressed();
+}
+
+void QMXBankWebViewController::rightBarButtonPressed()
+{
+    if (navRightButtonFun().isEmpty())
+        return;
+    kit::ui::TextField* field = SearchView();
+    if (!field) {
+        evalJs(navRightButtonFun());
+        return;
+    }
+    const QString text = field->text();
+    if (text.isEmpty()) {
+        QMXUtil::showAlert(kTip, kNoKeyword);
+        return;
+    }
+    field->forceResignFirstResponder();
+    searchContext_ = text;
+    callPage(navRightButtonFun(), {text});
+}
+
+void QMXBankWebViewController::AddressleftBarButtonPressed()
+{
+    kit::ui::NavigationController* nav = navigationController();
+    if (!nav)
+        return;
+    auto picker = QMXViewController::create<BTViewController>();
+    auto weak = weakBankScreen();
+    picker->setCityName([weak](const QString& name) {
+        QMXBankWebViewController* self = weak.get();
+        if (!self)
+            return;
+        if (kit::ui::Button* city = self->cityName())
+            city->setTitle(name);
+        // Coming back from the picker keeps the page as it is.
+        self->setNeedReload(true);
+    });
+    nav->pushViewController(std::move(picker), true);
+}
+
+void QMXBankWebViewController::JumpIntoQRPayScanViewController()
+{
+    kit::ui::NavigationController* nav = navigationController();
+    if (!nav)
+        return;
+    auto scanner = QMXViewController::create<QRPayScanViewController>();
+    scanner->setTitle(QStringLiteral("扫一扫"));
+    scanner->setCallBackFun(callMethod_);
+    scanner->setPageOpener(pageOpener(*this));
+    nav->pushViewController(std::move(scanner), true);
+}
+
+void QMXBankWebViewController::textFieldDidBeginEditing(kit::ui::TextField& field)
+{
+    if (&field != SearchView())
+        return;
+    if (kit::ui::Button* button = SearchButon())
+        button->setHidden(false);
+}
+
+bool QMXBankWebViewController::textFieldShouldReturn(kit::ui::TextField& field)
+{
+    if (&field == SearchView())
+        rightBarButtonPressed();
+    return true;
+}
+
+// --- element frames -------------------------------------------------------------
+
+QString QMXBankWebViewController::frameOfElementScript(const QString& elementId)
+{
+    const QString target = QStringLiteral("document.getElementById(%1)").arg(kit::ui::ScriptText::quoted(elementId));
+    return QStringLiteral("(function(){var t=%1;if(!t)return \"\";var x=0,y=0,n=t;"
+                          "while(n&&n.nodeType===1){x+=n.offsetLeft;y+=n.offsetTop;n=n.offsetParent;}"
+                          "return x+\",\"+y+\",\"+t.offsetWidth+\",\"+t.offsetHeight;})()")
+        .arg(target);
+}
+
+QRectF QMXBankWebViewController::frameFromText(const QString& text)
+{
+    const QStringList parts = text.split(',');
+    if (parts.size() < kFrameParts)
+        return {};
+    return QRectF(parts[0].toFloat(), parts[1].toFloat(), parts[2].toFloat(), parts[3].toFloat());
+}
+
+void QMXBankWebViewController::getFrameOfElement(const QString& elementId, std::function<void(const QRectF&)> done)
+{
+    evalJs(frameOfElementScript(elementId), [done = std::move(done)](const std::optional<QString>& result) {
+        if (done)
+            done(frameFromText(result.value_or(QString())));
+    });
+}
+
+// --- code 02 ----------------------------------------------------------------------
+
+void QMXBankWebViewController::removeSearchControls()
+{
+    controlTargets_.clear();
+    removeView(searchView_);
+    removeView(searchButon_);
+    removeView(cityName_);
+    removeView(qrCoder_);
+}
+
+void QMXBankWebViewController::colourBar()
+{
+    QMXNavBar* bar = navBar();
+    bar->setBackgroundColor(barColor());
+    setNavBarBg(kit::ui::Image());
+}
+
+kit::ui::TextField* QMXBankWebViewController::addSearchField(double barWidth, double barHeight)
+{
+    auto field = std::make_unique<kit::ui::TextField>(QRectF((barWidth - kFieldWidth) / 2 + 10,
+                                                             (barHeight - kControlHeight) / 2 + 10, kFieldWidth,
+                                                             kControlHeight));
+    field->setDelegate(this);
+    field->setKeyboardType(kKeyboardWebSearch);
+    field->setReturnKeyType(kReturnSearch);
+    field->setPlaceholder(QStringLiteral("请输入关键字"));
+    field->setPlaceholderColor(QColor::fromRgbF(kGreyComponent, kGreyComponent, kGreyComponent, 1.0F));
+    field->setFont(kit::ui::systemFont(13));
+    field->setTextAlignment(kit::ui::TextAlignment::Left);
+    field->setBackgroundColor(Qt::transparent);
+    // The bezel border.
+    field->layer().setBorderColor(QColor(128, 128, 128));
+    field->layer().setBorderWidth(1);
+    kit::ui::TextField* raw = navBar()->add(std::move(field));
+    searchView_ = raw->weak();
+    return raw;
+}
+
+kit::ui::Button* QMXBankWebViewController::addSearchButton(const QRectF& field)
+{
+    auto button = std::make_unique<kit::ui::Button>(QRectF(field.x() + field.width() - 30, field.y() + 5, 20, 20));
+    button->setImage(kit::ui::Image::named(QStringLiteral("search.png")));
+    button->setHidden(true);
+    auto weak = weakBankScreen();
+    controlTargets_.push_back(button->addTarget(kit::ui::ControlEvent::TouchUpInside, [weak](kit::ui::Control&) {
+        if (QMXBankWebViewController* self = weak.get())
+            self->rightBarButtonPressed();
+    }));
+    kit::ui::Button* raw = navBar()->add(std::move(button));
+    searchButon_ = raw->weak();
+    return raw;
+}
+
+void QMXBankWebViewController::HandCode02(const QString& argument)
+{
+    removeSearchControls();
+    QMXUtil::showLog2(argument);
+    auto weak = weakBankScreen();
+    evalJs(argument, [weak](const std::optional<QString>& result) {
+        QMXBankWebViewController* self = weak.get();
+        if (!self)
+            return;
+        if (result && !result->isEmpty())
+            self->applyNavigator(QMXJSON::JSONValue(*result));
+        QMXNavBar* bar = self->navBar();
+        bar->setNeedsLayout();
+        bar->setNeedsDisplay();
+    });
+}
+
+void QMXBankWebViewController::applyNavigator(const QVariant& value)
+{
+    const QMXNavigatorDO record(value);
+    auto item = std::make_shared<QMXNavItem>(record.title());
+    QMXNavBar* bar = navBar();
+    const double bw = bar->frame().width();
+    const double bh = bar->frame().height();
+    const QString& title = record.title();
+    auto weak = weakBankScreen();
+    if (title == QLatin1String(kO2OTitle) || title == QLatin1String(kTicketTitle)) {
+        colourBar();
+        kit::ui::TextField* field = addSearchField(bw, bh);
+        const QRectF f = field->frame();
+        addSearchButton(f);
+        if (title == QLatin1String(kO2OTitle)) {
+            auto city = std::make_unique<kit::ui::Button>(QRectF(10, (bh - kControlHeight) / 2 + 10, 60, kControlHeight));
+            const QString& located = QMXMBankGlobal::sharedData().cityName();
+            city->setTitle(located.isEmpty()
+                               ? kit::core::Settings::shared().string(QString::fromLatin1(kHomeCitySetting))
+                               : located);
+            city->setTitleColor(Qt::white);
+            controlTargets_.push_back(city->addTarget(kit::ui::ControlEvent::TouchUpInside, [weak](kit::ui::Control&) {
+                if (QMXBankWebViewController* self = weak.get())
+                    self->AddressleftBarButtonPressed();
+            }));
+            auto qr = std::make_unique<kit::ui::Button>(QRectF(f.x() + f.width() + 20, (bh - 20) / 2 + 10, 25, 20));
+            qr->setBackgroundImage(kit::ui::Image::named(QStringLiteral("QRCode_Web.png")));
+            controlTargets_.push_back(qr->addTarget(kit::ui::ControlEvent::TouchUpInside, [weak](kit::ui::Control&) {
+                if (QMXBankWebViewController* self = weak.get())
+                    self->JumpIntoQRPayScanViewController();
+            }));
+            // Field, search button, city button, QR button: in this order.
+            cityName_ = bar->add(std::move(city))->weak();
+            qrCoder_ = bar->add(std::move(qr))->weak();
+        }
+        item->setTitle(QString());
+    } else if (title == QStringLiteral("电影票服务") || title == QStringLiteral("景区门票服务")) {
+        colourBar();
+    }
+    setTopItem(item);
+
+    if (record.leftButton().exist()) {
+        setNavLeftButtonFun(record.leftButton().func().value_or(QString()));
+        auto back = std::make_shared<QMXBarButtonItem>();
+        back->initBackWithTarget(weak, &QMXBankWebViewController::leftBarButtonPressed);
+        bar->setLeftBarButtonItem(std::move(back));
+    } else {
+        setNavLeftButtonFun(QString());
+        bar->setLeftBarButtonItem(nullptr);
+    }
+    if (record.rightButton().exist()) {
+        setNavRightButtonFun(record.rightButton().func().value_or(QString()));
+        const QString& name = record.rightButton().name();
+        auto right = std::make_shared<QMXBarButtonItem>();
+        right->initWithTitle(name, weak, &QMXBankWebViewController::rightBarButtonPressed);
+        if (name == QStringLiteral("分享")) {
+            right->setTitle(QString());
+            right->setImg(kit::ui::Image::named(QStringLiteral("onekey_share.png")));
+        } else if (name == QLatin1String("search")) {
+            right->setTitle(QString());
+        } else if (name == QLatin1String("shopCart")) {
+            right->setTitle(QString());
+            right->setImg(kit::ui::Image::named(QStringLiteral("shop_car_icon")));
+        }
+        bar->setRightBarButtonItem(std::move(right));
+    } else {
+        setNavRightButtonFun(QString());
+        bar->setRightBarButtonItem(nullptr);
+    }
+}
+
+// --- codes 04 and 10 --------------------------------------------------------------
+
+void QMXBankWebViewController::HandCode04(const QString& argument)
+{
+    kit::ui::View* root = WaittingView::rootView();
+    if (!root)
+        return;
+    if (argument == kShowWait) {
+        WaittingView::showInView(*root);
+    } else if (argument == kCloseWait) {
+        WaittingView::hiddenInView(*root);
+        // A page that rebuilt its bar while it searched gets its text back.
+        if (kit::ui::TextField* field = SearchView(); field && !searchContext_.isEmpty())
+            field->setText(searchContext_);
+    }
+}
+
+void QMXBankWebViewController::HandCode10(const QString& argument)
+{
+    const QVariant read = QMXJSON::JSONValue(argument);
+    if (read.typeId() != QMetaType::QVariantList)
+        return;
+    QStringList names;
+    QStringList scripts;
+    for (const QVariant& entry : read.toList()) {
+        const QVariantMap map = entry.typeId() == QMetaType::QVariantMap ? entry.toMap() : QVariantMap();
+        names.append(textOf(map.value(QStringLiteral("name"))));
+        scripts.append(textOf(map.value(QStringLiteral("func"))));
+    }
+    if (names.isEmpty())
+        return;
+    auto weak = weakBankScreen();
+    auto sheet = UIActionSheetBlock::actionSheetCancleTitle(
+        QStringLiteral("取消"), names, [weak, scripts](int index) {
+            QMXBankWebViewController* self = weak.get();
+            if (!self || index < 0 || index >= scripts.size())
+                return;
+            QMXUtil::showLog2(scripts[index]);
+            self->evalJs(scripts[index]);
+        });
+    sheet->show();
+}
+
+// --- session and return-page commands ------------------------------------------------
+
+void QMXBankWebViewController::bringUpLoginPanel()
+{
+    kit::ui::Window* window = kit::ui::Application::shared().keyWindow();
+    auto* nav = dynamic_cast<kit::ui::NavigationController*>(window ? window->rootViewController() : nullptr);
+    auto* container = nav ? dynamic_cast<DrovaneController*>(nav->topViewController()) : nullptr;
+    if (!container)
+        return;
+    kit::core::NotificationCenter::defaultCenter().post(QString::fromLatin1(kSessionTimeOut));
+    container->presentRightSidebarViewControllerWithStyle(kLoginPanelStyle);
+}
+
+void QMXBankWebViewController::HandCode14(const QString&)
+{
+    QMXMBankGlobal::sharedData().setLoginSession(nullptr);
+    bringUpLoginPanel();
+}
+
+void QMXBankWebViewController::HandCode29(const QString& argument)
+{
+    QMXUtil::showLog2(argument);
+    QMXMBankGlobal& global = QMXMBankGlobal::sharedData();
+    global.setJS(argument);
+    const QVariant read = QMXJSON::JSONValue(argument);
+    if (read.typeId() == QMetaType::QVariantMap)
+        global.setUrl(textOf(read.toMap().value(QStringLiteral("url"))));
+    bringUpLoginPanel();
+}
+
+void QMXBankWebViewController::HandCode30(const QString& argument)
+{
+    QMXUtil::showLog2(argument);
+    QMXMBankGlobal& global = QMXMBankGlobal::sharedData();
+    if (global.JS().isNull())
+        return;
+    const QVariant read = QMXJSON::JSONValue(argument);
+    const bool isObject = read.typeId() == QMetaType::QVariantMap;
+    callMethod_ = isObject ? textOf(read.toMap().value(QStringLiteral("callback"))) : QString();
+    if (!isObject)
+        return;
+    const QString remembered = global.JS();
+    global.setJS(QString());
+    callPage(callMethod_, {remembered});
+}
+
+void QMXBankWebViewController::HandCode25(const QString&)
+{
+    QMXMBankGlobal& global = QMXMBankGlobal::sharedData();
+    const QString path = global.url().isEmpty() ? QString::fromLatin1(kMainListPage) : global.url();
+    global.setUrl(QString());
+    loadAddress(getServerURL(path));
+}
+
+QMXHandCode::Action QMXBankWebViewController::actionNamed(const QString& name) const
+{
+    using Handler = void (QMXBankWebViewController::*)(const QString&);
+    static const std::vector<std::pair<QString, Handler>> handlers = {
+        {QStringLiteral("HandCode25:"), &QMXBankWebViewController::HandCode25},
+        {QStringLiteral("HandCode29:"), &QMXBankWebViewController::HandCode29},
+        {QStringLiteral("HandCode30:"), &QMXBankWebViewController::HandCode30},
+    };
+    for (const auto& [handlerName, handler] : handlers)
+        if (handlerName == name)
+            return [handler](QMXBaseWebViewController& screen, const QString& argument) {
+                // Registered from this screen's own table: the screen is a bank screen.
+                (static_cast<QMXBankWebViewController&>(screen).*handler)(argument);
+            };
+    return QMXBaseWebViewController::actionNamed(name);
+}
