@@ -20,6 +20,7 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
+#include "tests/e2e/web/BridgePage.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tools/testbank/server/BankWebPages.h"
@@ -41,6 +42,7 @@
 #include <vector>
 
 using kit::ui::ScriptText;
+using qmxtest::BridgePage;
 using qmxtest::LocalBank;
 using testbank::BankWebPages;
 using testbank::BridgeTestPage;
@@ -112,23 +114,12 @@ protected:
     }
     QString eval(QMXBankWebViewController* screen, const QString& script)
     {
-        bool done = false;
-        QString result;
-        screen->baseWebView()->evaluateScript(script, [&](const QString& r) {
-            result = r;
-            done = true;
-        });
-        EXPECT_TRUE(LocalBank::runUntil([&] { return done; }, 10)) << script.toStdString();
-        return result;
+        return BridgePage::eval(*screen->baseWebView(), script);
     }
-    bool pageReady(QMXBankWebViewController* screen)
-    {
-        return !screen->baseWebView()->isLoading()
-            && eval(screen, QStringLiteral("typeof raiseWebkitEvent")) == "function";
-    }
+    bool pageReady(QMXBankWebViewController* screen) { return BridgePage::ready(*screen->baseWebView()); }
     void raise(QMXBankWebViewController* screen, const QString& code, const QString& name)
     {
-        eval(screen, QStringLiteral("raiseWebkitEvent('%1', %2, false)").arg(code, ScriptText::quoted(name)));
+        BridgePage::raise(*screen->baseWebView(), code, name);
     }
     // Raises an event and waits until the page has handed it out.
     void raiseTaken(QMXBankWebViewController* screen, const QString& code, const QString& name)
@@ -136,17 +127,8 @@ protected:
         raise(screen, code, name);
         EXPECT_TRUE(LocalBank::runUntil([&] { return eval(screen, QStringLiteral("webkitQueue.length")) == "0"; }, 10));
     }
-    static std::vector<QJsonArray> callbackArgs()
-    {
-        std::vector<QJsonArray> out;
-        for (const std::string& body : BridgeTestPage::callbacks(LocalBank::shared()))
-            out.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(body)).object().value("args").toArray());
-        return out;
-    }
-    static bool waitCallbacks(size_t n)
-    {
-        return LocalBank::runUntil([n] { return BridgeTestPage::callbacks(LocalBank::shared()).size() >= n; }, 15);
-    }
+    static std::vector<QJsonArray> callbackArgs() { return BridgePage::callbackArgs(); }
+    static bool waitCallbacks(size_t n) { return BridgePage::waitCallbacks(n); }
     // A bar record the page computes: the script is what code 02 is given.
     void defineBar(QMXBankWebViewController* screen, const QString& name, const QString& title,
                    const QString& rightName = QStringLiteral("search"),
@@ -164,6 +146,10 @@ protected:
     DrovaneController* container_ = nullptr;
     std::unique_ptr<kit::host::HostWindow> host_;
     std::optional<kit::test::RecordingAlertScope> alerts_;
+    int timeOuts_ = 0;
+    kit::core::Subscription watch_ = kit::core::NotificationCenter::defaultCenter().observe(
+        QString::fromLatin1(QMXBankWebViewController::kSessionTimeOut), nullptr,
+        [this](const kit::core::Notification&) { ++timeOuts_; });
 };
 
 TEST_F(BankWebScreenTest, EachBarLookHasItsControlsWhereThePartPutsThem)
@@ -255,32 +241,24 @@ TEST_F(BankWebScreenTest, TheActionSheetRunsTheChosenScript)
 
 TEST_F(BankWebScreenTest, FourteenDropsTheSessionAndPostsTheTimeOutOnce)
 {
-    int timeOuts = 0;
-    auto watch = kit::core::NotificationCenter::defaultCenter().observe(
-        QString::fromLatin1(QMXBankWebViewController::kSessionTimeOut), nullptr,
-        [&](const kit::core::Notification&) { ++timeOuts; });
     QMXMBankGlobal::sharedData().setLoginSession(std::make_shared<QMXLoginSession>());
     QMXBankWebViewController* screen = open();
     raiseTaken(screen, QStringLiteral("14"), QString());
     ASSERT_TRUE(LocalBank::runUntil([&] { return container_->sidebarIsPresenting(); }, 10));
     EXPECT_FALSE(QMXMBankGlobal::sharedData().loginSession());
     EXPECT_EQ(container_->selectedSide(), 1);
-    EXPECT_EQ(timeOuts, 1);
+    EXPECT_EQ(timeOuts_, 1);
 }
 
 TEST_F(BankWebScreenTest, TwentyNineKeepsTheSessionAndTheReturnCommandsHandBackOnce)
 {
-    int timeOuts = 0;
-    auto watch = kit::core::NotificationCenter::defaultCenter().observe(
-        QString::fromLatin1(QMXBankWebViewController::kSessionTimeOut), nullptr,
-        [&](const kit::core::Notification&) { ++timeOuts; });
     QMXMBankGlobal::sharedData().setLoginSession(std::make_shared<QMXLoginSession>());
     QMXBankWebViewController* screen = open();
     const QString remembered = QStringLiteral("{\"url\":\"page/tolv/bankweb/return.html\",\"note\":\"it's \\\"back\\\"\"}");
     raiseTaken(screen, QStringLiteral("29"), remembered);
     ASSERT_TRUE(LocalBank::runUntil([&] { return container_->sidebarIsPresenting(); }, 10));
     EXPECT_TRUE(QMXMBankGlobal::sharedData().loginSession());
-    EXPECT_EQ(timeOuts, 1);
+    EXPECT_EQ(timeOuts_, 1);
     container_->hideSidebarViewController(false);
 
     // 25: the remembered page, loaded once, then forgotten.
