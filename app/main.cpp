@@ -11,8 +11,6 @@
 #include "QMXLibrary/View/WaittingView.h"
 #include "QMXLibrary/Window/QMXWindow.h"
 #include "QMXMobileBank/QMXMobileBank/AppDelegate.h"
-#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
-#include "QMXMobileBank/QMXMobileBank/ViewController/Login/QMXLoginViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/QMXWebCacheModel.h"
@@ -124,11 +122,6 @@ int main(int argc, char** argv)
     kit::host::WebResourceRouter::installWhenProvided();
     // The key library signs through its PIN dialog and confirmation flow.
     QWVdoSignViewController::registerAsSignFlow();
-    // The login panel opens server pages in the bank web screen.
-    QMXLoginViewController::setBankScreenMaker(
-        [](const QString& page) -> std::unique_ptr<kit::ui::ViewController> {
-            return QMXBankWebViewController::screenForPage(page);
-        });
 
     const auto& profile = kit::core::Device::profile();
     QMXWindow window(QRectF(0, 0, profile.screenWidth, profile.screenHeight));

@@ -13,6 +13,7 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Branch/BTViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Login/QMXLoginViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Branch/shoppingAlert.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRPayScanViewController.h"
 #include "QMXMobileBank/Share/DataObject/Login/QMXLoginSession.h"
@@ -638,6 +639,15 @@ TEST_F(BankWebTest, ThePageOpenerPushesABankScreenWhileItsScreenLives)
     advance(1);
     opener(QStringLiteral("page/late.html"));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(BankWebTest, TheLoginPanelOpensItsPagesInTheBankScreen)
+{
+    std::unique_ptr<kit::ui::ViewController> made =
+        QMXLoginViewController::bankWebScreen(QString::fromLatin1(QMXLoginViewController::kSignUpPage));
+    auto* screen = dynamic_cast<QMXBankWebViewController*>(made.get());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->requestURL(), QString::fromLatin1(QMXLoginViewController::kSignUpPage));
 }
 
 }  // namespace
