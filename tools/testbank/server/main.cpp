@@ -20,6 +20,7 @@
 #include "tools/testbank/server/BankWebPages.h"
 #include "tools/testbank/server/FoundationServices.h"
 #include "tools/testbank/server/QRCodeServices.h"
+#include "tools/testbank/server/ServerTimeServices.h"
 #include "tools/testbank/server/TestBank.h"
 #include "tools/testbank/server/WebResourceServices.h"
 
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
     testbank::BankWebPages::install(bank);
     testbank::FoundationServices::install(bank);
     testbank::QRCodeServices::install(bank);
+    testbank::ServerTimeServices::install(bank);
     testbank::WebResourceServices::install(
         bank, kit::core::Settings::shared().string(QStringLiteral("webcache.redirectKey")).toStdString());
     // The stretch start must be the client's: the same settings file. A value

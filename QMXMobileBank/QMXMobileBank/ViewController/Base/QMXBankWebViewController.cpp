@@ -7,6 +7,7 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Branch/shoppingAlert.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRPayScanViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
+#include "QMXMobileBank/Share/Model/GetServerTimer.h"
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
 #include "QMXLibrary/Additions/QMXJSON.h"
 #include "QMXLibrary/Additions/UIActionSheetBlock.h"
@@ -15,6 +16,8 @@
 #include "QMXLibrary/QMXUtil/QMXUtil.h"
 #include "QMXLibrary/View/QMXNavBar.h"
 #include "QMXLibrary/View/WaittingView.h"
+#include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
+#include "kembleKeyBoard/KembleView.h"
 #include "kembleKeyBoard/kembleKeyBoard.h"
 #include "kit/core/Device.h"
 #include "kit/core/Settings.h"
@@ -252,6 +255,39 @@ void QMXBankWebViewController::hideKeyBoard()
         std::unique_ptr<kembleKeyBoard> keyboard = std::move(*field);
         kembleKeyBoard::dissMisskeyboard(keyboard->myKeyboardView());
     }
+}
+
+// --- the server time ------------------------------------------------------------
+
+bool QMXBankWebViewController::isServerTimeLoading() const
+{
+    return getServerTime_ && getServerTime_->isLoading();
+}
+
+void QMXBankWebViewController::getServerTimer(kembleKeyBoard*)
+{
+    std::shared_ptr<QMXHTTPRequest> request = GetServerTimer::makeRequest(GetServerTimer::kScreenTimeout);
+    auto weak = weakBankScreen();
+    request->setCompletionBlock([weak](QMXHTTPRequest* r) {
+        QMXBankWebViewController* self = weak.get();
+        if (!self) {
+            QMXHTTPRequest::hideRootWaitView();
+            return;
+        }
+        const std::shared_ptr<QMXHTTPRequest> keep = self->getServerTime_;
+        const GetServerTimer::Reply reply = GetServerTimer::finishReply(*r);
+        if (!reply.isObject)
+            return;
+        self->ServerTime_ = reply.time.value_or(QString::fromLatin1(GetServerTimer::kPlaceholder));
+        // The keyboard open now: one closed meanwhile packs nothing more.
+        const std::optional<QString> time = reply.handedTime();
+        kembleKeyBoard* open = self->showKeyboardPassword_.get();
+        if (time && open && open->myKeyboardView())
+            open->myKeyboardView()->setTimeStr(*time);
+    });
+    getServerTime_ = request;
+    request->start();
+    QMXHTTPRequest::showRootWaitView();
 }
 
 // --- the bar ------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class QMXHTTPRequest;
 class kembleKeyBoard;
 class shoppingAlert;
 
@@ -89,6 +90,13 @@ public:
     void setShowKeyboardPassword(std::unique_ptr<kembleKeyBoard> k);
     void setShowKeyboardNumber(std::unique_ptr<kembleKeyBoard> k);
 
+    // --- the server time ---
+    // Asks the server for its time for the password keyboard; the answer
+    // goes to the password keyboard open when it arrives.
+    void getServerTimer(kembleKeyBoard* keyboard);
+    bool isServerTimeLoading() const;
+    const QString& ServerTime() const { return ServerTime_; }
+
     // --- the bar ---
     kit::ui::TextField* SearchView() const;
     kit::ui::Button* SearchButon() const;
@@ -149,6 +157,8 @@ private:
     std::unique_ptr<kembleKeyBoard> showKeyboardPassword_;
     std::unique_ptr<kembleKeyBoard> showKeyboardNumber_;
     kit::core::WeakPtr<kit::ui::View> sAlert_;
+    std::shared_ptr<QMXHTTPRequest> getServerTime_;
+    QString ServerTime_;
     std::vector<kit::core::Subscription> notices_;
     kit::core::WeakPtrFactory<QMXBankWebViewController> weakFactory_{this};
 };

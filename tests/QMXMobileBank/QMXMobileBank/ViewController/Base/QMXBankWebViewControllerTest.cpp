@@ -18,7 +18,12 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRPayScanViewController.h"
 #include "QMXMobileBank/Share/DataObject/Login/QMXLoginSession.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
+#include "kembleKeyBoard/KembleView.h"
 #include "kembleKeyBoard/kembleKeyBoard.h"
+#include "QMXMobileBank/Share/Model/GetServerTimer.h"
+#include "tests/tools/testbank/ScriptedBank.h"
+#include "tools/testbank/server/ServerTimeServices.h"
+#include "tools/testbank/server/TestBank.h"
 #include "tests/QMXMobileBank/Share/Model/test/QMXWebCacheModelTestApi.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
@@ -648,6 +653,71 @@ TEST_F(BankWebTest, TheLoginPanelOpensItsPagesInTheBankScreen)
     auto* screen = dynamic_cast<QMXBankWebViewController*>(made.get());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->requestURL(), QString::fromLatin1(QMXLoginViewController::kSignUpPage));
+}
+
+// --- the server time -------------------------------------------------------------------------
+
+class ScreenServerTimeTest : public BankWebTest {
+protected:
+    qmxtest::ScriptedBank scripted;
+    QMXBankWebViewController* screen = nullptr;
+    const std::string time = "20261226203015";
+
+    void SetUp() override
+    {
+        scripted.configureClient();
+        scripted.reset();
+        screen = open();
+    }
+    KembleView* openPasswordKeyboard()
+    {
+        auto keyboard = std::make_unique<kembleKeyBoard>();
+        keyboard->initKembleKeboard();
+        keyboard->myKeyboardView()->setTimeStr(QString::fromLatin1(GetServerTimer::kPlaceholder));
+        KembleView* view = keyboard->myKeyboardView();
+        screen->setShowKeyboardPassword(std::move(keyboard));
+        return view;
+    }
+    bool answered()
+    {
+        return qmxtest::ScriptedBank::runUntil([&] { return !screen->isServerTimeLoading(); }, 60);
+    }
+};
+
+TEST_F(ScreenServerTimeTest, TheOpenPasswordKeyboardGetsTheServersTime)
+{
+    testbank::ServerTimeServices::install(scripted.bank(), testbank::ServerTimeServices::Mode::Good, time);
+    KembleView* view = openPasswordKeyboard();
+    screen->getServerTimer(screen->showKeyboardPassword());
+    EXPECT_TRUE(screen->isServerTimeLoading());
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(view->timeStr(), QString::fromStdString(time));
+    EXPECT_EQ(screen->ServerTime(), QString::fromStdString(time));
+    EXPECT_FALSE(shown().top());
+}
+
+TEST_F(ScreenServerTimeTest, ARefusalKeepsThePlaceholderOnTheKeyboard)
+{
+    testbank::ServerTimeServices::install(scripted.bank(), testbank::ServerTimeServices::Mode::Refused, time);
+    KembleView* view = openPasswordKeyboard();
+    screen->getServerTimer(screen->showKeyboardPassword());
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(view->timeStr(), QString::fromLatin1(GetServerTimer::kPlaceholder));
+    EXPECT_EQ(screen->ServerTime(), QString::fromStdString(time));
+    ASSERT_TRUE(shown().top());
+    EXPECT_EQ(shown().top()->alert.message, QString::fromUtf8(testbank::ServerTimeServices::refusal));
+}
+
+TEST_F(ScreenServerTimeTest, TheReplyGoesToTheKeyboardOpenWhenItArrives)
+{
+    testbank::ServerTimeServices::install(scripted.bank(), testbank::ServerTimeServices::Mode::Delay, time, 5);
+    openPasswordKeyboard();
+    screen->getServerTimer(screen->showKeyboardPassword());
+    advance(1);
+    // A new password keyboard replaces the one the request was made for.
+    KembleView* second = openPasswordKeyboard();
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(second->timeStr(), QString::fromStdString(time));
 }
 
 }  // namespace
