@@ -20,6 +20,7 @@
 #include "kembleKeyBoard/KembleView.h"
 #include "kembleKeyBoard/kembleKeyBoard.h"
 #include "kit/core/Device.h"
+#include "kit/core/RunLoop.h"
 #include "kit/core/Settings.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -48,6 +49,24 @@ constexpr int kKeyboardWebSearch = 10;
 constexpr int kReturnSearch = 6;
 constexpr unsigned long kLoginPanelStyle = 1;
 constexpr int kFrameParts = 4;
+constexpr int kDefaultMaxLen = 20;
+constexpr int kDefaultMinLen = 1;
+constexpr int kCharacterPads = 0;
+constexpr int kAmountPad = 2;
+constexpr int kColouredTitles = 1;
+
+// The integer value of an entry; `fallback` when absent, zero or no number.
+int lengthOf(const QVariant& v, int fallback)
+{
+    bool ok = false;
+    const int n = v.typeId() == QMetaType::QString ? v.toString().toInt(&ok) : v.toInt(&ok);
+    return ok && n > 0 ? n : fallback;
+}
+
+QString withoutCommas(QString text)
+{
+    return text.remove(QLatin1Char(','));
+}
 
 template <class T>
 T* viewAs(const kit::core::WeakPtr<kit::ui::View>& weak)
@@ -595,6 +614,187 @@ void QMXBankWebViewController::HandCode10(const QString& argument)
             self->evalJs(scripts[index]);
         });
     sheet->show();
+}
+
+// --- secure-keyboard commands ------------------------------------------------------------
+
+void QMXBankWebViewController::showOnRoot(kembleKeyBoard& keyboard)
+{
+    kit::ui::View* root = WaittingView::rootView();
+    KembleView* view = keyboard.myKeyboardView();
+    if (!root || !view)
+        return;
+    if (std::unique_ptr<KembleView> owned = keyboard.takeKeyboardView())
+        root->addSubview(std::move(owned));
+    else if (view->superview() != root)
+        root->addSubview(view->removeFromSuperview());
+    keyboard.show1(view);
+}
+
+void QMXBankWebViewController::HandCode12(const QString& argument)
+{
+    auto weak = weakBankScreen();
+    evalJs(argument, [weak](const std::optional<QString>& result) {
+        QMXBankWebViewController* self = weak.get();
+        if (!self)
+            return;
+        const QVariant read = QMXJSON::JSONValue(result.value_or(QString()));
+        const QVariantMap request = read.typeId() == QMetaType::QVariantMap ? read.toMap() : QVariantMap();
+        const QString id = textOf(request.value(QStringLiteral("id")));
+        const QString callback = textOf(request.value(QStringLiteral("callback")));
+        const QString type = textOf(request.value(QStringLiteral("type")));
+        self->selectedElementId_ = id;
+        if (type == QLatin1String("1"))
+            self->openAmountKeyboard(id, callback);
+        else if (type == QLatin1String("2"))
+            self->openPasswordKeyboard(id, callback, lengthOf(request.value(QStringLiteral("max")), kDefaultMaxLen),
+                                       lengthOf(request.value(QStringLiteral("min")), kDefaultMinLen));
+    });
+}
+
+void QMXBankWebViewController::openAmountKeyboard(const QString& id, const QString& callback)
+{
+    hideKeyBoard();
+    showKeyboardFinance_ = std::make_unique<kembleKeyBoard>();
+    showKeyboardFinance_->setKeyboardtyp(kAmountPad);
+    showKeyboardFinance_->initKembleKeboard();
+    KembleView* view = showKeyboardFinance_->myKeyboardView();
+    if (!view)
+        return;
+    auto weak = weakBankScreen();
+    kit::core::WeakPtr<kit::ui::View> weakView = view->weak();
+    view->cilck([weak, weakView, id, callback](long, const QString&) {
+        QMXBankWebViewController* self = weak.get();
+        auto* v = static_cast<KembleView*>(weakView.get());
+        if (self && v)
+            self->callPage(callback, {id, v->gold()});
+    });
+    view->cancle([weak, id, callback](long, const QString& text) {
+        if (QMXBankWebViewController* self = weak.get())
+            self->callPage(callback, {id, text});
+    });
+    view->returnKey([weak, id, callback](long, const QString& amount) {
+        QMXBankWebViewController* self = weak.get();
+        if (!self)
+            return;
+        // Any amount above zero is an amount, 0.50 included.
+        bool ok = false;
+        if (amount.toDouble(&ok) > 0 && ok) {
+            self->callPage(callback, {id, amount});
+            return;
+        }
+        if (self->showKeyboardFinance_) {
+            kembleKeyBoard::dissMiss(self->showKeyboardFinance_->myKeyboardView());
+            // Not from inside the view's own callback: the keyboard goes on the next turn.
+            kit::core::RunLoop::main().post([keyboard = std::shared_ptr<kembleKeyBoard>(
+                                                 std::move(self->showKeyboardFinance_))] {});
+        }
+    });
+    showOnRoot(*showKeyboardFinance_);
+}
+
+void QMXBankWebViewController::openPasswordKeyboard(const QString& id, const QString& callback, int maxLen,
+                                                    int minLen)
+{
+    hideKeyBoard();
+    showKeyboardPassword_ = std::make_unique<kembleKeyBoard>();
+    kembleKeyBoard& keyboard = *showKeyboardPassword_;
+    keyboard.dissMissSystemKeyboard();
+    keyboard.setKeyboardtyp(kCharacterPads);
+    keyboard.setMaxLen(maxLen);
+    keyboard.setMinLen(minLen);
+    keyboard.setShowStyal(kColouredTitles);
+    keyboard.setRandomNumber(true);
+    keyboard.setRandomLetter(true);
+    keyboard.setRandomSpecial(true);
+    keyboard.setEncrypt(false);
+    keyboard.setNeedHighlighted(true);
+    keyboard.initKembleKeboard();
+    KembleView* view = keyboard.myKeyboardView();
+    if (!view)
+        return;
+    // The page's field is emptied at once.
+    callPage(callback, {id, QString(), QStringLiteral("0")});
+    auto weak = weakBankScreen();
+    kit::core::WeakPtr<kit::ui::View> weakView = view->weak();
+    auto masked = [weak, weakView, id, callback](long, const QString&) {
+        QMXBankWebViewController* self = weak.get();
+        auto* v = static_cast<KembleView*>(weakView.get());
+        if (self && v)
+            self->callPage(callback, {id, v->password(), QString::number(v->password().size())});
+    };
+    view->cilck(masked);
+    view->cancle(masked);
+    view->returnKey([weak, weakView, id, callback](long length, const QString& record) {
+        QMXBankWebViewController* self = weak.get();
+        auto* v = static_cast<KembleView*>(weakView.get());
+        if (!self || !v || record.isEmpty())
+            return;
+        // A record packed with the placeholder carries no server time: not handed over.
+        if (v->timeStr() == QLatin1String(GetServerTimer::kPlaceholder)) {
+            QMXUtil::showAlert(kTip, QStringLiteral("服务器异常"));
+            return;
+        }
+        self->callPage(callback, {id, record, QString::number(length)});
+    });
+    showOnRoot(keyboard);
+    view->setTimeStr(QString::fromLatin1(GetServerTimer::kPlaceholder));
+    if (!isServerTimeLoading())
+        getServerTimer(&keyboard);
+    else if (!ServerTime_.isEmpty() && ServerTime_ != QLatin1String(GetServerTimer::kPlaceholder))
+        view->setTimeStr(ServerTime_);
+}
+
+void QMXBankWebViewController::HandCode13(const QString& argument)
+{
+    const QVariant read = QMXJSON::JSONValue(argument);
+    const QVariantMap request = read.typeId() == QMetaType::QVariantMap ? read.toMap() : QVariantMap();
+    const QString id = textOf(request.value(QStringLiteral("id")));
+    selectedElementId_ = id;
+    // Only a numeric field opens the numeric keyboard.
+    if (textOf(request.value(QStringLiteral("type"))) != QLatin1String("6"))
+        return;
+    openNumberKeyboard(id, textOf(request.value(QStringLiteral("callback"))),
+                       lengthOf(request.value(QStringLiteral("leng")), kDefaultMaxLen));
+}
+
+void QMXBankWebViewController::openNumberKeyboard(const QString& id, const QString& callback, int maxLen)
+{
+    hideKeyBoard();
+    showKeyboardNumber_ = std::make_unique<kembleKeyBoard>();
+    kembleKeyBoard& keyboard = *showKeyboardNumber_;
+    keyboard.dissMissSystemKeyboard();
+    keyboard.setKeyboardtyp(kCharacterPads);
+    keyboard.setMaxLen(maxLen);
+    keyboard.setShowStyal(kColouredTitles);
+    keyboard.setRandomNumber(false);
+    keyboard.setEncrypt(true);
+    keyboard.setNeedHighlighted(true);
+    keyboard.initKembleKeboard();
+    KembleView* view = keyboard.myKeyboardView();
+    if (!view)
+        return;
+    auto weak = weakBankScreen();
+    kit::core::WeakPtr<kit::ui::View> weakView = view->weak();
+    view->cilck([weak, weakView, id, callback](long, const QString&) {
+        QMXBankWebViewController* self = weak.get();
+        auto* v = static_cast<KembleView*>(weakView.get());
+        if (self && v)
+            self->callPage(callback, {id, withoutCommas(v->password())});
+    });
+    view->returnKey([weak, weakView, id, callback](long length, const QString& result) {
+        QMXBankWebViewController* self = weak.get();
+        auto* v = static_cast<KembleView*>(weakView.get());
+        if (self && v && !result.isEmpty())
+            self->callPage(callback, {id, v->password(), QString::number(length)});
+    });
+    view->cancle([weak, weakView, id, callback](long length, const QString&) {
+        QMXBankWebViewController* self = weak.get();
+        auto* v = static_cast<KembleView*>(weakView.get());
+        if (self && v)
+            self->callPage(callback, {id, withoutCommas(v->password()), QString::number(length)});
+    });
+    showOnRoot(keyboard);
 }
 
 // --- session and return-page commands ------------------------------------------------

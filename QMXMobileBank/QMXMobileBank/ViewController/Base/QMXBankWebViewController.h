@@ -125,6 +125,8 @@ public:
     void HandCode02(const QString& argument) override;
     void HandCode04(const QString& argument) override;
     void HandCode10(const QString& argument) override;
+    void HandCode12(const QString& argument) override;
+    void HandCode13(const QString& argument) override;
     void HandCode14(const QString& argument) override;
     void HandCode25(const QString& argument);
     void HandCode29(const QString& argument);
@@ -140,6 +142,11 @@ private:
     void colourBar();
     void applyNavigator(const QVariant& record);
     void moveSheet(double y);
+    void openAmountKeyboard(const QString& id, const QString& callback);
+    void openPasswordKeyboard(const QString& id, const QString& callback, int maxLen, int minLen);
+    void openNumberKeyboard(const QString& id, const QString& callback, int maxLen);
+    // Adds the keyboard's view to the root screen's view and slides it in.
+    static void showOnRoot(kembleKeyBoard& keyboard);
     // Slides the login side bar in when the root is the container's stack.
     static void bringUpLoginPanel();
 

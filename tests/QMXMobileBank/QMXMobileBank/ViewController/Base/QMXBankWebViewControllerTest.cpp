@@ -720,4 +720,107 @@ TEST_F(ScreenServerTimeTest, TheReplyGoesToTheKeyboardOpenWhenItArrives)
     EXPECT_EQ(second->timeStr(), QString::fromStdString(time));
 }
 
+// --- secure-keyboard commands ---------------------------------------------------------------
+
+class KeyboardCommandTest : public ScreenServerTimeTest {
+protected:
+    void SetUp() override
+    {
+        ScreenServerTimeTest::SetUp();
+        testbank::ServerTimeServices::install(scripted.bank(), testbank::ServerTimeServices::Mode::Good, time);
+    }
+    void command12(const QString& json)
+    {
+        page.results.insert(QStringLiteral("field()"), json);
+        raise(QStringLiteral("12"), QStringLiteral("field()"));
+    }
+    QString call(const QStringList& values) const
+    {
+        return QMXBaseWebViewController::callbackCall(QStringLiteral("typed"), values);
+    }
+};
+
+TEST_F(KeyboardCommandTest, APasswordFieldOpensThePadWithItsLimitsAndTheServersTime)
+{
+    command12(R"j({"id":"pwd","callback":"typed","type":"2"})j");
+    ASSERT_TRUE(screen->showKeyboardPassword());
+    KembleView* view = screen->showKeyboardPassword()->myKeyboardView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(screen->selectedElementId(), QStringLiteral("pwd"));
+    EXPECT_EQ(view->maxLength(), 20);
+    EXPECT_EQ(view->minLength(), 1);
+    EXPECT_EQ(view->superview(), window.rootViewController()->view());
+    EXPECT_EQ(page.count(call({"pwd", "", "0"})), 1);
+    // The server's time replaces the placeholder.
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(view->timeStr(), QString::fromStdString(time));
+    // Nothing typed: the keyboard refuses, the page is not called.
+    page.scripts.clear();
+    view->jiami();
+    advance(0.05);
+    EXPECT_TRUE(page.scripts.empty());
+}
+
+TEST_F(KeyboardCommandTest, APasswordFieldsMaximumComesFromThePage)
+{
+    command12(R"j({"id":"pwd","callback":"typed","type":"2","max":"8","min":"6"})j");
+    ASSERT_TRUE(screen->showKeyboardPassword());
+    EXPECT_EQ(screen->showKeyboardPassword()->myKeyboardView()->maxLength(), 8);
+    EXPECT_EQ(screen->showKeyboardPassword()->myKeyboardView()->minLength(), 6);
+}
+
+struct AmountRow {
+    const char* name;
+    QString amount;
+    bool called;
+};
+void PrintTo(const AmountRow& r, std::ostream* os) { *os << r.name; }
+
+class AmountTest : public KeyboardCommandTest, public ::testing::WithParamInterface<AmountRow> {};
+
+TEST_P(AmountTest, AnAmountAboveZeroIsConfirmedToThePage)
+{
+    command12(R"j({"id":"amt","callback":"typed","type":"1"})j");
+    ASSERT_TRUE(screen->showKeyboardFinance());
+    KembleView* view = screen->showKeyboardFinance()->myKeyboardView();
+    ASSERT_EQ(view->type(), KembleView::Amount);
+    view->setGold(GetParam().amount);
+    view->jiami();
+    advance(0.05);
+    const bool called = std::any_of(page.scripts.begin(), page.scripts.end(),
+                                    [](const QString& s) { return s.startsWith(QLatin1String("typed('amt'")); });
+    EXPECT_EQ(called, GetParam().called);
+    // A zero amount drops the amount keyboard.
+    EXPECT_EQ(screen->showKeyboardFinance() != nullptr, GetParam().called);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AmountTest,
+                         ::testing::Values(AmountRow{"zero", "0.00", false}, AmountRow{"half", "0.50", true},
+                                           AmountRow{"twelve", "12.50", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyboardCommandTest, OtherTypesRecordTheFieldAndOpenNothing)
+{
+    command12(R"j({"id":"f6","callback":"typed","type":"6"})j");
+    EXPECT_EQ(screen->selectedElementId(), QStringLiteral("f6"));
+    raise(QStringLiteral("13"), R"j({"id":"n1","callback":"typed","type":"1","leng":"6"})j");
+    EXPECT_EQ(screen->selectedElementId(), QStringLiteral("n1"));
+    EXPECT_FALSE(screen->showKeyboardPassword() || screen->showKeyboardFinance() || screen->showKeyboardNumber());
+    command12(QStringLiteral("not json"));
+    EXPECT_EQ(screen->selectedElementId(), QString());
+    EXPECT_FALSE(screen->showKeyboardPassword() || screen->showKeyboardFinance());
+}
+
+TEST_F(KeyboardCommandTest, ANumericFieldOpensTheNumberPadWithItsLength)
+{
+    raise(QStringLiteral("13"), R"j({"id":"code","callback":"typed","type":"6","leng":"6"})j");
+    ASSERT_TRUE(screen->showKeyboardNumber());
+    EXPECT_EQ(screen->showKeyboardNumber()->myKeyboardView()->maxLength(), 6);
+    EXPECT_EQ(screen->selectedElementId(), QStringLiteral("code"));
+    // A new keyboard command closes the one open.
+    command12(R"j({"id":"pwd","callback":"typed","type":"2"})j");
+    EXPECT_FALSE(screen->showKeyboardNumber());
+    EXPECT_TRUE(screen->showKeyboardPassword());
+}
+
 }  // namespace
