@@ -10,6 +10,8 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
 #include "QMXMobileBank/Share/DataObject/Login/QMXLoginSession.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
+#include "kembleKeyBoard/KembleView.h"
+#include "kembleKeyBoard/kembleKeyBoard.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
@@ -25,6 +27,7 @@
 #include "tests/tools/testbank/LocalBank.h"
 #include "tools/testbank/server/BankWebPages.h"
 #include "tools/testbank/server/BridgeTestPage.h"
+#include "tools/testbank/server/ServerTimeServices.h"
 #include "tools/testbank/server/TestBank.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +284,36 @@ TEST_F(BankWebScreenTest, TwentyNineKeepsTheSessionAndTheReturnCommandsHandBackO
     raise(screen, QStringLiteral("25"), QString());
     ASSERT_TRUE(LocalBank::runUntil([&] { return LocalBank::shared().getCount(kMainListPath) == 1; }, 15));
     EXPECT_EQ(LocalBank::shared().getCount(kReturnPath), 1u);
+}
+
+TEST_F(BankWebScreenTest, APasswordFieldOpensTheKeyboardWithTheServersTime)
+{
+    const std::string time = "20261226210000";
+    testbank::ServerTimeServices::install(LocalBank::shared(), testbank::ServerTimeServices::Mode::Good, time);
+    QMXBankWebViewController* screen = open();
+    eval(screen, QStringLiteral("window.pwdField = function(){ return JSON.stringify("
+                                "{id: 'pwd', callback: 'recordCallback', type: '2', max: '8'}); }"));
+    raise(screen, QStringLiteral("12"), QStringLiteral("pwdField()"));
+    // The page's field is emptied first.
+    ASSERT_TRUE(waitCallbacks(1));
+    EXPECT_EQ(callbackArgs()[0], (QJsonArray{"pwd", "", "0"}));
+    ASSERT_TRUE(screen->showKeyboardPassword());
+    KembleView* view = screen->showKeyboardPassword()->myKeyboardView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->maxLength(), 8);
+    ASSERT_TRUE(LocalBank::runUntil([&] { return view->timeStr() == QString::fromStdString(time); }, 15));
+    EXPECT_EQ(LocalBank::shared().requestsFor(testbank::ServerTimeServices::service).size(), 1u);
+}
+
+TEST_F(BankWebScreenTest, ARefusedServerTimeShowsTheServersMessage)
+{
+    testbank::ServerTimeServices::install(LocalBank::shared(), testbank::ServerTimeServices::Mode::Refused);
+    QMXBankWebViewController* screen = open();
+    raise(screen, QStringLiteral("12"), QStringLiteral("JSON.stringify({id: 'pwd', callback: 'recordCallback', type: '2'})"));
+    ASSERT_TRUE(LocalBank::runUntil([&] { return shown().openCount() == 1; }, 15));
+    EXPECT_EQ(shown().top()->alert.message, QString::fromUtf8(testbank::ServerTimeServices::refusal));
+    ASSERT_TRUE(screen->showKeyboardPassword());
+    EXPECT_EQ(screen->showKeyboardPassword()->myKeyboardView()->timeStr(), QStringLiteral("11111111111111"));
 }
 
 }  // namespace

@@ -631,6 +631,19 @@ void QMXBankWebViewController::showOnRoot(kembleKeyBoard& keyboard)
     keyboard.show1(view);
 }
 
+KembleView::Block QMXBankWebViewController::keyboardBlock(KembleView& view, KeyboardAnswer answer)
+{
+    // Held by the keyboard view: reaches the screen and the view without owning them.
+    auto weak = weakBankScreen();
+    kit::core::WeakPtr<kit::ui::View> weakView = view.weak();
+    return [weak, weakView, answer = std::move(answer)](long length, const QString& text) {
+        QMXBankWebViewController* self = weak.get();
+        auto* v = static_cast<KembleView*>(weakView.get());
+        if (self && v)
+            answer(*self, *v, length, text);
+    };
+}
+
 void QMXBankWebViewController::HandCode12(const QString& argument)
 {
     auto weak = weakBankScreen();
@@ -661,35 +674,27 @@ void QMXBankWebViewController::openAmountKeyboard(const QString& id, const QStri
     KembleView* view = showKeyboardFinance_->myKeyboardView();
     if (!view)
         return;
-    auto weak = weakBankScreen();
-    kit::core::WeakPtr<kit::ui::View> weakView = view->weak();
-    view->cilck([weak, weakView, id, callback](long, const QString&) {
-        QMXBankWebViewController* self = weak.get();
-        auto* v = static_cast<KembleView*>(weakView.get());
-        if (self && v)
-            self->callPage(callback, {id, v->gold()});
-    });
-    view->cancle([weak, id, callback](long, const QString& text) {
-        if (QMXBankWebViewController* self = weak.get())
-            self->callPage(callback, {id, text});
-    });
-    view->returnKey([weak, id, callback](long, const QString& amount) {
-        QMXBankWebViewController* self = weak.get();
-        if (!self)
-            return;
+    view->cilck(keyboardBlock(*view, [id, callback](QMXBankWebViewController& self, KembleView& v, long, const QString&) {
+        self.callPage(callback, {id, v.gold()});
+    }));
+    view->cancle(keyboardBlock(*view, [id, callback](QMXBankWebViewController& self, KembleView&, long, const QString& text) {
+        self.callPage(callback, {id, text});
+    }));
+    view->returnKey(keyboardBlock(*view, [id, callback](QMXBankWebViewController& self, KembleView&, long,
+                                                        const QString& amount) {
         // Any amount above zero is an amount, 0.50 included.
         bool ok = false;
         if (amount.toDouble(&ok) > 0 && ok) {
-            self->callPage(callback, {id, amount});
+            self.callPage(callback, {id, amount});
             return;
         }
-        if (self->showKeyboardFinance_) {
-            kembleKeyBoard::dissMiss(self->showKeyboardFinance_->myKeyboardView());
+        if (self.showKeyboardFinance_) {
+            kembleKeyBoard::dissMiss(self.showKeyboardFinance_->myKeyboardView());
             // Not from inside the view's own callback: the keyboard goes on the next turn.
-            kit::core::RunLoop::main().post([keyboard = std::shared_ptr<kembleKeyBoard>(
-                                                 std::move(self->showKeyboardFinance_))] {});
+            kit::core::RunLoop::main().post(
+                [keyboard = std::shared_ptr<kembleKeyBoard>(std::move(self.showKeyboardFinance_))] {});
         }
-    });
+    }));
     showOnRoot(*showKeyboardFinance_);
 }
 
@@ -715,28 +720,22 @@ void QMXBankWebViewController::openPasswordKeyboard(const QString& id, const QSt
         return;
     // The page's field is emptied at once.
     callPage(callback, {id, QString(), QStringLiteral("0")});
-    auto weak = weakBankScreen();
-    kit::core::WeakPtr<kit::ui::View> weakView = view->weak();
-    auto masked = [weak, weakView, id, callback](long, const QString&) {
-        QMXBankWebViewController* self = weak.get();
-        auto* v = static_cast<KembleView*>(weakView.get());
-        if (self && v)
-            self->callPage(callback, {id, v->password(), QString::number(v->password().size())});
+    auto masked = [id, callback](QMXBankWebViewController& self, KembleView& v, long, const QString&) {
+        self.callPage(callback, {id, v.password(), QString::number(v.password().size())});
     };
-    view->cilck(masked);
-    view->cancle(masked);
-    view->returnKey([weak, weakView, id, callback](long length, const QString& record) {
-        QMXBankWebViewController* self = weak.get();
-        auto* v = static_cast<KembleView*>(weakView.get());
-        if (!self || !v || record.isEmpty())
+    view->cilck(keyboardBlock(*view, masked));
+    view->cancle(keyboardBlock(*view, masked));
+    view->returnKey(keyboardBlock(*view, [id, callback](QMXBankWebViewController& self, KembleView& v, long length,
+                                                        const QString& record) {
+        if (record.isEmpty())
             return;
         // A record packed with the placeholder carries no server time: not handed over.
-        if (v->timeStr() == QLatin1String(GetServerTimer::kPlaceholder)) {
+        if (v.timeStr() == QLatin1String(GetServerTimer::kPlaceholder)) {
             QMXUtil::showAlert(kTip, QStringLiteral("服务器异常"));
             return;
         }
-        self->callPage(callback, {id, record, QString::number(length)});
-    });
+        self.callPage(callback, {id, record, QString::number(length)});
+    }));
     showOnRoot(keyboard);
     view->setTimeStr(QString::fromLatin1(GetServerTimer::kPlaceholder));
     if (!isServerTimeLoading())
@@ -774,26 +773,18 @@ void QMXBankWebViewController::openNumberKeyboard(const QString& id, const QStri
     KembleView* view = keyboard.myKeyboardView();
     if (!view)
         return;
-    auto weak = weakBankScreen();
-    kit::core::WeakPtr<kit::ui::View> weakView = view->weak();
-    view->cilck([weak, weakView, id, callback](long, const QString&) {
-        QMXBankWebViewController* self = weak.get();
-        auto* v = static_cast<KembleView*>(weakView.get());
-        if (self && v)
-            self->callPage(callback, {id, withoutCommas(v->password())});
-    });
-    view->returnKey([weak, weakView, id, callback](long length, const QString& result) {
-        QMXBankWebViewController* self = weak.get();
-        auto* v = static_cast<KembleView*>(weakView.get());
-        if (self && v && !result.isEmpty())
-            self->callPage(callback, {id, v->password(), QString::number(length)});
-    });
-    view->cancle([weak, weakView, id, callback](long length, const QString&) {
-        QMXBankWebViewController* self = weak.get();
-        auto* v = static_cast<KembleView*>(weakView.get());
-        if (self && v)
-            self->callPage(callback, {id, withoutCommas(v->password()), QString::number(length)});
-    });
+    view->cilck(keyboardBlock(*view, [id, callback](QMXBankWebViewController& self, KembleView& v, long, const QString&) {
+        self.callPage(callback, {id, withoutCommas(v.password())});
+    }));
+    view->returnKey(keyboardBlock(*view, [id, callback](QMXBankWebViewController& self, KembleView& v, long length,
+                                                        const QString& result) {
+        if (!result.isEmpty())
+            self.callPage(callback, {id, v.password(), QString::number(length)});
+    }));
+    view->cancle(keyboardBlock(*view, [id, callback](QMXBankWebViewController& self, KembleView& v, long length,
+                                                     const QString&) {
+        self.callPage(callback, {id, withoutCommas(v.password()), QString::number(length)});
+    }));
     showOnRoot(keyboard);
 }
 

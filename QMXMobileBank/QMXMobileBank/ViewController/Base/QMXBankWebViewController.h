@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseWebViewController.h"
+#include "kembleKeyBoard/KembleView.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Subscription.h"
 #include "kit/core/WeakPtr.h"
@@ -145,6 +146,8 @@ private:
     void openAmountKeyboard(const QString& id, const QString& callback);
     void openPasswordKeyboard(const QString& id, const QString& callback, int maxLen, int minLen);
     void openNumberKeyboard(const QString& id, const QString& callback, int maxLen);
+    using KeyboardAnswer = std::function<void(QMXBankWebViewController&, KembleView&, long, const QString&)>;
+    KembleView::Block keyboardBlock(KembleView& view, KeyboardAnswer answer);
     // Adds the keyboard's view to the root screen's view and slides it in.
     static void showOnRoot(kembleKeyBoard& keyboard);
     // Slides the login side bar in when the root is the container's stack.
