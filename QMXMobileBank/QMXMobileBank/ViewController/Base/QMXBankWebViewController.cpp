@@ -850,9 +850,9 @@ QMXHandCode::Action QMXBankWebViewController::actionNamed(const QString& name) c
         {QStringLiteral("HandCode29:"), &QMXBankWebViewController::HandCode29},
         {QStringLiteral("HandCode30:"), &QMXBankWebViewController::HandCode30},
     };
-    for (const auto& [handlerName, handler] : handlers)
-        if (handlerName == name)
-            return [handler](QMXBaseWebViewController& screen, const QString& argument) {
+    for (const auto& entry : handlers)
+        if (entry.first == name)
+            return [handler = entry.second](QMXBaseWebViewController& screen, const QString& argument) {
                 // Registered from this screen's own table: the screen is a bank screen.
                 (static_cast<QMXBankWebViewController&>(screen).*handler)(argument);
             };
