@@ -1,5 +1,6 @@
 #include "kit/ui/TextField.h"
 
+#include "kit/ui/KeyboardNotice.h"
 #include "kit/ui/Window.h"
 
 #include <QPainter>
@@ -82,6 +83,12 @@ QString TextField::displayText() const
     return secure_ ? QString(text_.size(), QChar(0x2022)) : text_;
 }
 
+void TextField::setPlaceholderColor(const QColor& c)
+{
+    placeholderColor_ = c;
+    setNeedsDisplay();
+}
+
 bool TextField::becomeFirstResponder()
 {
     if (editing_)
@@ -102,6 +109,7 @@ bool TextField::becomeFirstResponder()
     auto self = weak();
     if (TextFieldDelegate* d = delegate())
         d->textFieldDidBeginEditing(*this);
+    KeyboardNotice::postWillShow();
     if (self)
         sendActionsForControlEvents(ControlEvent::EditingDidBegin);
     if (self)
@@ -121,6 +129,7 @@ bool TextField::resignFirstResponder()
     auto self = weak();
     if (TextFieldDelegate* d = delegate())
         d->textFieldDidEndEditing(*this);
+    KeyboardNotice::postWillHide();
     if (self)
         sendActionsForControlEvents(ControlEvent::EditingDidEnd);
     if (self)
@@ -194,7 +203,7 @@ void TextField::draw(QPainter& p, const QRectF& b) const
     if (empty && placeholder_.isEmpty())
         return;
     p.setFont(font_);
-    p.setPen(empty ? QColor(199, 199, 205) : color_);
+    p.setPen(empty ? placeholderColor_ : color_);
     int flags = Qt::AlignVCenter;
     flags |= alignment_ == TextAlignment::Center ? Qt::AlignHCenter
            : alignment_ == TextAlignment::Right  ? Qt::AlignRight

@@ -22,6 +22,8 @@ public:
     void setText(const QString& t);
     QString placeholder() const { return placeholder_; }
     void setPlaceholder(const QString& p);
+    QColor placeholderColor() const { return placeholderColor_; }
+    void setPlaceholderColor(const QColor& c);
     bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool s);
     QFont font() const { return font_; }
@@ -71,6 +73,7 @@ private:
     QString placeholder_;
     QFont font_;
     QColor color_{Qt::black};
+    QColor placeholderColor_{199, 199, 205};
     TextAlignment alignment_ = TextAlignment::Left;
     TextRange selection_;
     int keyboardType_ = 0;

@@ -6,10 +6,13 @@ namespace kit::ui {
 
 namespace {
 
+// Never destroyed: a provider that is itself a process-lifetime object
+// takes itself out from its destructor at exit, after function statics
+// made later than it are gone.
 kit::core::WeakPtr<WebResourceProvider>& slot()
 {
-    static kit::core::WeakPtr<WebResourceProvider> provider;
-    return provider;
+    static auto* provider = new kit::core::WeakPtr<WebResourceProvider>();
+    return *provider;
 }
 
 std::function<void()>& observer()

@@ -2,6 +2,7 @@
 // path in real time, the bank opens the envelope and checks the signature,
 // and a bank page in Chromium then carries the session.
 #include "QMXMobileBank/QMXMobileBank/ViewController/Login/QMXLoginModel.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Login/QMXLoginViewController.h"
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootTabBarViewController.h"
@@ -52,6 +53,13 @@ using qmxtest::LocalBank;
 using testbank::LoginServices;
 
 namespace {
+
+// The page the bank web screen on top was made for; none for another screen.
+QString bankPage(kit::ui::ViewController* screen)
+{
+    auto* bank = dynamic_cast<QMXBankWebViewController*>(screen);
+    return bank ? bank->requestURL() : QString();
+}
 
 // The pages on Chromium, for a suite.
 void installChromium()
@@ -411,7 +419,7 @@ TEST_F(PanelE2E, TheKeyFillsTheFieldsAndTheLoginOpensTheWelcomePageWithTheSessio
     EXPECT_FALSE(panel_->usrIfnoView()->isHidden());
     EXPECT_EQ(tabs()->lastSelIndex(), 1);
     ASSERT_NE(tabs()->nav(1), nullptr);
-    EXPECT_EQ(tabs()->nav(1)->topViewController()->title(), QMXLoginModel::kWelcomePage);
+    EXPECT_EQ(bankPage(tabs()->nav(1)->topViewController()), QMXLoginModel::kWelcomePage);
     // The welcome page is asked for with the session the login got.
     const auto attempts = services_.attempts();
     ASSERT_EQ(attempts.size(), 1u);

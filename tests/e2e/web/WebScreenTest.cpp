@@ -17,6 +17,7 @@
 #include "kit/ui/ScriptText.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
+#include "tests/e2e/web/BridgePage.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tools/testbank/server/BridgeTestPage.h"
@@ -37,6 +38,7 @@
 #include <vector>
 
 using kit::ui::ScriptText;
+using qmxtest::BridgePage;
 using qmxtest::LocalBank;
 using testbank::BridgeTestPage;
 
@@ -115,37 +117,14 @@ protected:
         return raw;
     }
     // Evaluates directly in the page (the test's hand, not the bridge).
-    QString eval(BridgeScreen* screen, const QString& script)
-    {
-        bool done = false;
-        QString result;
-        screen->baseWebView()->evaluateScript(script, [&](const QString& r) {
-            result = r;
-            done = true;
-        });
-        EXPECT_TRUE(LocalBank::runUntil([&] { return done; }, 10)) << script.toStdString();
-        return result;
-    }
-    bool pageReady(BridgeScreen* screen)
-    {
-        return !screen->baseWebView()->isLoading() && eval(screen, QStringLiteral("typeof raiseWebkitEvent")) == "function";
-    }
+    QString eval(BridgeScreen* screen, const QString& script) { return BridgePage::eval(*screen->baseWebView(), script); }
+    bool pageReady(BridgeScreen* screen) { return BridgePage::ready(*screen->baseWebView()); }
     void raise(BridgeScreen* screen, const QString& code, const QString& name, bool bare = false)
     {
-        eval(screen, QStringLiteral("raiseWebkitEvent('%1', %2, %3)")
-                         .arg(code, ScriptText::quoted(name), bare ? QStringLiteral("true") : QStringLiteral("false")));
+        BridgePage::raise(*screen->baseWebView(), code, name, bare);
     }
-    static std::vector<QJsonArray> callbackArgs()
-    {
-        std::vector<QJsonArray> out;
-        for (const std::string& body : BridgeTestPage::callbacks(LocalBank::shared()))
-            out.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(body)).object().value("args").toArray());
-        return out;
-    }
-    static bool waitCallbacks(size_t n)
-    {
-        return LocalBank::runUntil([n] { return BridgeTestPage::callbacks(LocalBank::shared()).size() >= n; }, 15);
-    }
+    static std::vector<QJsonArray> callbackArgs() { return BridgePage::callbackArgs(); }
+    static bool waitCallbacks(size_t n) { return BridgePage::waitCallbacks(n); }
     // Lets the page's own clock run a while: a positive event ms later.
     void pageWait(BridgeScreen* screen, int ms)
     {

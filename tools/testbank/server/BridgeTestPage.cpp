@@ -6,6 +6,11 @@ namespace testbank {
 
 std::string BridgeTestPage::html()
 {
+    return html("桥接测试页 bridge test page", "callback");
+}
+
+std::string BridgeTestPage::html(const std::string& heading, const std::string& callbackUrl)
+{
     return R"HTML(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>bridge</title>
 <style>body{margin:0;font:16px sans-serif;background:#e8f0ff}h1{margin:8px;font-size:20px;color:#123}
@@ -50,7 +55,7 @@ function recordCallback() {
   var body = JSON.stringify({args: Array.prototype.slice.call(arguments),
                              latencyMs: lastRaisedAt < 0 ? -1 : performance.now() - lastRaisedAt});
   var x = new XMLHttpRequest();
-  x.open("POST", "callback");
+  x.open("POST", ")HTML" + callbackUrl + R"HTML(");
   x.setRequestHeader("Content-Type", "application/json;charset=UTF-8");
   x.send(body);
   document.getElementById("log").textContent = "callbacks: " + (++recordCallback.count);
@@ -58,7 +63,7 @@ function recordCallback() {
 }
 recordCallback.count = 0;
 </script></head>
-<body><h1>桥接测试页 bridge test page</h1><div id="log">callbacks: 0</div></body></html>
+<body><h1>)HTML" + heading + R"HTML(</h1><div id="log">callbacks: 0</div></body></html>
 )HTML";
 }
 

@@ -28,6 +28,9 @@ public:
 
     static void install(TestBank& bank);
     static std::string html();
+    // The same page under another heading, posting its callbacks to
+    // `callbackUrl` (relative to the page).
+    static std::string html(const std::string& heading, const std::string& callbackUrl);
     // The bodies posted back, oldest first.
     static std::vector<std::string> callbacks(const TestBank& bank);
 };

@@ -17,11 +17,13 @@
 #include "tools/testbank/otp/OtpServices.h"
 #include "tools/testbank/otp/OtpServlets.h"
 #include "tools/testbank/protect/KeyPair.h"
+#include "tools/testbank/server/BankWebPages.h"
 #include "tools/testbank/server/FoundationServices.h"
 #include "tools/testbank/server/InformationServices.h"
 #include "tools/testbank/server/MenuServices.h"
 #include "tools/testbank/server/QRCodeServices.h"
 #include "tools/testbank/server/SearchServices.h"
+#include "tools/testbank/server/ServerTimeServices.h"
 #include "tools/testbank/server/TestBank.h"
 #include "tools/testbank/server/WebResourceServices.h"
 
@@ -92,10 +94,12 @@ int main(int argc, char** argv)
     std::signal(SIGINT, onSignal);
 
     testbank::TestBank bank(options);
+    testbank::BankWebPages::install(bank);
     testbank::FoundationServices::install(bank);
     testbank::MenuServices::install(bank);
     testbank::InformationServices::install(bank);
     testbank::QRCodeServices::install(bank);
+    testbank::ServerTimeServices::install(bank);
     testbank::WebResourceServices::install(
         bank, kit::core::Settings::shared().string(QStringLiteral("webcache.redirectKey")).toStdString());
     testbank::SearchServices::install(bank);

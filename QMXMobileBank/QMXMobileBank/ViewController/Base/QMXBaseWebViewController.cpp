@@ -157,7 +157,11 @@ QString QMXBaseWebViewController::getServerURL(const QString&)
 
 void QMXBaseWebViewController::loadRequest()
 {
-    const QString address = getServerURL(requestURL_);
+    loadAddress(getServerURL(requestURL_));
+}
+
+void QMXBaseWebViewController::loadAddress(const QString& address)
+{
     if (!webView_ || address.isEmpty())
         return;
     webView_->loadRequest(QUrl(address));

@@ -203,6 +203,11 @@ protected:
                    const std::optional<QString>& otherTitle);
     // Runs a page script, or closes the screen for "backHome()".
     void runScriptOrClose(const QString& script);
+    // Screens that build their own bars keep the bar's scripts here.
+    void setNavLeftButtonFun(const QString& script) { navLeftButtonFun_ = script; }
+    void setNavRightButtonFun(const QString& script) { navRightButtonFun_ = script; }
+    // Loads an address as it stands, with the load time-out.
+    void loadAddress(const QString& address);
 
 private:
     void startTimer();

@@ -3,6 +3,7 @@
 #include "QMXLibrary/Additions/UIAlertViewBlock.h"
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/DrovaneController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Login/FirstLoginProtectionViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootTabBarViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/takePhoto.h"
@@ -103,18 +104,12 @@ void QMXLoginViewController::setBankScreenMaker(BankScreenMaker maker)
     screenMaker() = std::move(maker);
 }
 
-// The one place that makes the bank web screen for a page; a plain screen
-// with the page in a web view stands in until that screen exists.
+// The one place that makes the bank web screen for a page.
 std::unique_ptr<ViewController> QMXLoginViewController::bankWebScreen(const QString& page)
 {
     if (screenMaker())
         return screenMaker()(page);
-    auto screen = std::make_unique<ViewController>();
-    screen->setTitle(page);
-    auto web = std::make_unique<WebView>(screen->view()->bounds());
-    web->loadRequest(QUrl(QMXShareUtil::getServerURL(page)));
-    screen->view()->add(std::move(web));
-    return screen;
+    return QMXBankWebViewController::screenForPage(page);
 }
 
 QMXLoginViewController::QMXLoginViewController()

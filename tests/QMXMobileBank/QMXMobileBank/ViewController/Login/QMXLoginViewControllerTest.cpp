@@ -80,6 +80,14 @@ protected:
         auto opener = std::make_unique<kit::test::RecordingUrlOpener>();
         opener_ = opener.get();
         kit::core::UrlOpener::setShared(std::move(opener));
+        // Pages open in a still screen titled with the page: the bank web
+        // screen reads its page for as long as it shows, which these tests
+        // wait past.
+        QMXLoginViewController::setBankScreenMaker([](const QString& page) {
+            auto screen = std::make_unique<kit::ui::ViewController>();
+            screen->setTitle(page);
+            return screen;
+        });
     }
     void TearDown() override
     {
@@ -89,6 +97,7 @@ protected:
         kit::ui::Application::shared().resetForTesting();
         kit::core::UrlOpener::setShared(nullptr);
         QMXLoginViewController::setPhotoPicker(nullptr);
+        QMXLoginViewController::setBankScreenMaker(nullptr);
         QMXMBankGlobal::sharedData().reset();
     }
 
