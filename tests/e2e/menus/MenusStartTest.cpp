@@ -10,6 +10,7 @@
 #include "QMXLibrary/View/QMXScrollGridItemView.h"
 #include "QMXLibrary/View/QMXScrollGridView.h"
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXGridMenuViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootTabBarViewController.h"
@@ -20,11 +21,13 @@
 #include "kit/core/UserDefaults.h"
 #include "kit/host/QtTextMetrics.h"
 #include "kit/test/DeviceProfileScope.h"
+#include "kit/test/FakeWebEngine.h"
 #include "kit/test/RecordingAlertScope.h"
 #include "kit/test/SettingsScope.h"
 #include "kit/test/TouchDriver.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 #include "tools/testbank/server/MenuServices.h"
 
@@ -50,10 +53,17 @@ protected:
     QString previousHome = kit::core::Paths::home();
     std::optional<kit::test::RecordingAlertScope> alerts;
     std::optional<Window> window;
+    // Pages opened by the menus: the engine records the address it was asked for.
+    std::vector<kit::test::FakeWebEngine*> loaded;
 
     void SetUp() override
     {
         kit::host::QtTextMetrics::install();
+        kit::ui::WebView::setEngineFactory([this]() -> std::unique_ptr<kit::ui::WebEngine> {
+            auto made = std::make_unique<kit::test::FakeWebEngine>();
+            loaded.push_back(made.get());
+            return made;
+        });
         kit::core::Paths::setHome(home.path());
         kit::core::UserDefaults::resetStandard();
         LocalBank::configureClient();
@@ -64,6 +74,7 @@ protected:
     void TearDown() override
     {
         window.reset();
+        kit::ui::WebView::setEngineFactory({});
         VYKLoadMenuModel::sharedModel().reset();
         QMXMBankGlobal::sharedData().reset();
         kit::core::UserDefaults::resetStandard();
@@ -148,16 +159,18 @@ TEST_F(MenusStartTest, TapsOpenNativeScreensBankPagesOrTheLoginSideBar)
     show(1);
 
     tap(1, "企业网银");
-    ASSERT_TRUE(LocalBank::runUntil([&] { return depth(1) == 2u; }, 5));
-    const QVariantMap page = static_cast<QMXViewController*>(top(1))->userinfo().toMap();
-    EXPECT_EQ(page.value("address").toString(), LocalBank::urlFor("page/tolv/qybank/mainLists.html"));
+    ASSERT_TRUE(LocalBank::runUntil(
+        [&] { return depth(1) == 2u && !loaded.empty() && !loaded.back()->loadedRequests().empty(); }, 5));
+    EXPECT_NE(dynamic_cast<QMXBankWebViewController*>(top(1)), nullptr);
+    EXPECT_EQ(loaded.back()->loadedRequests().back().toString(), LocalBank::urlFor("page/tolv/qybank/mainLists.html"));
     show(1);
 
+    const std::size_t before = loaded.size();
     tap(2, "积分换礼");
-    ASSERT_TRUE(LocalBank::runUntil([&] { return depth(2) == 2u; }, 5));
-    const QVariantMap whole = static_cast<QMXViewController*>(top(2))->userinfo().toMap();
-    EXPECT_TRUE(whole.value("isUseFullURL").toBool());
-    EXPECT_EQ(whole.value("address").toString(), LocalBank::urlFor("page/store/points.html"));
+    ASSERT_TRUE(LocalBank::runUntil(
+        [&] { return depth(2) == 2u && loaded.size() > before && !loaded.back()->loadedRequests().empty(); }, 5));
+    EXPECT_NE(dynamic_cast<QMXBankWebViewController*>(top(2)), nullptr);
+    EXPECT_EQ(loaded.back()->loadedRequests().back().toString(), LocalBank::urlFor("page/store/points.html"));
     show(2);
 
     tap(1, "转账汇款");  // signed out

@@ -8,6 +8,7 @@
 #include "QMXLibrary/View/QMXScrollGridItem.h"
 #include "QMXLibrary/View/QMXScrollGridView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/DrovaneController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/FinanceUtil/QMXFinanceUtilViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QueryInformation/QMXBankInformationViewController.h"
@@ -249,16 +250,12 @@ void QMXGridMenuViewController::openBankPage(const QString& url, bool isUseFullU
 
 void QMXGridMenuViewController::defaultOpenBankPage(const QString& url, bool isUseFullURL)
 {
-    // Until the bank web screen is here: a screen that records the address
-    // it would load (the request URL and the full-address flag).
     NavigationController* nav = navigationController();
     if (!nav)
         return;
-    auto screen = QMXViewController::create<QMXBaseViewController>();
-    screen->setTitle(QStringLiteral("手机银行"));
-    screen->setUserinfo(QVariantMap{{QStringLiteral("requestURL"), url},
-                                    {QStringLiteral("isUseFullURL"), isUseFullURL},
-                                    {QStringLiteral("address"), isUseFullURL ? url : QMXShareUtil::getServerURL(url)}});
+    auto screen = QMXViewController::create<QMXBankWebViewController>();
+    screen->setRequestURL(url);
+    screen->setIsUseFullURL(isUseFullURL);
     nav->pushViewController(std::move(screen), true);
 }
 

@@ -14,6 +14,7 @@
 #include "QMXLibrary/View/QMXScrollGridView.h"
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/View/FishImageView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/FinanceUtil/QMXFinanceUtilViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QueryInformation/QMXBankInformationViewController.h"
@@ -378,23 +379,23 @@ TEST_F(QMXGridMenuViewControllerTest, WholeAddressesOpenOnlyOverHttpsToAllowedHo
     EXPECT_EQ(depth(2), 1u);
 }
 
-TEST_F(QMXGridMenuViewControllerTest, WithoutAnOpenerAPageIsAStandInThatKnowsItsAddress)
+TEST_F(QMXGridMenuViewControllerTest, WithoutAnOpenerAPageOpensInTheBankWebScreen)
 {
     start(false);
     ASSERT_TRUE(scripted.settle());
     tap(2, "手机充值");
     ASSERT_EQ(depth(2), 2u);
-    auto* page = static_cast<QMXViewController*>(top(2));
-    const QVariantMap info = page->userinfo().toMap();
-    EXPECT_EQ(info.value("requestURL").toString(), "page/life/recharge/index.html");
-    EXPECT_FALSE(info.value("isUseFullURL").toBool());
-    EXPECT_EQ(info.value("address").toString(), ScriptedBank::urlFor("page/life/recharge/index.html"));
+    auto* page = dynamic_cast<QMXBankWebViewController*>(top(2));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->requestURL(), "page/life/recharge/index.html");
+    EXPECT_FALSE(page->IsUseFullURL());
     // A post of "lifeAccisstant" opens the shop page on each grid's stack.
     kit::core::NotificationCenter::defaultCenter().post(QMXGridMenuViewController::kLifeAccisstantNotification);
     advance(1);
     EXPECT_EQ(depth(1), 2u);
-    EXPECT_EQ(static_cast<QMXViewController*>(top(1))->userinfo().toMap().value("requestURL").toString(),
-              "page/store/index/index.html");
+    auto* shop = dynamic_cast<QMXBankWebViewController*>(top(1));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->requestURL(), "page/store/index/index.html");
 }
 
 TEST_F(QMXGridMenuViewControllerTest, TheBarsRightEndOpensTheLoginSideBar)
