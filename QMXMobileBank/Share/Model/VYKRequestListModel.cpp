@@ -1,5 +1,7 @@
 #include "QMXMobileBank/Share/Model/VYKRequestListModel.h"
 
+#include <QStringList>
+
 #include "QMXLibrary/Additions/QMXJSON.h"
 #include "QMXLibrary/Additions/QMXXMLAdditions.h"
 #include "QMXLibrary/QMXUtil/QMXUtil.h"
@@ -191,4 +193,19 @@ void VYKRequestListModel::notifyListeners(const std::function<void(VYKRequestLis
         if (!self)
             return;
     }
+}
+
+QString VYKRequestListModel::replacedQueryValue(const QString& url, const QString& key, const QString& text)
+{
+    const QStringList parts = url.split(QLatin1Char('?'));
+    if (parts.size() == 1)
+        return url;
+    if (parts.size() > 2)
+        return parts.front();
+    QStringList pairs = parts[1].split(QLatin1Char('&'));
+    for (QString& pair : pairs) {
+        if (pair.section(QLatin1Char('='), 0, 0) == key)
+            pair = key + QLatin1Char('=') + text;
+    }
+    return parts[0] + QLatin1Char('?') + pairs.join(QLatin1Char('&'));
 }

@@ -82,6 +82,11 @@ public:
     const std::optional<QVariantList>& arrayOfDatas() const { return arrayOfDatas_; }
     void setArrayOfDatas(std::optional<QVariantList> v) { arrayOfDatas_ = std::move(v); }
 
+    // The URL with the query value of `key` replaced by `text` (already URL
+    // text); a URL without a query, or with more than one "?", as the
+    // list screens' setValue has it.
+    static QString replacedQueryValue(const QString& url, const QString& key, const QString& text);
+
 protected:
     // Replaces the page request (the previous one was cancelled) and starts it.
     void startRequest(std::unique_ptr<QMXHTTPRequest> request);

@@ -19,15 +19,5 @@ void VYKQueryInfoListModel::sendRequest()
 
 QString VYKQueryInfoListModel::setValue(const QString& value, const QString& key, const QString& url)
 {
-    const QStringList parts = url.split(QLatin1Char('?'));
-    if (parts.size() == 1)
-        return url;
-    if (parts.size() > 2)
-        return parts.front();
-    QStringList pairs = parts[1].split(QLatin1Char('&'));
-    for (QString& pair : pairs) {
-        if (pair.section(QLatin1Char('='), 0, 0) == key)
-            pair = key + QLatin1Char('=') + value;
-    }
-    return parts[0] + QLatin1Char('?') + pairs.join(QLatin1Char('&'));
+    return replacedQueryValue(url, key, value);
 }

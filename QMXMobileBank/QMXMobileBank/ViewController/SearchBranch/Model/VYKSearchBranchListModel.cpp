@@ -19,17 +19,5 @@ void VYKSearchBranchListModel::sendRequest()
 
 QString VYKSearchBranchListModel::setValue(const QString& value, const QString& key, const QString& url)
 {
-    const QStringList parts = url.split(QLatin1Char('?'));
-    if (parts.size() == 1)
-        return url;
-    if (parts.size() > 2)
-        return parts.front();
-    QStringList pairs = parts[1].split(QLatin1Char('&'));
-    for (QString& pair : pairs) {
-        const qsizetype eq = pair.indexOf(QLatin1Char('='));
-        const QString name = eq < 0 ? pair : pair.left(eq);
-        if (name == key)
-            pair = key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
-    }
-    return parts[0] + QLatin1Char('?') + pairs.join(QLatin1Char('&'));
+    return replacedQueryValue(url, key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
 }
