@@ -117,7 +117,7 @@ protected:
         window_->makeKeyAndVisible();
         alerts_.emplace();
         panel_->view();
-        bank_.runUntil([] { return false; }, 1);
+        clock_.advance(1);
     }
     QMXRootTabBarViewController* tabs() const { return dynamic_cast<QMXRootTabBarViewController*>(root_->contentViewController()); }
     kit::test::RecordingAlertPresenter& alerts() { return alerts_->alerts(); }
@@ -174,12 +174,12 @@ TEST_F(PanelInShell, LinksOpenTheirPagesOnTabOneAndCloseTheSideBar)
     };
     for (const Row row : {Row{1, QMXLoginViewController::kEnterpriseLicensePage}, Row{2, QMXLoginViewController::kMyAccountPage}}) {
         root_->presentRightSidebarViewControllerWithStyle(1);
-        bank_.runUntil([] { return false; }, 1);
+        clock_.advance(1);
         int hides = 0;
         auto token = kit::core::NotificationCenter::defaultCenter().observe(
             DrovaneController::kDidHideNotification, nullptr, [&](const kit::core::Notification&) { ++hides; });
         panel_->linkButton(row.button)->sendActionsForControlEvents(kit::ui::ControlEvent::TouchUpInside);
-        bank_.runUntil([] { return false; }, 1);
+        clock_.advance(1);
         EXPECT_EQ(tabs()->lastSelIndex(), 1) << row.page;
         EXPECT_EQ(tabs()->nav(1)->topViewController()->title(), row.page);
         EXPECT_EQ(hides, 1) << row.page;
@@ -191,9 +191,9 @@ TEST_F(PanelInShell, SignUpGoesOverTheWholeShellAndLeavesTheSideBarOpen)
 {
     build(true);
     root_->presentRightSidebarViewControllerWithStyle(1);
-    bank_.runUntil([] { return false; }, 1);
+    clock_.advance(1);
     panel_->linkButton(0)->sendActionsForControlEvents(kit::ui::ControlEvent::TouchUpInside);
-    bank_.runUntil([] { return false; }, 1);
+    clock_.advance(1);
     kit::ui::NavigationController* nav = root_->navigationController();
     ASSERT_NE(nav, nullptr);
     ASSERT_EQ(nav->viewControllers().size(), 2u);
@@ -205,12 +205,12 @@ TEST_F(PanelInShell, ABindingReplyPushesTheBindingScreenOverTheShellWithTheRecor
 {
     build(true);
     root_->presentRightSidebarViewControllerWithStyle(1);
-    bank_.runUntil([] { return false; }, 1);
+    clock_.advance(1);
     QVariantMap record = result();
     record.insert("MOBILE_NO", "13812345678");
     record.insert("ISFIRSTLOGIN", "1");
     panel_->gotoFirstLoginProtectionViewController(record);
-    bank_.runUntil([] { return false; }, 1);
+    clock_.advance(1);
     kit::ui::NavigationController* nav = root_->navigationController();
     ASSERT_NE(nav, nullptr);
     auto* binding = dynamic_cast<FirstLoginProtectionViewController*>(nav->topViewController());
@@ -252,7 +252,7 @@ TEST_F(PanelInShell, TheCheckCodeRowLoadsItsImageAndMovesTheCheckButtonOnce)
     services.install();
     EXPECT_TRUE(panel_->txtCheckCode()->isHidden());
     panel_->showCheckCode();
-    bank_.runUntil([] { return false; }, 1);
+    clock_.advance(1);
     EXPECT_TRUE(QMXMBankGlobal::sharedData().isShowSecurity());
     EXPECT_FALSE(panel_->txtCheckCode()->isHidden());
     EXPECT_FALSE(panel_->btnImageCode()->isHidden());
@@ -271,7 +271,7 @@ TEST_F(PanelInShell, TheCheckCodeRowLoadsItsImageAndMovesTheCheckButtonOnce)
     panel_->initRadioButton();
     EXPECT_EQ(panel_->radioButton()->frame().top(), 249);
     panel_->showCheckCode();
-    bank_.runUntil([] { return false; }, 1);
+    clock_.advance(1);
     EXPECT_EQ(panel_->radioButton()->frame().top(), 303);
 }
 
