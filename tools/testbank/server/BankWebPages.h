@@ -10,11 +10,18 @@ class TestBank;
 // (BridgeTestPage's script, callbacks to "bridge/callback"):
 //   page/tolv/qybank/mainLists.html   the enterprise main list page
 //   page/tolv/bankweb/return.html     a page to come back to after a login
+//   page/tolv/bankweb/sign.html       signing: callbacks to "bankweb/sign/verify.do"
+//   page/tolv/bankweb/envelope.html   envelopes: callbacks to "bankweb/envelope/open.do"
+//   page/tolv/bankweb/qrcode.html     name cards, cash orders and scans
 // Their GETs are in the bank's record (getCount of the whole path).
 class BankWebPages {
 public:
     static constexpr const char* mainListService = "page/tolv/qybank/mainLists.html";
     static constexpr const char* returnService = "page/tolv/bankweb/return.html";
+    // Signing, QR and envelope pages (PageSignServices checks what they post).
+    static constexpr const char* signService = "page/tolv/bankweb/sign.html";
+    static constexpr const char* envelopeService = "page/tolv/bankweb/envelope.html";
+    static constexpr const char* qrCodeService = "page/tolv/bankweb/qrcode.html";
 
     static void install(TestBank& bank);
 };

@@ -3,6 +3,10 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/DrovaneController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebCache.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXNavigatorDO.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXPageSignCommand.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCaptureScanViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCardResultViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCreateResultViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/CityList/BTViewController.h"
 #include "QMXMobileBank/QMXMobileBank/View/ShoppingCart/shoppingAlert.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRPayScanViewController.h"
@@ -842,6 +846,136 @@ void QMXBankWebViewController::HandCode25(const QString&)
     loadAddress(getServerURL(path));
 }
 
+// --- signing, QR and envelope commands 15, 22, 23, 24, 26 ----------------------------
+
+void QMXBankWebViewController::HandCode15(const QString& argument)
+{
+    const QMXPageSignCommand::Request request = QMXPageSignCommand::requestFrom(argument);
+    callMethod_ = request.callback;
+    auto weak = weakBankScreen();
+    // The key's PIN dialog and audio run in the loop while sign() waits: the
+    // page's next event must not start another command meanwhile.
+    holdReading();
+    const QMXPageSignCommand::Result result = QMXPageSignCommand::sign(request.originData);
+    QMXBankWebViewController* self = weak.get();
+    if (!self)
+        return;
+    self->releaseReading();
+    switch (result.outcome) {
+    case QMXPageSignCommand::Outcome::Signed:
+        self->callPage(self->callMethod_, {result.signature, QStringLiteral("1")});
+        break;
+    case QMXPageSignCommand::Outcome::Failed:
+        self->signErrorTimer_ =
+            std::make_unique<kit::core::Timer>(QMXPageSignCommand::kFailurePause, false, [weak, result] {
+                if (QMXBankWebViewController* screen = weak.get()) {
+                    QMXPageSignCommand::tellFailure(result);
+                    screen->signErrorTimer_.reset();
+                }
+            });
+        break;
+    case QMXPageSignCommand::Outcome::Cancelled:
+        break;
+    case QMXPageSignCommand::Outcome::NoKey:
+    case QMXPageSignCommand::Outcome::OtherKey:
+        QMXPageSignCommand::tellAtOnce(result);
+        break;
+    }
+}
+
+QString QMXBankWebViewController::nameCardText(const QString& encipheredName)
+{
+    QString site = kit::core::Settings::shared().string(QString::fromLatin1(kNameCardSiteSetting));
+    if (!site.endsWith(QLatin1Char('/')))
+        site += QLatin1Char('/');
+    return QStringLiteral("true %1 请到链接地址下载 %2").arg(encipheredName, site);
+}
+
+void QMXBankWebViewController::HandCode22(const QString& argument)
+{
+    const QVariant read = QMXJSON::JSONValue(argument);
+    kit::ui::NavigationController* nav = navigationController();
+    if (read.typeId() != QMetaType::QVariantMap || !nav)
+        return;
+    const std::optional<QString> name = QMXUtil::rsaEncryptString(textOf(read.toMap().value(QStringLiteral("name"))));
+    if (!name) {
+        // A card without the enciphered name would be no card at all.
+        QMXUtil::showAlert(kTip, QStringLiteral("账户二维码生成失败"));
+        return;
+    }
+    const QString card = nameCardText(*name);
+    auto screen = QMXViewController::create<QRCardResultViewController>();
+    screen->setCardName(card);
+    screen->setNameCardImage(QRCardResultViewController::createdNameCard(card, std::nullopt));
+    nav->pushViewController(std::move(screen), true);
+}
+
+void QMXBankWebViewController::HandCode23(const QString& argument)
+{
+    auto weak = weakBankScreen();
+    evalJs(argument, [weak](const std::optional<QString>& result) {
+        QMXBankWebViewController* self = weak.get();
+        kit::ui::NavigationController* nav = self ? self->navigationController() : nullptr;
+        // No answer: the page is gone or not served.
+        if (!nav || !result)
+            return;
+        const QVariant read = QMXJSON::JSONValue(*result);
+        const QVariantMap order = read.typeId() == QMetaType::QVariantMap ? read.toMap() : QVariantMap();
+        auto screen = QMXViewController::create<QRCreateResultViewController>();
+        if (const int type = QRCreateResultViewController::resultTypeForPageObject(order))
+            screen->setResultType(type);
+        screen->setCashDataModel(QRExecCashDO::fromPageObject(order));
+        screen->setPageOpener(pageOpener(*self));
+        nav->pushViewController(std::move(screen), true);
+    });
+}
+
+void QMXBankWebViewController::HandCode24(const QString& argument)
+{
+    const QVariant read = QMXJSON::JSONValue(argument);
+    const QVariantMap request = read.typeId() == QMetaType::QVariantMap ? read.toMap() : QVariantMap();
+    const QString callback = textOf(request.value(QStringLiteral("callback")));
+    if (callback.isEmpty())
+        return;
+    // No envelope (the server key is missing or a cipher failed): the empty
+    // text tells the page, and nothing goes out unprotected.
+    const std::optional<QString> envelope =
+        QMXUtil::getFinalStringWithString(textOf(request.value(QStringLiteral("oldReq"))));
+    callPage(callback, {envelope.value_or(QString())});
+}
+
+void QMXBankWebViewController::HandCode26(const QString& argument)
+{
+    kit::ui::NavigationController* nav = navigationController();
+    if (!nav)
+        return;
+    const QVariant read = QMXJSON::JSONValue(argument);
+    const QVariantMap request = read.typeId() == QMetaType::QVariantMap ? read.toMap() : QVariantMap();
+    callMethod_ = textOf(request.value(QStringLiteral("name")));
+    // Back from the scanner the page stays as it is, to take the scan.
+    setNeedReload(true);
+    if (!QMXUtil::isIOS_7()) {
+        auto scanner = QMXViewController::create<QRPayScanViewController>();
+        scanner->setTitle(QStringLiteral("扫一扫付款"));
+        scanner->setCallBackFun(callMethod_);
+        scanner->setPageOpener(pageOpener(*this));
+        nav->pushViewController(std::move(scanner), true);
+        return;
+    }
+    auto weak = weakBankScreen();
+    nav->pushViewController(QRCaptureScanViewController::openForPage(request.value(QStringLiteral("backFlag")), callMethod_,
+                                                                     [weak](const QString& text) {
+                                                                         if (QMXBankWebViewController* self = weak.get())
+                                                                             self->answerScan(text);
+                                                                     }),
+                            true);
+}
+
+void QMXBankWebViewController::answerScan(const QString& text)
+{
+    evalJs(QRCaptureScanViewController::pageAnswerScript(callMethod_, text));
+}
+
 QMXHandCode::Action QMXBankWebViewController::actionNamed(const QString& name) const
 {
     using Handler = void (QMXBankWebViewController::*)(const QString&);
@@ -849,6 +983,10 @@ QMXHandCode::Action QMXBankWebViewController::actionNamed(const QString& name) c
         {QStringLiteral("HandCode25:"), &QMXBankWebViewController::HandCode25},
         {QStringLiteral("HandCode29:"), &QMXBankWebViewController::HandCode29},
         {QStringLiteral("HandCode30:"), &QMXBankWebViewController::HandCode30},
+        {QStringLiteral("HandCode22:"), &QMXBankWebViewController::HandCode22},
+        {QStringLiteral("HandCode23:"), &QMXBankWebViewController::HandCode23},
+        {QStringLiteral("HandCode24:"), &QMXBankWebViewController::HandCode24},
+        {QStringLiteral("HandCode26:"), &QMXBankWebViewController::HandCode26},
     };
     for (const auto& entry : handlers)
         if (entry.first == name)

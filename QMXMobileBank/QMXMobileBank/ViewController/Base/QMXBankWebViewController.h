@@ -133,6 +133,22 @@ public:
     void HandCode29(const QString& argument);
     void HandCode30(const QString& argument);
 
+    // --- signing, QR and envelope commands 15, 22, 23, 24, 26 ---
+    static constexpr const char* kNameCardSiteSetting = "bankWeb.nameCardSite";
+    // The key in the jack signs the page's text when it is the login's key;
+    // the poll reads nothing while the key works.
+    void HandCode15(const QString& argument) override;
+    // The account name card for the page's "name", RSA-enciphered.
+    void HandCode22(const QString& argument);
+    // The cash order of the page's script result.
+    void HandCode23(const QString& argument);
+    // The page's "oldReq" in the request envelope; "" when none can be made.
+    void HandCode24(const QString& argument);
+    // A scanner for the page; the scan goes back without a reload.
+    void HandCode26(const QString& argument);
+    // "true <name> 请到链接地址下载 <site>/".
+    static QString nameCardText(const QString& encipheredName);
+
 protected:
     QMXHandCode::Action actionNamed(const QString& name) const override;
 
@@ -170,5 +186,9 @@ private:
     std::shared_ptr<QMXHTTPRequest> getServerTime_;
     QString ServerTime_;
     std::vector<kit::core::Subscription> notices_;
+    // Signing, QR and envelope commands.
+    // The page's answer to a scan, with the callMethod of the moment.
+    void answerScan(const QString& text);
+    std::unique_ptr<kit::core::Timer> signErrorTimer_;
     kit::core::WeakPtrFactory<QMXBankWebViewController> weakFactory_{this};
 };

@@ -382,7 +382,7 @@ void QMXBaseWebViewController::getEventName(std::function<void(const QString&)> 
 
 void QMXBaseWebViewController::doRequest(std::function<void()> finished)
 {
-    if (tickRunning_)
+    if (tickRunning_ || readingHolds_ > 0)
         return;
     tickRunning_ = true;
     evalJs(kCodeScript, [this, finished](const std::optional<QString>& first) {

@@ -208,6 +208,11 @@ protected:
     void setNavRightButtonFun(const QString& script) { navRightButtonFun_ = script; }
     // Loads an address as it stands, with the load time-out.
     void loadAddress(const QString& address);
+    // While held (holds count), the poll reads nothing, so a handler that
+    // waits with the run loop turning is not overtaken by the page's next
+    // event; that event stays in the page for the first tick after release.
+    void holdReading() { ++readingHolds_; }
+    void releaseReading() { --readingHolds_; }
 
 private:
     void startTimer();
@@ -225,6 +230,7 @@ private:
     bool isUseFullURL_ = false;
     std::unique_ptr<kit::core::Timer> timer_;
     bool tickRunning_ = false;
+    int readingHolds_ = 0;
     std::vector<QMXHandCode> arrayHandCodes_;
     QString navLeftButtonFun_;
     QString navRightButtonFun_;
