@@ -3,6 +3,7 @@
 // over the audio path, 22 and 23 with the screens they push, 24's envelope
 // opened with the bank's key, 26's scanners and the scan's answer.
 #include "tests/kit/ui/UiFixture.h"
+#include "tests/QMXMobileBank/QMXMobileBank/ViewController/Base/FakeBankPage.h"
 
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
@@ -41,24 +42,15 @@ using kit::test::FakeWebEngine;
 namespace {
 
 const QString kBase = QStringLiteral("https://127.0.0.1:8443/ent_bank");
-const QString kCode = QStringLiteral("getWebkitEventCode()");
 
 QString json(const QJsonObject& o)
 {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-// A bank page on the fake engine: its events handed out once each in the
-// JSON form, fixed answers for other scripts, and what it was given.
-class FakePage {
+// A bank page on the fake engine, which this page answers for.
+class FakePage : public FakeBankPage {
 public:
-    std::deque<QString> events;
-    QHash<QString, QString> results;
-    std::vector<QString> scripts;
-    int codeReads = 0;
-    // Told of every script but the bridge's reads.
-    std::function<void(const QString&)> given;
-
     FakePage()
     {
         kit::core::Settings::shared().set(QStringLiteral("server.productionBase"), kBase);
@@ -84,37 +76,9 @@ public:
     {
         events.push_back(json({{"code", code}, {"name", name}}));
     }
-    // The scripts that call `function`.
-    std::vector<QString> callsOf(const QString& function) const
-    {
-        std::vector<QString> out;
-        for (const QString& s : scripts)
-            if (s.startsWith(function + '('))
-                out.push_back(s);
-        return out;
-    }
     std::size_t loads() const { return engines.empty() ? 0 : engines.back()->loadedRequests().size(); }
 
     std::vector<FakeWebEngine*> engines;
-
-private:
-    QString answer(const QString& script)
-    {
-        if (script == kCode) {
-            ++codeReads;
-            if (events.empty())
-                return QStringLiteral("0");
-            QString e = events.front();
-            events.pop_front();
-            return e;
-        }
-        if (script == QMXBaseWebViewController::kBareEventScript)
-            return QStringLiteral("[\"0\"]");
-        scripts.push_back(script);
-        if (given)
-            given(script);
-        return results.value(script);
-    }
 };
 
 // The values of a callback call "f('a','b')" made of plain values.

@@ -3,6 +3,7 @@
 // QR controls, the wait panel and the action sheet, keyboard notices, and
 // the session and return-page commands.
 #include "tests/kit/ui/UiFixture.h"
+#include "tests/QMXMobileBank/QMXMobileBank/ViewController/Base/FakeBankPage.h"
 
 #include "QMXLibrary/Object/QMXBarButtonItem.h"
 #include "QMXLibrary/Object/QMXNavItem.h"
@@ -50,32 +51,9 @@ using kit::ui::Window;
 namespace {
 
 const QString kBase = QStringLiteral("https://127.0.0.1:8443/ent_bank");
-const QString kCode = QStringLiteral("getWebkitEventCode()");
 
-// A bank page: events handed out once each in the JSON form, fixed answers
-// for other scripts, and a record of what it was given.
-struct Page {
-    std::deque<QString> events;
-    QHash<QString, QString> results;
-    std::vector<QString> scripts;
-
-    QString answer(const QString& script)
-    {
-        if (script == kCode) {
-            if (events.empty())
-                return QStringLiteral("0");
-            QString e = events.front();
-            events.pop_front();
-            return e;
-        }
-        if (script == QMXBaseWebViewController::kBareEventScript)
-            return QStringLiteral("[\"0\"]");
-        scripts.push_back(script);
-        return results.value(script);
-    }
-    bool ran(const QString& script) const { return std::count(scripts.begin(), scripts.end(), script) > 0; }
-    long count(const QString& script) const { return std::count(scripts.begin(), scripts.end(), script); }
-};
+// A bank page: events handed out once each in the JSON form.
+using Page = FakeBankPage;
 
 QString event(const QString& code, const QString& name)
 {
