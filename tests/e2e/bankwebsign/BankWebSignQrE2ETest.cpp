@@ -11,6 +11,7 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCreateResultViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/ZBarSDK/CreatQRImageModel.h"
+#include "QMXMobileBank/Share/ZBarSDK/ZBarImageDecoder.h"
 #include "ZozurEvoLib/MyAlertView.h"
 #include "ZozurEvoLib/QWVdoSignViewController.h"
 #include "ZozurEvoLib/SafeKeyBaord/QWVSafeKeyboard.h"
@@ -302,6 +303,9 @@ TEST_F(BankWebSignQrE2E, TheNameCardAndTheCashOrderScreensShowThePagesData)
     const auto cipher = testbank::protect::Bytes::unbase64(words[1].toStdString());
     ASSERT_TRUE(cipher);
     EXPECT_EQ(server_.keys().decryptBlocks(*cipher), std::optional<std::string>("青岫测试科技有限公司"));
+    // The picture shown reads back as the card text.
+    EXPECT_EQ(ZBarImageDecoder(ZBarImageDecoder::Symbologies::QRCodeOnly).firstSymbolText(card->nameCardImage()),
+              std::optional<QString>(card->cardName()));
     QImage shot;
     ASSERT_TRUE(LocalBank::runUntil([&] {
         shot = host_->grabWindow();
