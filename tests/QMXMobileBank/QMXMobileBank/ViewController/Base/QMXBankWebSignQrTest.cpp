@@ -202,6 +202,8 @@ TEST_F(BankSignTest, AWrongPinIsToldAfterASecondAndCancelTellsNothing)
     clock_.advance(2);
     EXPECT_TRUE(userAlerts().empty());
 
+    // Three tries left on the key: a wrong PIN leaves two.
+    onCard([](keysim::CardConfig& c) { c.triesLeft = 3; });
     typeAndConfirm("87654321");
     countDialogs();
     screen_->HandCode15(kSignRequest);
@@ -211,7 +213,7 @@ TEST_F(BankSignTest, AWrongPinIsToldAfterASecondAndCancelTellsNothing)
     clock_.advance(0.2);
     ASSERT_EQ(userAlerts().size(), 1u);
     EXPECT_EQ(userAlerts()[0].title, "密码错误");
-    EXPECT_TRUE(userAlerts()[0].message.startsWith("剩余密码输入次数")) << userAlerts()[0].message.toStdString();
+    EXPECT_EQ(userAlerts()[0].message, "剩余密码输入次数2");
     EXPECT_TRUE(page_.callsOf(QStringLiteral("signed")).empty());
     EXPECT_EQ(pinDialogs_, 2);
 }
