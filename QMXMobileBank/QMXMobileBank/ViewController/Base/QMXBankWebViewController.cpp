@@ -1,5 +1,6 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
 
+#include "QMXMobileBank/QMXMobileBank/DataObject/AddressBook/QMXAddressBookModel.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/DrovaneController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebCache.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXNavigatorDO.h"
@@ -7,11 +8,14 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCaptureScanViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCardResultViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCreateResultViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXShopSheetCommand.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/CityList/BTViewController.h"
+#include "QMXMobileBank/QMXMobileBank/View/Share/QMXShareSheet.h"
 #include "QMXMobileBank/QMXMobileBank/View/ShoppingCart/shoppingAlert.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRPayScanViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/GetServerTimer.h"
+#include "QMXMobileBank/Share/Util/QMXShareTexts.h"
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
 #include "QMXLibrary/Additions/QMXJSON.h"
 #include "QMXLibrary/Additions/UIActionSheetBlock.h"
@@ -976,6 +980,87 @@ void QMXBankWebViewController::answerScan(const QString& text)
     evalJs(QRCaptureScanViewController::pageAnswerScript(callMethod_, text));
 }
 
+// --- sharing, shop and contact commands: 11, 31, 32, 33, 34 ---------------------------
+
+namespace {
+
+QVariantMap objectOf(const QString& argument)
+{
+    const QVariant read = QMXJSON::JSONValue(argument);
+    return read.typeId() == QMetaType::QVariantMap ? read.toMap() : QVariantMap();
+}
+
+}  // namespace
+
+void QMXBankWebViewController::HandCode11(const QString& argument)
+{
+    const QVariantMap request = objectOf(argument);
+    callMethod_ = textOf(request.value(QStringLiteral("callback")));
+    selectedElementId_ = textOf(request.value(QStringLiteral("id")));
+    // The page stays as it is when the picker closes.
+    setNeedReload(true);
+    // The pick goes to this command's field, whatever commands came meanwhile.
+    auto weak = weakBankScreen();
+    QMXAddressBookModel::showInController(
+        this, [weak, callback = callMethod_, id = selectedElementId_](const QString& name, const QString& number) {
+            QMXBankWebViewController* self = weak.get();
+            if (self && !callback.isEmpty())
+                self->callPage(callback, {id, name, number});
+        });
+}
+
+void QMXBankWebViewController::HandCode31(const QString& argument)
+{
+    QMXUtil::showLog2(argument);
+    // Only the share texts' own store: a page's id names nothing else kept there.
+    shareText_ = QMXShareTexts::text(textOf(objectOf(argument).value(QStringLiteral("id"))));
+    if (!QMXUtil::strNilOrEmpty2(shareText_))
+        QMXShareSheet::shareFunction(shareText_, *this);
+}
+
+shoppingAlert* QMXBankWebViewController::shareshoppingAlert()
+{
+    kit::ui::View* root = WaittingView::rootView();
+    if (!root)
+        return nullptr;
+    if (shoppingAlert* open = SAlert()) {
+        open->numtextFiled()->setText(QStringLiteral("1"));
+        if (open->superview() == root)
+            root->bringSubviewToFront(open);
+        else
+            root->addSubview(open->removeFromSuperview());
+        return open;
+    }
+    shoppingAlert* made = root->add(shoppingAlert::loadFromNib());
+    setSAlert(made);
+    return made;
+}
+
+void QMXBankWebViewController::HandCode32(const QString& argument)
+{
+    callMethod_ = textOf(objectOf(argument).value(QStringLiteral("callback")));
+    QMXShopSheetCommand::addToCart(*this, callMethod_);
+}
+
+void QMXBankWebViewController::HandCode33(const QString& argument)
+{
+    const QVariantMap product = objectOf(argument);
+    callMethod_ = textOf(product.value(QStringLiteral("callback")));
+    QMXShopSheetCommand::buyNow(*this, callMethod_, product);
+}
+
+void QMXBankWebViewController::HandCode34(const QString& argument)
+{
+    callMethod_ = textOf(objectOf(argument).value(QStringLiteral("callback")));
+    if (callMethod_.isEmpty())
+        return;
+    const QMXMBankGlobal& global = QMXMBankGlobal::sharedData();
+    const QVariantMap position{{QStringLiteral("latitude"), global.latitude()},
+                               {QStringLiteral("longitude"), global.longitude()}};
+    if (const std::optional<QString> json = QMXJSON::JSONRepresentation(position))
+        callPageJson(callMethod_, *json);
+}
+
 QMXHandCode::Action QMXBankWebViewController::actionNamed(const QString& name) const
 {
     using Handler = void (QMXBankWebViewController::*)(const QString&);
@@ -987,6 +1072,11 @@ QMXHandCode::Action QMXBankWebViewController::actionNamed(const QString& name) c
         {QStringLiteral("HandCode23:"), &QMXBankWebViewController::HandCode23},
         {QStringLiteral("HandCode24:"), &QMXBankWebViewController::HandCode24},
         {QStringLiteral("HandCode26:"), &QMXBankWebViewController::HandCode26},
+        // sharing, shop and contact commands
+        {QStringLiteral("HandCode31:"), &QMXBankWebViewController::HandCode31},
+        {QStringLiteral("HandCode32:"), &QMXBankWebViewController::HandCode32},
+        {QStringLiteral("HandCode33:"), &QMXBankWebViewController::HandCode33},
+        {QStringLiteral("HandCode34:"), &QMXBankWebViewController::HandCode34},
     };
     for (const auto& entry : handlers)
         if (entry.first == name)

@@ -148,6 +148,22 @@ public:
     void HandCode26(const QString& argument);
     // "true <name> 请到链接地址下载 <site>/".
     static QString nameCardText(const QString& encipheredName);
+    // --- sharing, shop and contact commands: 11, 31, 32, 33, 34 ---
+    // 11: the contact picker; a pick calls the page with the element id, the
+    // name and the cleaned number, the page staying as it is.
+    void HandCode11(const QString& argument) override;
+    // 31: the share sheet for the share text stored under the page's "id".
+    void HandCode31(const QString& argument);
+    // 32 and 33: the product sheet; 32 hands back the quantity, 33 the
+    // choice {"num", "productId"} of the product the page sends.
+    void HandCode32(const QString& argument);
+    void HandCode33(const QString& argument);
+    // 34: the last position as {"latitude", "longitude"} texts.
+    void HandCode34(const QString& argument);
+    // The open sheet with its quantity back at "1", else a new one; either
+    // way on top of the root screen's view. None without a root screen.
+    shoppingAlert* shareshoppingAlert();
+    const QString& shareText() const { return shareText_; }
 
 protected:
     QMXHandCode::Action actionNamed(const QString& name) const override;
@@ -190,5 +206,6 @@ private:
     // The page's answer to a scan, with the callMethod of the moment.
     void answerScan(const QString& text);
     std::unique_ptr<kit::core::Timer> signErrorTimer_;
+    QString shareText_;
     kit::core::WeakPtrFactory<QMXBankWebViewController> weakFactory_{this};
 };
