@@ -5,8 +5,11 @@
 
 #include "kembleKeyBoard/KembleView.h"
 
+#include "kit/test/TouchDriver.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/View.h"
+
+#include <gtest/gtest.h>
 
 #include <QString>
 
@@ -34,6 +37,23 @@ inline kit::ui::Button* keyTitled(KembleView* view, const QString& title)
 inline kit::ui::Button* keyTagged(KembleView* view, long tag)
 {
     return dynamic_cast<kit::ui::Button*>(view->viewWithTag(tag));
+}
+
+// Taps the key that shows each character of `text`, the way a user types;
+// `after` runs after each tap (the turn a page takes for its call).
+inline void typeByTouch(kit::test::TouchDriver& touch, KembleView* view, const QString& text,
+                        const std::function<void()>& after = {})
+{
+    for (QChar c : text) {
+        kit::ui::Button* key = keyTitled(view, QString(c));
+        if (!key) {
+            ADD_FAILURE() << "no key shows " << QString(c).toStdString();
+            return;
+        }
+        touch.tap(*key);
+        if (after)
+            after();
+    }
 }
 
 }  // namespace keyboard_test

@@ -47,7 +47,6 @@
 #include <string>
 
 using keyboard_test::keyTagged;
-using keyboard_test::keyTitled;
 using qmxtest::BridgePage;
 using qmxtest::LocalBank;
 using testbank::KeyboardFieldsPage;
@@ -163,14 +162,7 @@ protected:
         ASSERT_TRUE(key);
         touch_.tap(*key);
     }
-    void type(KembleView* view, const QString& text)
-    {
-        for (QChar c : text) {
-            kit::ui::Button* key = keyTitled(view, QString(c));
-            ASSERT_TRUE(key) << "no key shows " << QString(c).toStdString();
-            tap(key);
-        }
-    }
+    void type(KembleView* view, const QString& text) { keyboard_test::typeByTouch(touch_, view, text); }
     kit::test::RecordingAlertPresenter& shown() { return alerts_->alerts(); }
 
     kit::test::SettingsScope settings_;

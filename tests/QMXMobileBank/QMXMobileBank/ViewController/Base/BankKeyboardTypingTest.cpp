@@ -35,7 +35,6 @@
 #include <optional>
 
 using keyboard_test::keyTagged;
-using keyboard_test::keyTitled;
 
 namespace {
 
@@ -139,11 +138,7 @@ protected:
     }
     void type(KembleView* view, const QString& text)
     {
-        for (QChar c : text) {
-            kit::ui::Button* key = keyTitled(view, QString(c));
-            ASSERT_TRUE(key) << "no key shows " << QString(c).toStdString();
-            tap(key);
-        }
+        keyboard_test::typeByTouch(*touch_, view, text, [this] { advance(0.05); });
     }
     static QString call(const QStringList& values) { return QMXBaseWebViewController::callbackCall("typed", values); }
     static std::vector<QString> calls(const std::vector<QStringList>& values)
@@ -168,21 +163,40 @@ TEST_F(BankKeyboardTypingTest, TheAmountPadReportsEveryKeyDeleteAndTheCompletedA
                              {"amt", "12.00"}}));
 }
 
-TEST_F(BankKeyboardTypingTest, ALongPressOnTheAmountPadsDeleteEmptiesThePagesField)
+struct LongPressRow {
+    const char* name;
+    const char* request;
+    const char* typed;
+    QStringList emptied;  // the call after the long press
+};
+void PrintTo(const LongPressRow& r, std::ostream* os) { *os << r.name; }
+
+class LongPressTest : public BankKeyboardTypingTest, public ::testing::WithParamInterface<LongPressRow> {};
+
+TEST_P(LongPressTest, ALongPressOnDeleteEmptiesThePagesField)
 {
-    KembleView* view = open("12", R"j({"id":"amt","callback":"typed","type":"1"})j");
+    const LongPressRow& row = GetParam();
+    KembleView* view = open("12", QString::fromLatin1(row.request));
     ASSERT_TRUE(view);
-    type(view, "30");
+    type(view, QString::fromLatin1(row.typed));
+    const size_t before = calls_.size();
     kit::ui::Button* erase = keyTagged(view, kDelete);
     ASSERT_TRUE(erase);
     touch_->longPress(kit::test::TouchDriver::centreOf(*erase), 0.6);
     advance(0.05);
-    ASSERT_GE(calls_.size(), 3u);
-    EXPECT_EQ(calls_[2], call({"amt", ""}));
-    // A later key starts a new amount.
+    ASSERT_GT(calls_.size(), before);
+    EXPECT_EQ(calls_[before], call(row.emptied));
+    // A later key starts anew.
     type(view, "7");
-    EXPECT_EQ(calls_.back(), call({"amt", "7"}));
+    EXPECT_EQ(calls_.back(), call(row.emptied.size() == 2 ? QStringList{"amt", "7"} : QStringList{"pwd", "*", "1"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pads, LongPressTest,
+    ::testing::Values(LongPressRow{"amount", R"j({"id":"amt","callback":"typed","type":"1"})j", "30", {"amt", ""}},
+                      LongPressRow{"password", R"j({"id":"pwd","callback":"typed","type":"2"})j", "42",
+                                   {"pwd", "", "0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BankKeyboardTypingTest, ThePasswordPadMasksEveryKeyAndHandsOverTheRecordWithTheServersTime)
 {
@@ -209,19 +223,6 @@ TEST_F(BankKeyboardTypingTest, ThePasswordPadMasksEveryKeyAndHandsOverTheRecordW
     ASSERT_TRUE(contents) << testbank::toString(error).toStdString();
     EXPECT_EQ(contents->typed, QByteArray("581"));
     EXPECT_EQ(contents->timeStamp, KRQ_pack_time(2026, 12, 26, 20, 30, 15));
-}
-
-TEST_F(BankKeyboardTypingTest, ALongPressOnThePasswordPadsDeleteEmptiesThePagesField)
-{
-    KembleView* view = open("12", R"j({"id":"pwd","callback":"typed","type":"2"})j");
-    ASSERT_TRUE(view);
-    type(view, "42");
-    kit::ui::Button* erase = keyTagged(view, kDelete);
-    ASSERT_TRUE(erase);
-    touch_->longPress(kit::test::TouchDriver::centreOf(*erase), 0.6);
-    advance(0.05);
-    ASSERT_GE(calls_.size(), 4u);
-    EXPECT_EQ(calls_[3], call({"pwd", "", "0"}));
 }
 
 TEST_F(BankKeyboardTypingTest, APasswordConfirmedBeforeTheServersTimeIsNotHandedOver)
