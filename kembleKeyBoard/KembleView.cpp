@@ -275,7 +275,7 @@ void KembleView::buildFirstFrame375()
 {
     addSubview(makeBackground(QRectF(0, 40, 375, 309.375), QSizeF(375, 309.375)));
     addSubview(makeBar(QRectF(0, 30, 375, 46.875)));
-    auto field = makeField(type_ == Number ? QRectF(53, 38, 265, 29) : QRectF(10, 38, 355, 29), true);
+    auto field = makeField(type_ == Number ? QRectF(53, 38, 265, 29) : QRectF(10, 38, 355, 29), !encrypt_);
     fillFromPasskey(*field);
     addSubview(std::move(field));
     if (type_ != Number)
@@ -300,7 +300,7 @@ void KembleView::buildFrame(int wi, bool singlePad)
 
 void KembleView::buildField(const QRectF& frame, View* parent, bool fromPasskey)
 {
-    auto field = makeField(frame, type_ != Amount);
+    auto field = makeField(frame, type_ != Amount && !encrypt_);
     if (fromPasskey)
         fillFromPasskey(*field);
     inputfield_ = parent->add(std::move(field));
@@ -510,7 +510,16 @@ void KembleView::characterKey(long tag, int code)
     // never disagree on the length.
     if (keyboardencrypt::getYouButtonIndex(QString::number(tag), code) != 0)
         return;
-    appendMask(QStringLiteral("*"));
+    appendMask(shownFor(tag));
+}
+
+QString KembleView::shownFor(long tag)
+{
+    if (!encrypt_)
+        return QStringLiteral("*");
+    // The title comes from the holder's layout, so it is the character typed.
+    const auto* key = dynamic_cast<Button*>(viewWithTag(tag));
+    return key ? key->titleForState(kit::ui::ControlState::Normal) : QStringLiteral("*");
 }
 
 void KembleView::functionKey(long tag)
@@ -536,7 +545,7 @@ void KembleView::functionKey(long tag)
             return;
         if (keyboardencrypt::getYouButtonIndex(QStringLiteral("190"), 15) != 0)
             return;
-        appendMask(QStringLiteral("*"));
+        appendMask(encrypt_ ? QStringLiteral(" ") : QStringLiteral("*"));
         return;
     case kConfirmTag:
         confirmAndClose();
@@ -649,8 +658,9 @@ void KembleView::confirmText()
     KembleMemory::setResult(result, QString::number(length));
     fanhuisuiji();
     handedOver_ = true;
+    // Plain mode hands over the typed text; the record stays in memory.
     if (returnBlock_)
-        returnBlock_(length, result);
+        returnBlock_(length, encrypt_ ? (inputfield_ ? inputfield_->text() : QString()) : result);
 }
 
 void KembleView::fanhuisuiji()

@@ -18,9 +18,12 @@ class TextField;
 // The secure keyboard's view: one of five keyboards (0 password with letter,
 // digit and symbol pads, 1 digits, 2 amount, 3 letters, 4 symbols) at a
 // screen width of 320, 375 or 414 points. Every key of the text keyboards
-// goes to the password holder (keyboardencrypt); the field, the callbacks and
-// the memory see one "*" per key, and confirm hands over the enciphered
-// record. The amount keyboard works on `gold` alone. Main thread only.
+// goes to the password holder (keyboardencrypt). Masked (`isEncrypt` off,
+// password fields): the field, the callbacks and the memory see one "*" per
+// key, and confirm hands over the enciphered record. Plain (`isEncrypt` on,
+// code fields a page reads as typed): they see the key titles, and confirm
+// hands over the typed text. The amount keyboard works on `gold` alone.
+// Main thread only.
 class KembleView : public kit::ui::View {
 public:
     // (length, text): one "*" or a digit, the text after a delete, the result.
@@ -28,9 +31,7 @@ public:
 
     enum Type { Password = 0, Number = 1, Amount = 2, Letter = 3, Symbol = 4 };
 
-    // `keyBoardStyle` is accepted and has no effect. `isEncrypt` is kept for
-    // callers that read it, but the text keyboards always mask: no typed
-    // character is echoed or handed back in the clear.
+    // `keyBoardStyle` is accepted and has no effect; `isEncrypt` on is plain mode.
     KembleView(const QRectF& frame, double size, bool keyBoardStyle, bool isRandomLetter, bool isRandomNumber,
                bool isRandomSpecial, bool isEncrypt, int maxLen, int minLen, bool highlighted, const QString& time,
                int tp, int showStyle);
@@ -105,6 +106,8 @@ private:
     void btnLong();
     void confirmAndClose();
     void appendMask(const QString& shown);
+    // What a key adds to the field: its title in plain mode, else "*".
+    QString shownFor(long tag);
 
     // Amount keyboard.
     void moneybtn(const QString& digit);

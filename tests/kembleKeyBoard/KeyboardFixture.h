@@ -8,6 +8,7 @@
 #include "kembleKeyBoard/KembleView.h"
 #include "kembleKeyBoard/kembleKeyBoard.h"
 #include "kembleKeyBoard/keyboardencrypt.h"
+#include "tests/kembleKeyBoard/KeyboardKeys.h"
 #include "kembleKeyBoard/lib/KRQ_EncryptCtx.h"
 #include "tests/kembleKeyBoard/TestKeys.h"
 #include "tools/testbank/keyboard/KeyboardRecordReader.h"
@@ -114,27 +115,14 @@ protected:
     }
 
 public:
-    static kit::ui::Button* key(KembleView* view, long tag)
-    {
-        return dynamic_cast<kit::ui::Button*>(view->viewWithTag(tag));
-    }
+    static kit::ui::Button* key(KembleView* view, long tag) { return keyTagged(view, tag); }
 
 protected:
-    // The first button below `root` that `pred` accepts.
     static kit::ui::Button* findButton(kit::ui::View* root, const std::function<bool(kit::ui::Button&)>& pred)
     {
-        for (kit::ui::View* v : root->subviews()) {
-            if (auto* b = dynamic_cast<kit::ui::Button*>(v); b && pred(*b))
-                return b;
-            if (auto* found = findButton(v, pred))
-                return found;
-        }
-        return nullptr;
+        return keyboard_test::findButton(root, pred);
     }
-    static kit::ui::Button* titled(KembleView* view, const QString& title)
-    {
-        return findButton(view, [&](kit::ui::Button& b) { return b.titleForState(kit::ui::ControlState::Normal) == title; });
-    }
+    static kit::ui::Button* titled(KembleView* view, const QString& title) { return keyTitled(view, title); }
     // A key by its frame in its pad (switch keys have no tag).
     static kit::ui::Button* framed(KembleView* view, const QRectF& frame)
     {

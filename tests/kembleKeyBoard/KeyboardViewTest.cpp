@@ -324,9 +324,10 @@ TEST_F(KeyboardViewTest, AConfirmBelowTheMinimumGivesTheEmptyTextAndTheCount)
     EXPECT_EQ(kembleKeyBoard::getPasswordAndLength(), QStringList({QString(), QStringLiteral("2")}));
 }
 
-// The page's PIN keyboard asks for plain mode; it stays masked and hands
-// over the record.
-TEST_F(KeyboardViewTest, ThePinKeyboardStaysMasked)
+// The page's code keyboard asks for plain mode: the field and the
+// callbacks see the digits, and confirm hands them over as typed; the holder
+// still took every key.
+TEST_F(KeyboardViewTest, ThePlainKeyboardShowsAndHandsOverTheTypedDigits)
 {
     kembleKeyBoard controller;
     controller.setKeyboardtyp(0);
@@ -339,13 +340,17 @@ TEST_F(KeyboardViewTest, ThePinKeyboardStaysMasked)
     KembleView* view = showKeyboard(controller);
     for (long tag : {400, 401, 402, 403, 404, 405})
         tap(key(view, tag));
-    EXPECT_EQ(view->inputfield()->text(), QStringLiteral("******"));
-    EXPECT_TRUE(view->inputfield()->isSecureTextEntry());
-    EXPECT_EQ(clicks_, std::vector<Call>(6, Call{1, QStringLiteral("*")}));
+    EXPECT_EQ(view->inputfield()->text(), QStringLiteral("123456"));
+    EXPECT_EQ(view->password(), QStringLiteral("123456"));
+    EXPECT_FALSE(view->inputfield()->isSecureTextEntry());
+    EXPECT_EQ(clicks_, std::vector<Call>({{1, "1"}, {1, "2"}, {1, "3"}, {1, "4"}, {1, "5"}, {1, "6"}}));
+    EXPECT_EQ(keyboardencrypt::typedLength(), 6);
+    tap(key(view, 52));
+    EXPECT_EQ(deletes_, std::vector<Call>({{5, "12345"}}));
     tap(key(view, 54));
-    ASSERT_EQ(results_.size(), 1u);
-    EXPECT_EQ(results_[0].length, 6);
-    EXPECT_EQ(decode(results_[0].text), "123456");
+    EXPECT_EQ(results_, std::vector<Call>({{5, "12345"}}));
+    // Nothing typed reaches user defaults in plain mode either.
+    EXPECT_FALSE(kit::core::UserDefaults::standard().contains(QStringLiteral("Result")));
 }
 
 TEST_P(KeyboardWidthTest, FixedLayoutsReadInOrderOnEveryPad)

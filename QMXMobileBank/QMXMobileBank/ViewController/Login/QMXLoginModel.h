@@ -53,6 +53,7 @@ public:
     const QString& txtCheckCode() const { return checkCode_; }
     void setTxtCheckCode(const QString& code) { checkCode_ = code; }
     const QString& passStr() const { return passStr_; }
+    void setPassStr(const QString& s) { passStr_ = s; }
     const QString& originData() const { return originData_; }
     const QString& SignResult() const { return signResult_; }
 

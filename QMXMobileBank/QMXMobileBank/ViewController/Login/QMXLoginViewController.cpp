@@ -1,6 +1,8 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Login/QMXLoginViewController.h"
 
 #include "QMXLibrary/Additions/UIAlertViewBlock.h"
+#include "QMXLibrary/QMXUtil/QMXUtil.h"
+#include "QMXLibrary/View/WaittingView.h"
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/DrovaneController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
@@ -9,10 +11,13 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/takePhoto.h"
 #include "QMXMobileBank/Share/DataObject/Login/QMXLoginSession.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
+#include "QMXMobileBank/Share/Model/GetServerTimer.h"
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
 #include "QMXMobileBank/Share/View/VYKRadioButton.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/monitor.h"
 #include "ZozurEvoLib/ZozurEvoLib.h"
+#include "kembleKeyBoard/KembleView.h"
+#include "kembleKeyBoard/kembleKeyBoard.h"
 #include "kit/core/Device.h"
 #include "kit/core/RunLoop.h"
 #include "kit/core/Settings.h"
@@ -20,6 +25,7 @@
 #include "kit/core/UserDefaults.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/KeyboardNotice.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextField.h"
@@ -253,8 +259,11 @@ void QMXLoginViewController::registerUserNotifications()
             if (auto* p = self.get())
                 p->reshowView();
         }));
-    // The system keyboard's notices would close a secure keyboard, which no
-    // flow of the panel opens.
+    subscriptions_.push_back(kit::core::NotificationCenter::defaultCenter().observe(
+        QString::fromLatin1(kit::ui::KeyboardNotice::kWillShow), nullptr, [self](const kit::core::Notification&) {
+            if (auto* p = self.get())
+                p->keyboardWillShow();
+        }));
     if (auto* route = monitor::routeSource()) {
         subscriptions_.push_back(route->observe([self](kit::media::AudioRouteChange reason) {
             // Any thread: the work goes to the main thread.
@@ -526,11 +535,81 @@ void QMXLoginViewController::changeLoginTypeButtonPressed()
 
 void QMXLoginViewController::hideKeyboard()
 {
-    if (!isViewLoaded())
+    if (isViewLoaded())
+        for (TextField* f : {txtUserName_, txtPassword_, txtCheckCode_})
+            if (f->isFirstResponder())
+                f->resignFirstResponder();
+    // The secure keyboard hands over what it holds, then goes; the field is
+    // emptied first, the keyboard lives until its confirm is done.
+    if (std::unique_ptr<kembleKeyBoard> keyboard = std::move(showKeyboard_))
+        kembleKeyBoard::dissMisskeyboard(keyboard->myKeyboardView());
+}
+
+void QMXLoginViewController::keyboardWillShow()
+{
+    if (std::unique_ptr<kembleKeyBoard> keyboard = std::move(showKeyboard_))
+        kembleKeyBoard::dissMiss(keyboard->myKeyboardView());
+}
+
+void QMXLoginViewController::creatKembleKeyBoard()
+{
+    if (showKeyboard_ || !isViewLoaded())
         return;
-    for (TextField* f : {txtUserName_, txtPassword_, txtCheckCode_})
-        if (f->isFirstResponder())
-            f->resignFirstResponder();
+    showKeyboard_ = std::make_unique<kembleKeyBoard>();
+    kembleKeyBoard& keyboard = *showKeyboard_;
+    keyboard.addTextfield({txtUserName_, txtPassword_, txtCheckCode_});
+    keyboard.dissMissSystemKeyboard();
+    keyboard.setKeyboardtyp(0);
+    keyboard.setShowStyal(1);
+    keyboard.setMaxLen(14);
+    keyboard.setMinLen(1);
+    keyboard.setRandomLetter(true);
+    keyboard.setRandomNumber(true);
+    keyboard.setRandomSpecial(true);
+    keyboard.setEncrypt(false);
+    keyboard.setNeedHighlighted(false);
+    keyboard.initKembleKeboard();
+    KembleView* view = keyboard.myKeyboardView();
+    if (!view) {
+        showKeyboard_.reset();
+        return;
+    }
+    auto self = weakFactory_.getWeakPtr();
+    auto weakView = view->weak();
+    auto masked = [self, weakView](long, const QString&) {
+        QMXLoginViewController* p = self.get();
+        if (KembleView* v = weakView.get(); p && v)
+            p->txtPassword_->setText(v->password());
+    };
+    view->cilck(masked);
+    view->cancle(masked);
+    view->returnKey([self, weakView](long, const QString& result) {
+        QMXLoginViewController* p = self.get();
+        KembleView* v = weakView.get();
+        if (!p || !v)
+            return;
+        // A record packed with the placeholder carries no server time: not taken.
+        const bool timed = v->timeStr() != QLatin1String(GetServerTimer::kPlaceholder);
+        if (!result.isEmpty() && !timed)
+            QMXUtil::showAlert(QStringLiteral("温馨提示"), QStringLiteral("服务器异常"));
+        if (result.isEmpty() || !timed) {
+            p->txtPassword_->setText(QString());
+            return;
+        }
+        p->model_.setPassStr(result);
+        // Not from inside the view's own callback: the keyboard goes on the next turn.
+        if (p->showKeyboard_ && p->showKeyboard_->myKeyboardView() == v)
+            kit::core::RunLoop::main().post([keyboard = std::shared_ptr<kembleKeyBoard>(std::move(p->showKeyboard_))] {});
+    });
+    if (kit::ui::View* root = WaittingView::rootView())
+        if (std::unique_ptr<KembleView> owned = keyboard.takeKeyboardView())
+            root->addSubview(std::move(owned));
+    keyboard.show1(view);
+    view->setTimeStr(QString::fromLatin1(GetServerTimer::kPlaceholder));
+    GetServerTimer::getServerTime([weakView](const QString& time) {
+        if (KembleView* v = weakView.get())
+            v->setTimeStr(time);
+    });
 }
 
 bool QMXLoginViewController::textFieldShouldChangeCharacters(TextField& field, TextRange range, const QString& replacement)

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+class kembleKeyBoard;
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -90,6 +92,10 @@ public:
 
     // --- keyboards and fields ---
     void hideKeyboard();
+    // A secure keyboard for the password field, with the server's time.
+    void creatKembleKeyBoard();
+    kembleKeyBoard* showKeyboard() const { return showKeyboard_.get(); }
+    void keyboardWillShow();
     bool textFieldShouldBeginEditing(kit::ui::TextField&) override { return false; }
     bool textFieldShouldChangeCharacters(kit::ui::TextField& field, kit::ui::TextRange range,
                                          const QString& replacement) override;
@@ -164,6 +170,7 @@ private:
     kit::ui::Label* enterpriseName_ = nullptr;
     kit::ui::Label* lastLoginTime_ = nullptr;
     kit::ui::Label* device_ = nullptr;
+    std::unique_ptr<kembleKeyBoard> showKeyboard_;
     std::vector<kit::core::Subscription> subscriptions_;
     kit::core::WeakPtrFactory<QMXLoginViewController> weakFactory_{this};
 };
