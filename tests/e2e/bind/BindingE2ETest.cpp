@@ -31,9 +31,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <functional>
 
@@ -143,24 +141,7 @@ protected:
         s.CodeTextField()->insertText(code);
         tap(*s.submitButton());
     }
-    // The newest code on the bank's outbox page, as a person running the
-    // demo reads it.
-    QString codeFromOutbox()
-    {
-        const QUrl base(LocalBank::baseUrl());
-        auto request = QMXHTTPRequest::requestWithURL(
-            QStringLiteral("https://%1:%2/__testbank/outbox").arg(base.host()).arg(base.port()));
-        request->setRequestMethod("GET");
-        bool ended = false;
-        request->setCompletionBlock([&](QMXHTTPRequest*) { ended = true; });
-        request->setFailureBlock([&](QMXHTTPRequest*) { ended = true; });
-        request->start();
-        if (!waitFor([&] { return ended; }))
-            return "<no page>";
-        const QRegularExpression row(QStringLiteral("<td>%1</td><td>(\\d{6})</td>").arg(kMobile));
-        const auto m = row.match(request->responseString().value_or(QString()));
-        return m.hasMatch() ? m.captured(1) : "<no code>";
-    }
+    QString codeFromOutbox() { return qmxtest::codeFromOutbox(kMobile); }
 };
 
 TEST_F(BindingE2ETest, TheCodeFromTheOutboxBindsTheDeviceAfterTheCountdownRanOut)

@@ -10,11 +10,18 @@ class TestBank;
 // (BridgeTestPage's script, callbacks to "bridge/callback"):
 //   page/tolv/qybank/mainLists.html   the enterprise main list page
 //   page/tolv/bankweb/return.html     a page to come back to after a login
+//   page/tolv/bankweb/smscode.html    a page that asks for an SMS code (27)
+//                                     and answers it (28): requestSmsCode(
+//                                     custName, serial), submitSmsCode(code);
+//                                     its callbacks onSmsChallenge and
+//                                     onSmsResult post their name and values,
+//                                     and smsCalls() lists them in call order
 // Their GETs are in the bank's record (getCount of the whole path).
 class BankWebPages {
 public:
     static constexpr const char* mainListService = "page/tolv/qybank/mainLists.html";
     static constexpr const char* returnService = "page/tolv/bankweb/return.html";
+    static constexpr const char* smsCodeService = "page/tolv/bankweb/smscode.html";
 
     static void install(TestBank& bank);
 };
