@@ -279,6 +279,31 @@ TEST_F(BindingScreen, TheCodeFromTheSmsBindsTheDeviceClosesTheSideBarAndLeaves)
     EXPECT_EQ(waitView_, (std::vector<std::string>{"show", "hide", "show", "hide", "show", "hide"}));
 }
 
+TEST_F(BindingScreen, TheCountdownShowsEverySecondFrom59To1AndTheCodeStillBindsAfterIt)
+{
+    FirstLoginProtectionViewController* s = open();
+    requestCode(*s);
+    WaitLabel* label = s->CustomWaitLabel();
+    EXPECT_EQ(label->text(), "获取验证码");
+    for (long n = 59; n >= 1; --n) {
+        advance(1);
+        ASSERT_EQ(label->text(), QString::asprintf("%ld", n) + QStringLiteral("秒后重新获取")) << n;
+        ASSERT_FALSE(label->isUserInteractionEnabled()) << n;
+    }
+    advance(1);
+    EXPECT_EQ(label->text(), "获取验证码");
+    EXPECT_TRUE(label->isUserInteractionEnabled());
+    advance(5);
+    EXPECT_EQ(label->text(), "获取验证码");
+
+    type(*s, code());
+    alerts().clear();
+    submit(*s);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(servlets_.bindings(), std::vector<std::string>{kMobile.toStdString()});
+    EXPECT_EQ(nav_->viewControllers().size(), 1u);
+}
+
 TEST_F(BindingScreen, CodeRequestsOfOneAttemptShareTheTimeTextAndAVerifiedCodeStartsANewOne)
 {
     FirstLoginProtectionViewController* s = open();
