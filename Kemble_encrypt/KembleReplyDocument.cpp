@@ -74,6 +74,14 @@ QStringList KembleReplyDocument::valuesForName(const QString& name) const
     return values;
 }
 
+std::vector<QByteArray> KembleReplyDocument::decodedValues(const QString& name) const
+{
+    std::vector<QByteArray> out;
+    for (const QString& text : valuesForName(name))
+        out.push_back(Kemble_Encrypt::decodeUrl(text).value_or(QByteArray()));
+    return out;
+}
+
 std::optional<QByteArray> KembleReplyDocument::decodedValue(const QString& name) const
 {
     QStringList values = valuesForName(name);

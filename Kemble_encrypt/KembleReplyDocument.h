@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 // A servlet reply: a `maps` XML document whose `key` elements carry values by
 // name. Read with XPath queries /maps/key[@name="..."]; no network, no DTD,
@@ -22,6 +23,9 @@ public:
     // The text content of every node named so, in document order. Names are
     // letters, digits and "_" only; any other name finds nothing.
     QStringList valuesForName(const QString& name) const;
+    // Every value of the name, in order, each decoded from its URL-safe
+    // Base64; a value that does not decode gives empty bytes.
+    std::vector<QByteArray> decodedValues(const QString& name) const;
     // The first value, decoded from its URL-safe Base64; none when absent.
     std::optional<QByteArray> decodedValue(const QString& name) const;
     std::optional<QString> textValue(const QString& name) const;

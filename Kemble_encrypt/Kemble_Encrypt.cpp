@@ -2,16 +2,21 @@
 
 #include "QMXLibrary/Additions/NSDataQMXLibrary.h"
 #include "QMXLibrary/Additions/QMXJSON.h"
+#include "kit/core/DateFormat.h"
 #include "kit/core/Paths.h"
+#include "kit/core/RunLoop.h"
 #include "kit/core/Settings.h"
 #include "kit/crypto/Base64.h"
 #include "kit/crypto/Cipher.h"
 #include "kit/crypto/Random.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QUuid>
+
+#include <cmath>
 
 namespace {
 
@@ -67,6 +72,14 @@ std::optional<int> Kemble_Encrypt::keyStretchStart()
 QString Kemble_Encrypt::identityFilePath()
 {
     return QDir(kit::core::Paths::library()).filePath("1.txt");
+}
+
+QString Kemble_Encrypt::attemptTime()
+{
+    const double now = kit::core::RunLoop::main().clock().now();
+    return kit::core::DateFormat::format(
+        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(now * 1000)), Qt::UTC),
+        QString::fromLatin1(kTimePattern));
 }
 
 const Kemble_Encrypt::Attempt& Kemble_Encrypt::currentAttempt()

@@ -24,6 +24,11 @@ public:
         QString uuid;  // identity digest, 16 hex digits
     };
 
+    // The time text of an attempt: a calendar timestamp to the second.
+    static constexpr const char* kTimePattern = "yyyyMMddHHmmss";
+    // Now on the run loop's clock, in the device's time zone.
+    static QString attemptTime();
+
     // The challenge-request message, or none.
     static std::optional<QString> get_Dynamicpassword(const QString& userName, const QString& time,
                                                       const QString& code);

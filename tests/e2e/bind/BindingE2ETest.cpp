@@ -31,9 +31,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <functional>
 
@@ -143,27 +141,13 @@ protected:
         s.CodeTextField()->insertText(code);
         tap(*s.submitButton());
     }
-    // The newest code on the bank's outbox page, as a person running the
-    // demo reads it.
-    QString codeFromOutbox()
-    {
-        const QUrl base(LocalBank::baseUrl());
-        auto request = QMXHTTPRequest::requestWithURL(
-            QStringLiteral("https://%1:%2/__testbank/outbox").arg(base.host()).arg(base.port()));
-        request->setRequestMethod("GET");
-        bool ended = false;
-        request->setCompletionBlock([&](QMXHTTPRequest*) { ended = true; });
-        request->setFailureBlock([&](QMXHTTPRequest*) { ended = true; });
-        request->start();
-        if (!waitFor([&] { return ended; }))
-            return "<no page>";
-        const QRegularExpression row(QStringLiteral("<td>%1</td><td>(\\d{6})</td>").arg(kMobile));
-        const auto m = row.match(request->responseString().value_or(QString()));
-        return m.hasMatch() ? m.captured(1) : "<no code>";
-    }
+    QString codeFromOutbox() { return qmxtest::codeFromOutbox(kMobile); }
 };
 
-TEST_F(BindingE2ETest, TheCodeFromTheOutboxBindsTheDeviceAfterTheCountdownRanOut)
+// Every second of the countdown, its end and a code that still binds after
+// it are checked on the manual clock (the binding screen's unit suite); here
+// the real clock starts it and ticks it on while the user binds.
+TEST_F(BindingE2ETest, TheCodeFromTheOutboxBindsTheDeviceWhileTheCountdownRuns)
 {
     FirstLoginProtectionViewController* s = open();
     EXPECT_TRUE(qmxtest::Screens::write(*window_.rootViewController()->view(), "e2e_bind_device_320x568"));
@@ -172,18 +156,14 @@ TEST_F(BindingE2ETest, TheCodeFromTheOutboxBindsTheDeviceAfterTheCountdownRanOut
     const QString code = codeFromOutbox();
     ASSERT_EQ(code.size(), 6) << code.toStdString();
 
-    // The countdown, second by second, then ready again.
+    // The countdown starts and goes on second by second.
     WaitLabel* label = s->CustomWaitLabel();
-    for (long n = 59; n >= 1; --n) {
+    for (long n = 59; n >= 57; --n) {
         const QString text = QString::asprintf("%ld", n) + QStringLiteral("秒后重新获取");
         ASSERT_TRUE(waitFor([&] { return label->text() == text; }, 3)) << n;
         EXPECT_FALSE(label->isUserInteractionEnabled());
-        if (n == 30) {
-            EXPECT_TRUE(qmxtest::Screens::write(*window_.rootViewController()->view(), "e2e_bind_counting_320x568"));
-        }
     }
-    ASSERT_TRUE(waitFor([&] { return label->text() == "获取验证码"; }, 3));
-    EXPECT_TRUE(label->isUserInteractionEnabled());
+    EXPECT_TRUE(qmxtest::Screens::write(*window_.rootViewController()->view(), "e2e_bind_counting_320x568"));
 
     typeAndSubmit(*s, code);
     ASSERT_TRUE(waitFor([&] { return nav_->viewControllers().size() == 1 && !nav_->isTransitioning(); }));
@@ -199,6 +179,7 @@ struct FailureRow {
     std::function<void()> arrange;  // before the code is requested
     bool wrongCode;                 // the user types a code the bank did not send
     const char* text;               // what the alert says
+    bool paused;                    // the countdown is ready again at once
 };
 
 class BindingE2EFailure : public BindingE2ETest, public ::testing::WithParamInterface<FailureRow> {};
@@ -217,6 +198,7 @@ TEST_P(BindingE2EFailure, ShowsItsTextAndTheScreenStays)
         EXPECT_EQ(takeAlert(), QString::fromUtf8(row.text));
     }
     EXPECT_EQ(nav_->topViewController(), s);
+    EXPECT_EQ(s->CustomWaitLabel()->isUserInteractionEnabled(), row.paused);
     EXPECT_EQ(window_.viewWithTag(WaittingView::kTag) ? window_.viewWithTag(WaittingView::kTag)->isHidden() : true, true);
 }
 
@@ -224,21 +206,21 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, BindingE2EFailure,
     ::testing::Values(
         FailureRow{"challenge_refused", [] { servlets().setFault(testbank::OtpServlets::Fault::ErrorWithoutChallenge); },
-                   false, "客户端报文解析失败，请重新获取！😭"},
+                   false, "客户端报文解析失败，请重新获取！😭", true},
         FailureRow{"challenge_garbled", [] { LocalBank::shared().script("getChallengeServlet", Script::garbled()); }, false,
-                   "客户端报文解析失败，请重新获取！😭"},
+                   "客户端报文解析失败，请重新获取！😭", true},
         FailureRow{"challenge_closed", [] { LocalBank::shared().script("getChallengeServlet", Script::close()); }, false,
-                   "链接服务器失败!"},
-        FailureRow{"wrong_code", [] {}, true, "短信校验失败，请重新绑定! 😭"},
+                   "链接服务器失败!", false},
+        FailureRow{"wrong_code", [] {}, true, "短信校验失败，请重新绑定! 😭", true},
         FailureRow{"response_garbled", [] { LocalBank::shared().script("sendResponseServlet", Script::garbled()); }, false,
-                   "客户端报文解析失败，请重新获取！😭"},
+                   "客户端报文解析失败，请重新获取！😭", true},
         FailureRow{"notice_not_json", [] {
                        LocalBank::shared().script(testbank::OtpServices::kBindNotice, Script::garbled());
-                   }, false, "绑定设备失败，请重新绑定！😭"},
+                   }, false, "绑定设备失败，请重新绑定！😭", false},
         FailureRow{"notice_refused", [] {
                        LocalBank::shared().script(testbank::OtpServices::kBindNotice,
                                                   Script::replyWith(Reply::json(R"({"status":"0","message":"该设备已绑定其他用户"})")));
-                   }, false, "该设备已绑定其他用户"}),
+                   }, false, "该设备已绑定其他用户", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

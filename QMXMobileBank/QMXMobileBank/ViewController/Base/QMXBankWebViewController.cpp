@@ -9,6 +9,7 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCardResultViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCreateResultViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXShopSheetCommand.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXSmsCodeCommands.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/CityList/BTViewController.h"
 #include "QMXMobileBank/QMXMobileBank/View/Share/QMXShareSheet.h"
 #include "QMXMobileBank/QMXMobileBank/View/ShoppingCart/shoppingAlert.h"
@@ -1066,6 +1067,8 @@ QMXHandCode::Action QMXBankWebViewController::actionNamed(const QString& name) c
     using Handler = void (QMXBankWebViewController::*)(const QString&);
     static const std::vector<std::pair<QString, Handler>> handlers = {
         {QStringLiteral("HandCode25:"), &QMXBankWebViewController::HandCode25},
+        {QStringLiteral("HandCode27:"), &QMXBankWebViewController::HandCode27},
+        {QStringLiteral("HandCode28:"), &QMXBankWebViewController::HandCode28},
         {QStringLiteral("HandCode29:"), &QMXBankWebViewController::HandCode29},
         {QStringLiteral("HandCode30:"), &QMXBankWebViewController::HandCode30},
         {QStringLiteral("HandCode22:"), &QMXBankWebViewController::HandCode22},
@@ -1085,4 +1088,30 @@ QMXHandCode::Action QMXBankWebViewController::actionNamed(const QString& name) c
                 (static_cast<QMXBankWebViewController&>(screen).*handler)(argument);
             };
     return QMXBaseWebViewController::actionNamed(name);
+}
+
+// --- one-time-code commands 27 and 28 ----------------------------------------------
+
+QMXSmsCodeCommands& QMXBankWebViewController::smsCodeCommands()
+{
+    if (!smsCodeCommands_) {
+        auto weak = weakBankScreen();
+        smsCodeCommands_ = std::make_unique<QMXSmsCodeCommands>([weak](const QString& function, const QStringList& values) {
+            if (QMXBankWebViewController* self = weak.get())
+                self->callPage(function, values);
+        });
+    }
+    return *smsCodeCommands_;
+}
+
+void QMXBankWebViewController::HandCode27(const QString& argument)
+{
+    if (std::optional<QString> callback = smsCodeCommands().requestChallenge(argument))
+        callMethod_ = *callback;
+}
+
+void QMXBankWebViewController::HandCode28(const QString& argument)
+{
+    if (std::optional<QString> callback = smsCodeCommands().sendResponse(argument))
+        callMethod_ = *callback;
 }

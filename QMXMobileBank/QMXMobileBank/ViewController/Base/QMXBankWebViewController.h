@@ -16,6 +16,7 @@
 #include <vector>
 
 class QMXHTTPRequest;
+class QMXSmsCodeCommands;
 class kembleKeyBoard;
 class shoppingAlert;
 
@@ -132,6 +133,13 @@ public:
     void HandCode25(const QString& argument);
     void HandCode29(const QString& argument);
     void HandCode30(const QString& argument);
+    // --- one-time-code commands 27 and 28 ---
+    // 27 asks for an SMS code, 28 answers it; each reply calls the callback
+    // its own command named (callMethod is set as by the other commands).
+    void HandCode27(const QString& argument);
+    void HandCode28(const QString& argument);
+    // The commands' attempt: its time text, keys, texts and requests.
+    QMXSmsCodeCommands& smsCodeCommands();
 
     // --- signing, QR and envelope commands 15, 22, 23, 24, 26 ---
     static constexpr const char* kNameCardSiteSetting = "bankWeb.nameCardSite";
@@ -207,5 +215,6 @@ private:
     void answerScan(const QString& text);
     std::unique_ptr<kit::core::Timer> signErrorTimer_;
     QString shareText_;
+    std::unique_ptr<QMXSmsCodeCommands> smsCodeCommands_;
     kit::core::WeakPtrFactory<QMXBankWebViewController> weakFactory_{this};
 };

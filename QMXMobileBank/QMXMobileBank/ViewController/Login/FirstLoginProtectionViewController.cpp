@@ -8,9 +8,7 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Login/YRTCustomBtn.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
-#include "kit/core/DateFormat.h"
 #include "kit/core/Device.h"
-#include "kit/core/RunLoop.h"
 #include "kit/core/Settings.h"
 #include "kit/crypto/Random.h"
 #include "kit/ui/Control.h"
@@ -21,10 +19,8 @@
 #include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/TextField.h"
 
-#include <QDateTime>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace kit::ui;
 
@@ -63,14 +59,9 @@ QString textOf(const QByteArray& bytes)
     return QString::fromUtf8(bytes);
 }
 
-// Every node of the name, in order, each decoded from URL-safe Base64; a node
-// that does not decode gives empty bytes.
 std::vector<QByteArray> decodedNodes(const KembleReplyDocument& reply, const char* name)
 {
-    std::vector<QByteArray> out;
-    for (const QString& text : reply.valuesForName(QString::fromLatin1(name)))
-        out.push_back(Kemble_Encrypt::decodeUrl(text).value_or(QByteArray()));
-    return out;
+    return reply.decodedValues(QString::fromLatin1(name));
 }
 
 }  // namespace
@@ -226,11 +217,8 @@ void FirstLoginProtectionViewController::getCode()
     if (messageRequest_ && messageRequest_->isLoading())
         return;
     waitLabel_->waitTimes();
-    if (timeStr_.isEmpty()) {
-        const double now = kit::core::RunLoop::main().clock().now();
-        timeStr_ = kit::core::DateFormat::format(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(now * 1000)), Qt::UTC),
-                                                 QString::fromLatin1(kTimePattern));
-    }
+    if (timeStr_.isEmpty())
+        timeStr_ = Kemble_Encrypt::attemptTime();
     userName_ = dict_.value(QStringLiteral("MOBILE_NO")).toString();
     const QString serial = serialText(getRandomNumber(1000000, 9999999), userName_);
     const QString message = Kemble_Encrypt::get_Dynamicpassword(userName_, timeStr_, serial).value_or(QString());

@@ -35,8 +35,6 @@ class FirstLoginProtectionViewController : public QMXBaseViewController,
 public:
     static constexpr const char* kTitle = "设备绑定";
     static constexpr const char* kBindNoticePath = "common/bindSuccNoticeServer.do";
-    // The attempt's time text: a calendar timestamp to the second.
-    static constexpr const char* kTimePattern = "yyyyMMddHHmmss";
     static constexpr int kCodeLength = 6;
 
     FirstLoginProtectionViewController();

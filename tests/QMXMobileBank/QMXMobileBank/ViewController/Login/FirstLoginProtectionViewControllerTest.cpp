@@ -24,14 +24,12 @@
 #include "kit/ui/Window.h"
 #include "tests/kit/ui/UiFixture.h"
 #include "tests/support/Screens.h"
-#include "tests/tools/testbank/ScriptedBank.h"
+#include "tests/tools/testbank/ScriptedOtpBank.h"
 #include "tools/testbank/otp/OtpServices.h"
 #include "tools/testbank/otp/OtpServlets.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <optional>
 #include <string>
@@ -130,29 +128,20 @@ TEST(FirstLoginProtectionSerial, PrefixNumberUserAndTagFromTheSettings)
 class BindingScreen : public UiTest {
 protected:
     kit::test::SettingsScope settings_;
-    QTemporaryDir home_;
-    qmxtest::ScriptedBank scripted_;
-    OtpServlets servlets_{20};
+    qmxtest::ScriptedOtpBank otp_;
+    qmxtest::ScriptedBank& scripted_ = otp_.scripted();
+    OtpServlets& servlets_ = otp_.servlets();
     Window window_{QRectF(0, 0, 320, 568)};
     std::optional<kit::test::RecordingAlertScope> recording_;
     NavigationController* nav_ = nullptr;
     DrovaneController* sidebar_ = nullptr;
-    std::vector<std::string> waitView_;
+    std::vector<std::string>& waitView_ = otp_.waitView();
 
     BindingScreen()
     {
         clock_.clock().setNow(kValentines);
-        kit::core::Paths::setHome(home_.path());
         kit::host::QtTextMetrics::install();
         QMXMBankGlobal::sharedData().reset();
-        scripted_.configureClient();
-        scripted_.reset();
-        kit::core::Settings::shared().set("kemble.keyStretchStart", 20);
-        Kemble_Encrypt::resetAttempt();
-        servlets_.setClock([this] { return clock_.clock().now(); });
-        OtpServices::install(scripted_.bank(), servlets_);
-        QMXHTTPRequest::setRootWaitViewHooks([this] { waitView_.push_back("show"); },
-                                             [this] { waitView_.push_back("hide"); });
         auto shell = std::make_unique<DrovaneController>(std::make_unique<ViewController>(),
                                                          std::make_unique<ViewController>());
         sidebar_ = shell.get();
@@ -167,7 +156,6 @@ protected:
     {
         recording_.reset();
         window_.setRootViewController(nullptr);
-        QMXHTTPRequest::setRootWaitViewHooks(nullptr, nullptr);
         QMXMBankGlobal::sharedData().reset();
     }
 
@@ -210,7 +198,7 @@ protected:
             finish(s.messageRequestThird());
         advance(0.5);  // the pop's slide
     }
-    QString code() { return QString::fromStdString(servlets_.lastCode(kMobile.toStdString()).value_or("")); }
+    QString code() { return otp_.lastCode(kMobile); }
     QStringList messages()
     {
         QStringList out;
@@ -218,17 +206,9 @@ protected:
             out << a.alert.title + "|" + a.alert.message;
         return out;
     }
-    // A value of a request's kemble_data message.
     static QString messageValue(const testbank::RecordedRequest& r, const QString& name)
     {
-        const auto xml = OtpServlets::decodeUrl(r.param("kemble_data"));
-        if (!xml)
-            return "<no message>";
-        const QRegularExpression re(QStringLiteral("<key name=\"%1\">([^<]*)</key>").arg(name));
-        const auto m = re.match(QString::fromStdString(*xml));
-        if (!m.hasMatch())
-            return "<absent>";
-        return QString::fromStdString(OtpServlets::decodeUrl(m.captured(1).toStdString()).value_or("<bad>"));
+        return qmxtest::ScriptedOtpBank::messageValue(r, name);
     }
 };
 
@@ -297,6 +277,31 @@ TEST_F(BindingScreen, TheCodeFromTheSmsBindsTheDeviceClosesTheSideBarAndLeaves)
     EXPECT_EQ(nav_->viewControllers().size(), 1u);
     // Every wait shown was hidden.
     EXPECT_EQ(waitView_, (std::vector<std::string>{"show", "hide", "show", "hide", "show", "hide"}));
+}
+
+TEST_F(BindingScreen, TheCountdownShowsEverySecondFrom59To1AndTheCodeStillBindsAfterIt)
+{
+    FirstLoginProtectionViewController* s = open();
+    requestCode(*s);
+    WaitLabel* label = s->CustomWaitLabel();
+    EXPECT_EQ(label->text(), "获取验证码");
+    for (long n = 59; n >= 1; --n) {
+        advance(1);
+        ASSERT_EQ(label->text(), QString::asprintf("%ld", n) + QStringLiteral("秒后重新获取")) << n;
+        ASSERT_FALSE(label->isUserInteractionEnabled()) << n;
+    }
+    advance(1);
+    EXPECT_EQ(label->text(), "获取验证码");
+    EXPECT_TRUE(label->isUserInteractionEnabled());
+    advance(5);
+    EXPECT_EQ(label->text(), "获取验证码");
+
+    type(*s, code());
+    alerts().clear();
+    submit(*s);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(servlets_.bindings(), std::vector<std::string>{kMobile.toStdString()});
+    EXPECT_EQ(nav_->viewControllers().size(), 1u);
 }
 
 TEST_F(BindingScreen, CodeRequestsOfOneAttemptShareTheTimeTextAndAVerifiedCodeStartsANewOne)
