@@ -3,6 +3,7 @@
 // the window shown; then the deposit-rate prefetch, the first exchange with
 // the bank.
 #include "app/ClientOptions.h"
+#include "app/ControlChannel.h"
 #include "app/KitNaming.h"
 #include "app/ReachabilityFeed.h"
 
@@ -167,6 +168,16 @@ int main(int argc, char** argv)
                 failed(r);
             ended = true;
         });
+    }
+
+    // Test-only driver: a same-user local socket, only when asked for.
+    std::unique_ptr<ControlChannel> control;
+    if (!options->control.isEmpty()) {
+        control = std::make_unique<ControlChannel>(host, options->control);
+        if (!control->listen(&error)) {
+            std::fprintf(stderr, "QMXMobileBank: control socket %s: %s\n", qPrintable(options->control), qPrintable(error));
+            return 2;
+        }
     }
 
     if (options->snapshot.isEmpty())
