@@ -21,6 +21,8 @@ std::optional<ClientOptions> ClientOptions::parse(const QStringList& arguments, 
             o.cameraFrames = *v;
         else if (arg == "--control" && (v = value()))
             o.control = *v;
+        else if (arg == "--key-pcm" && (v = value()) && (o.keyToPcm = *v, v = value()))
+            o.keyFromPcm = *v;
         else if (arg == "--snapshot-after" && (v = value()) && v->toDouble() > 0)
             o.snapshotAfter = v->toDouble();
         else {

@@ -1,5 +1,7 @@
 #include "app/ControlChannel.h"
 
+#include "app/KeyStreams.h"
+
 #include "kit/host/HostWindow.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -255,6 +257,11 @@ void ControlChannel::run(QLocalSocket* socket, const QString& line)
         host_.tick();
         const bool written = !argument.isEmpty() && host_.grabWindow().save(argument, "PNG");
         answer(written ? QJsonObject{{"ok", true}} : failure("cannot write " + argument));
+    } else if (command == "key") {
+        if (!keyStreams_ || (argument != "plug" && argument != "unplug"))
+            return answer(failure("key plug|unplug, with --key-pcm"));
+        keyStreams_->setPlugged(argument == "plug");
+        answer({{"ok", true}});
     } else if (command == "quit") {
         answer({{"ok", true}});
         QCoreApplication::quit();

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class KeyStreams;
 class QLocalServer;
 class QLocalSocket;
 
@@ -25,6 +26,7 @@ class HostWindow;
 //   type TEXT        the text into the first responder
 //   eval JS          the script in the top visible web view; its answer
 //   snapshot FILE    the window as a PNG
+//   key plug|unplug  the signing key into or out of the jack (--key-pcm only)
 //   quit             the program ends
 // Commands run on the main thread between frames, as a user's touches do.
 class ControlChannel final : public QObject {
@@ -36,6 +38,8 @@ public:
 
     // False (with the reason) when the socket cannot be made.
     bool listen(QString* error);
+    // The key's streams, for `key`; none: the command fails.
+    void setKeyStreams(KeyStreams* streams) { keyStreams_ = streams; }
 
 private:
     void accept();
@@ -45,4 +49,5 @@ private:
     kit::host::HostWindow& host_;
     QString path_;
     std::unique_ptr<QLocalServer> server_;
+    KeyStreams* keyStreams_ = nullptr;
 };

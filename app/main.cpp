@@ -4,6 +4,7 @@
 // the bank.
 #include "app/ClientOptions.h"
 #include "app/ControlChannel.h"
+#include "app/KeyStreams.h"
 #include "app/KitNaming.h"
 #include "app/ReachabilityFeed.h"
 
@@ -111,6 +112,12 @@ int main(int argc, char** argv)
     // from the sound server, the transport over the default sound card.
     kit::media::PulseAudioRouteSource audioRoute;
     monitor::setRouteSource(&audioRoute);
+    // Tests and benchmarks: the key on two PCM streams instead of the sound card.
+    std::unique_ptr<KeyStreams> keyStreams;
+    if (!options->keyToPcm.isEmpty() && !(keyStreams = KeyStreams::open(options->keyToPcm, options->keyFromPcm, &error))) {
+        std::fprintf(stderr, "QMXMobileBank: %s\n", qPrintable(error));
+        return 2;
+    }
     QWVAudioManager::setLoopThread(std::this_thread::get_id());
     QWVAudioTransport keyTransport;
     QWVKeyTransport::setTransport(QWVKeyTransport::Audio, &keyTransport);
@@ -178,6 +185,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "QMXMobileBank: control socket %s: %s\n", qPrintable(options->control), qPrintable(error));
             return 2;
         }
+        control->setKeyStreams(keyStreams.get());
     }
 
     if (options->snapshot.isEmpty())
