@@ -20,6 +20,8 @@ public:
     void stop();
 
     QString baseUrl() const { return info_.value("baseUrl").toString(); }
+    // A listener of the port file ("port", "wrongNamePort", "untrustedPort" ...).
+    int port(const QString& name) const { return info_.value(name).toInt(); }
     // The settings that point the client at this bank.
     QJsonObject clientSettings() const;
 

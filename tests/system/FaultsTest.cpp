@@ -23,8 +23,9 @@ protected:
     void expectAlertAndAlive(const QString& message)
     {
         EXPECT_TRUE(client_->waitForTexts({"温馨提示", message})) << client_->texts().join(' ').toStdString();
-        EXPECT_TRUE(client_->tap("确定"));
-        EXPECT_TRUE(client_->waitUntil([&] { return !client_->texts().contains(message); }, 10));
+        // Every alert goes with its button (a refused page may fail more than once).
+        EXPECT_TRUE(client_->waitUntil(
+            [&] { return !client_->texts().contains(message) || (client_->tap("确定") && false); }, 10));
         EXPECT_TRUE(client_->tap("我的最爱"));
         EXPECT_TRUE(client_->waitForText("账户查询"));
     }
@@ -49,6 +50,24 @@ TEST_F(FaultsTest, HangingReplyEndsInTheTimeOutAlert)
     // The request's own 20 s time-out.
     expectAlertAndAlive("请求超时!");
     bank_->post("release", {});
+    EXPECT_EQ(client_->quit(), 0) << client_->output().toStdString();
+    EXPECT_EQ(homeFolder().halfWritten(), QStringList());
+}
+
+TEST_F(FaultsTest, PageFromAnotherOriginIsRefusedAndTheClientGoesOn)
+{
+    ASSERT_TRUE(startClient());
+    ASSERT_TRUE(client_->waitForTexts(kTabs + QStringList{"账户查询"}));
+    ASSERT_TRUE(client_->tap("生活助手"));
+    ASSERT_TRUE(client_->waitForText("积分换礼"));
+    ASSERT_TRUE(client_->tap("积分换礼"));
+    ASSERT_TRUE(client_->waitForPage("/page/store/points.html")) << client_->pages().join(' ').toStdString();
+    // The page moves itself to a host the client does not serve (the bank's
+    // CA, another name).
+    const QString elsewhere =
+        QStringLiteral("https://localhost:%1/ent_bank/page/store/points.html").arg(bank_->port("wrongNamePort"));
+    ASSERT_TRUE(client_->command("eval location.href = '" + elsewhere + "'; 'moved'").value("ok").toBool());
+    expectAlertAndAlive("客户端页面加载失败\n请检查网络环境");
     EXPECT_EQ(client_->quit(), 0) << client_->output().toStdString();
     EXPECT_EQ(homeFolder().halfWritten(), QStringList());
 }
