@@ -19,6 +19,10 @@ std::optional<ClientOptions> ClientOptions::parse(const QStringList& arguments, 
             o.snapshot = *v;
         else if (arg == "--camera-frames" && (v = value()))
             o.cameraFrames = *v;
+        else if (arg == "--control" && (v = value()))
+            o.control = *v;
+        else if (arg == "--key-pcm" && (v = value()) && (o.keyToPcm = *v, v = value()))
+            o.keyFromPcm = *v;
         else if (arg == "--snapshot-after" && (v = value()) && v->toDouble() > 0)
             o.snapshotAfter = v->toDouble();
         else {

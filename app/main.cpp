@@ -3,6 +3,8 @@
 // the window shown; then the deposit-rate prefetch, the first exchange with
 // the bank.
 #include "app/ClientOptions.h"
+#include "app/ControlChannel.h"
+#include "app/KeyStreams.h"
 #include "app/KitNaming.h"
 #include "app/ReachabilityFeed.h"
 
@@ -110,6 +112,12 @@ int main(int argc, char** argv)
     // from the sound server, the transport over the default sound card.
     kit::media::PulseAudioRouteSource audioRoute;
     monitor::setRouteSource(&audioRoute);
+    // Tests and benchmarks: the key on two PCM streams instead of the sound card.
+    std::unique_ptr<KeyStreams> keyStreams;
+    if (!options->keyToPcm.isEmpty() && !(keyStreams = KeyStreams::open(options->keyToPcm, options->keyFromPcm, &error))) {
+        std::fprintf(stderr, "QMXMobileBank: %s\n", qPrintable(error));
+        return 2;
+    }
     QWVAudioManager::setLoopThread(std::this_thread::get_id());
     QWVAudioTransport keyTransport;
     QWVKeyTransport::setTransport(QWVKeyTransport::Audio, &keyTransport);
@@ -167,6 +175,17 @@ int main(int argc, char** argv)
                 failed(r);
             ended = true;
         });
+    }
+
+    // Test-only driver: a same-user local socket, only when asked for.
+    std::unique_ptr<ControlChannel> control;
+    if (!options->control.isEmpty()) {
+        control = std::make_unique<ControlChannel>(host, options->control);
+        if (!control->listen(&error)) {
+            std::fprintf(stderr, "QMXMobileBank: control socket %s: %s\n", qPrintable(options->control), qPrintable(error));
+            return 2;
+        }
+        control->setKeyStreams(keyStreams.get());
     }
 
     if (options->snapshot.isEmpty())

@@ -12,7 +12,7 @@
 #include "kit/test/ScriptedAudioRoute.h"
 #include "kit/test/SettingsScope.h"
 #include "tests/ZozurEvoLib/QWVTransmission/Transmission/KeySteps.h"
-#include "tests/e2e/keysim/ProcessAudioPort.h"
+#include "kit/media/StreamAudioPort.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +134,7 @@ TEST(KeysimProcess, TheClientSignsOnceOverThePcmPipes)
     s.set(QStringLiteral("zozur.channel.makerModulus"), QStringLiteral("hex:") + modulus);
     s.set(QStringLiteral("zozur.channel.makerExponent"), QStringLiteral("hex:") + exponent);
 
-    ProcessAudioPort port(key.toKey(), key.fromKey());
+    kit::media::StreamAudioPort port(key.toKey(), key.fromKey());
     kit::test::ScriptedAudioRoute route(kit::media::AudioRoute::HeadsetWithMicrophone);
     QWVAudioManager::setLoopThread(std::this_thread::get_id());
     QWVAudioSession::setPortFactory([&port] { return std::shared_ptr<kit::media::AudioPort>(&port, [](auto*) {}); });

@@ -1,9 +1,11 @@
-#include "tests/e2e/keysim/ProcessAudioPort.h"
+#include "kit/media/StreamAudioPort.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <vector>
+
+namespace kit::media {
 
 namespace {
 
@@ -12,35 +14,49 @@ constexpr double kBufferSeconds = double(kBuffer) / 48000;
 
 }  // namespace
 
-ProcessAudioPort::ProcessAudioPort(int toKey, int fromKey) : toKey_(toKey), fromKey_(fromKey)
+StreamAudioPort::StreamAudioPort(int toDevice, int fromDevice) : toDevice_(toDevice), fromDevice_(fromDevice)
 {
-    ::fcntl(fromKey_, F_SETFL, ::fcntl(fromKey_, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fromDevice_, F_SETFL, ::fcntl(fromDevice_, F_GETFL) | O_NONBLOCK);
     thread_ = std::thread([this] { run(); });
 }
 
-ProcessAudioPort::~ProcessAudioPort()
+StreamAudioPort::~StreamAudioPort()
 {
     running_ = false;
     thread_.join();
 }
 
-bool ProcessAudioPort::open(const Config&, Input input)
+bool StreamAudioPort::open(const Config&, Input input)
 {
     std::lock_guard lock(mutex_);
     input_ = std::move(input);
     return true;
 }
 
-void ProcessAudioPort::close()
+void StreamAudioPort::close()
 {
     std::lock_guard lock(mutex_);
     input_ = nullptr;
     listening_ = false;
 }
 
-bool ProcessAudioPort::play(Fill fill)
+AudioRoute StreamAudioPort::currentRoute() const
+{
+    return plugged_ ? AudioRoute::HeadsetWithMicrophone : AudioRoute::SpeakerAndMicrophone;
+}
+
+void StreamAudioPort::setPlugged(bool plugged)
+{
+    if (plugged_.exchange(plugged) == plugged)
+        return;
+    observers_.notify(plugged ? AudioRouteChange::NewDeviceAvailable : AudioRouteChange::OldDeviceUnavailable);
+}
+
+bool StreamAudioPort::play(Fill fill)
 {
     std::vector<std::int16_t> samples = drain(fill, kBuffer);
+    if (!plugged_)
+        return true;  // played into the air: nobody hears it
     const auto playing = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(double(samples.size()) / 44100));
     {
@@ -52,7 +68,7 @@ bool ProcessAudioPort::play(Fill fill)
     const auto* bytes = reinterpret_cast<const char*>(samples.data());
     std::size_t left = samples.size() * sizeof(std::int16_t);
     while (left > 0) {
-        const ssize_t n = ::write(toKey_, bytes, left);
+        const ssize_t n = ::write(toDevice_, bytes, left);
         if (n <= 0)
             return false;
         bytes += n;
@@ -61,7 +77,7 @@ bool ProcessAudioPort::play(Fill fill)
     return true;
 }
 
-void ProcessAudioPort::run()
+void StreamAudioPort::run()
 {
     std::vector<std::int16_t> buffer(kBuffer);
     std::vector<char> bytes(1 << 16);
@@ -74,7 +90,7 @@ void ProcessAudioPort::run()
         next += period;
         std::this_thread::sleep_until(next);
         for (;;) {
-            const ssize_t n = ::read(fromKey_, bytes.data(), bytes.size());
+            const ssize_t n = ::read(fromDevice_, bytes.data(), bytes.size());
             if (n <= 0)
                 break;
             std::lock_guard lock(mutex_);
@@ -91,6 +107,8 @@ void ProcessAudioPort::run()
         }
         std::lock_guard lock(mutex_);
         std::fill(buffer.begin(), buffer.end(), std::int16_t(0));
+        if (!plugged_)
+            answers_.clear();
         if (std::chrono::steady_clock::now() >= playEnd_) {
             for (std::size_t i = 0; i < kBuffer && !answers_.empty(); ++i) {
                 buffer[i] = answers_.front();
@@ -101,3 +119,5 @@ void ProcessAudioPort::run()
             input_(buffer.data(), buffer.size());
     }
 }
+
+}  // namespace kit::media

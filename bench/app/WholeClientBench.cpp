@@ -1,0 +1,153 @@
+// The whole client program, timed from outside as a user meets it: the
+// testbank program on loopback TLS, the client offscreen as a child process
+// driven over its control socket (app/ControlChannel).
+//   cold start   spawn to the four tabs shown (the first tab's grid in the
+//                tree and the window up); target < 1.5 s
+//   memory       resident set after a walk with one bank web page loaded,
+//                the client alone and with Chromium's processes; target < 300 MB
+//   idle CPU     of the shown window on the more tab (no animation), over
+//                5 s; target < 1 % of one core
+// Each cold start is a fresh home folder, so it includes the first menu
+// exchange. Not a test: run it by hand (release preset) and read the numbers.
+#include "tests/system/BankProcess.h"
+#include "tests/system/ClientProcess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const QStringList kTabs{"我的最爱", "手机银行", "生活助手", "更多服务"};
+
+// Seconds of CPU (user and system) the process has used, from /proc.
+double cpuSeconds(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = f.readAll();
+    // Fields after the command's closing parenthesis; utime and stime are 14 and 15.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Resident kilobytes of the process.
+long residentKb(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// The process and every descendant (Chromium's helpers).
+std::vector<qint64> withDescendants(qint64 root)
+{
+    std::vector<qint64> all{root};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const QString dir = QStringLiteral("/proc/%1/task").arg(all[i]);
+        for (const QString& task : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile children(dir + "/" + task + "/children");
+            if (!children.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& pid : children.readAll().split(' '))
+                if (!pid.trimmed().isEmpty())
+                    all.push_back(pid.trimmed().toLongLong());
+        }
+    }
+    return all;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+    const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    QTemporaryDir dir;
+    BankProcess bank(dir.filePath("bank"));
+    if (!bank.start()) {
+        std::fprintf(stderr, "the bank did not start\n");
+        return 1;
+    }
+
+    std::vector<double> starts;
+    for (int i = 0; i < samples; ++i) {
+        ClientProcess client(dir.filePath(QStringLiteral("client%1").arg(i)));
+        QElapsedTimer timer;
+        timer.start();
+        if (!client.start(bank.clientSettings(), dir.filePath(QStringLiteral("home%1").arg(i))) ||
+            !client.waitUntil([&] {
+                const QStringList shown = client.texts();
+                return std::all_of(kTabs.begin(), kTabs.end(), [&](const QString& t) { return shown.contains(t); }) &&
+                       shown.contains("账户查询");
+            }, 30)) {
+            std::fprintf(stderr, "start %d failed:\n%s\n", i, qPrintable(client.output()));
+            return 1;
+        }
+        starts.push_back(double(timer.nsecsElapsed()) / 1e9);
+        client.quit();
+    }
+
+    ClientProcess client(dir.filePath("walk"));
+    if (!client.start(bank.clientSettings(), dir.filePath("home-walk")) || !client.waitForTexts(kTabs) ||
+        !client.waitForText("账户查询") || !client.tap("手机银行") || !client.waitForText("金融工具") ||
+        !client.tap("金融工具") || !client.waitForText("外汇牌价") || !client.tap("外汇牌价") ||
+        !client.waitForText("美元/人民币") || !client.tap("生活助手") || !client.waitForText("积分换礼") ||
+        !client.tap("积分换礼") || !client.waitForPage("/page/store/points.html")) {
+        std::fprintf(stderr, "the walk failed:\n%s\n", qPrintable(client.output()));
+        return 1;
+    }
+    QThread::msleep(2000);  // the page settles
+    const long clientKb = residentKb(client.pid());
+    long totalKb = 0;
+    for (qint64 pid : withDescendants(client.pid()))
+        totalKb += std::max(0L, residentKb(pid));
+
+    // Idle: the more tab shows no animation; the web page's screen is off stage.
+    if (!client.tap("更多服务")) {
+        std::fprintf(stderr, "no more tab\n");
+        return 1;
+    }
+    client.settle();
+    QThread::msleep(1000);
+    const double before = cpuSeconds(client.pid());
+    QElapsedTimer idle;
+    idle.start();
+    QThread::msleep(5000);
+    const double used = cpuSeconds(client.pid()) - before;
+    const double idleShare = used / (double(idle.nsecsElapsed()) / 1e9);
+    client.quit();
+
+    const double start = median(starts);
+    std::printf("%-44s %10s %10s %s\n", "measure", "value", "target", "");
+    std::printf("%-44s %8.0fms %8.0fms %s\n", "cold start to the four tabs (median)", start * 1e3, 1500.0,
+                start < 1.5 ? "met" : "MISSED");
+    std::printf("%-44s %8.0fMB %8.0fMB %s\n", "resident, client, one web page", clientKb / 1024.0, 300.0,
+                clientKb / 1024.0 < 300 ? "met" : "MISSED");
+    std::printf("%-44s %8.0fMB %10s\n", "resident, client and Chromium's processes", totalKb / 1024.0, "");
+    std::printf("%-44s %9.2f%% %9.2f%% %s\n", "idle CPU of the shown window (one core)", idleShare * 100, 1.0,
+                idleShare < 0.01 ? "met" : "MISSED");
+    return 0;
+}
