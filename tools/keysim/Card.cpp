@@ -130,6 +130,11 @@ void Card::buildFiles()
 void Card::reset()
 {
     current_ = File::None;
+    resetSecurity();
+}
+
+void Card::resetSecurity()
+{
     verified_ = false;
     challenge_.clear();
     prepared_ = false;

@@ -26,6 +26,9 @@ public:
 
     // Power-on state: nothing selected, PIN not verified, no challenge, no signing.
     void reset();
+    // A new session key: the security state starts again (PIN not verified,
+    // no challenge, no signing) while the selected file stays selected.
+    void resetSecurity();
 
     CardConfig& config() { return config_; }
     const CardConfig& config() const { return config_; }

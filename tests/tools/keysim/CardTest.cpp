@@ -256,6 +256,22 @@ TEST_F(CardTest, VerifyAcceptsTheRightPinOnceAndTheChallengeOnlyOnce)
     EXPECT_EQ(hexOf(card_.process(cmd)), "69 85");
 }
 
+// A phone opens a new session between selecting A001 and reading it (the
+// jack's plug-in asks for a fresh key): the read still finds the file, while
+// the PIN must be given again.
+TEST_F(CardTest, ANewSessionKeepsTheSelectionButNotThePin)
+{
+    const QByteArray blob = dataOf(run("80E62F0100"));
+    const QByteArray challenge = dataOf(run("0084000008"));
+    ASSERT_EQ(hexOf(card_.process(hx("00200B1180") + test::pinBlock(blob, kPin, challenge).value())), "90 00");
+    ASSERT_TRUE(run("00A4000002A001").endsWith(hx("9000")));
+    card_.resetSecurity();
+    EXPECT_FALSE(card_.pinVerified());
+    EXPECT_EQ(dataOf(run("80B00000000162")), card_.tokenInformation());
+    card_.reset();
+    EXPECT_EQ(hexOf(run("80B00000000162")).substr(0, 5), "69 86");
+}
+
 TEST_F(CardTest, WrongPinsCountDownToLockedAndTheLockHolds)
 {
     card_.config().maxTries = 3;
