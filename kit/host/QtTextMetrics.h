@@ -4,7 +4,7 @@
 
 namespace kit::host {
 
-// Real font metrics (the host's fonts, CJK from WenQuanYi Micro Hei).
+// Real font metrics (the host's fonts, CJK from Noto Sans CJK).
 class QtTextMetrics final : public kit::ui::TextMetrics {
 public:
     QSizeF measure(const QString& text, const QFont& font, double maxWidth, int lines) const override;

@@ -6,7 +6,7 @@ namespace kit::ui {
 
 double FixedTextMetrics::charWidth(QChar c, const QFont& font)
 {
-    return c.unicode() < 0x100 ? font.pointSizeF() * 0.5 : font.pointSizeF();
+    return c.unicode() < 0x100 ? fontSize(font) * 0.5 : fontSize(font);
 }
 
 QSizeF FixedTextMetrics::measure(const QString& text, const QFont& font, double maxWidth, int lines) const

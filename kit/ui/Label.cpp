@@ -1,10 +1,12 @@
 #include "kit/ui/Label.h"
 
 #include "kit/ui/TextMetrics.h"
+#include "kit/ui/Types.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit::ui {
 
@@ -79,9 +81,14 @@ QFont Label::effectiveFont() const
     const double w = TextMetrics::shared().measure(text_, font_, 0, 1).width();
     if (w <= bounds().width())
         return font_;
-    const double scale = std::max(minScale_ > 0 ? minScale_ : 0.0, bounds().width() / w);
+    const double size = fontSize(font_);
+    // Pixel sizes are whole: down to the one that fits, yet not below the
+    // smallest the minimum scale allows.
+    double shrunk = std::floor(size * bounds().width() / w + 1e-9);
+    if (minScale_ > 0)
+        shrunk = std::max(shrunk, std::ceil(size * minScale_ - 1e-9));
     QFont f = font_;
-    f.setPointSizeF(std::max(1.0, font_.pointSizeF() * scale));
+    f.setPixelSize(static_cast<int>(std::max(1.0, shrunk)));
     return f;
 }
 

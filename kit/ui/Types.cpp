@@ -1,15 +1,35 @@
 #include "kit/ui/Types.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <cmath>
 
 namespace kit::ui {
 
-QFont systemFont(double pointSize, bool bold)
+QFont systemFont(double size, bool bold)
 {
-    QFont f(QStringLiteral("WenQuanYi Micro Hei"));
-    f.setPointSizeF(pointSize > 0 ? pointSize : 1);
+    // Noto Sans CJK draws the symbols Chinese texts use (WenQuanYi Micro Hei
+    // maps "℃" to an empty glyph, so no fallback draws it); WenQuanYi stays
+    // behind it for a host without Noto.
+    QFont f = fontNamed(QStringLiteral("Noto Sans CJK SC"), size, bold);
+    f.setFamilies(QStringList{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
+    return f;
+}
+
+QFont fontNamed(const QString& family, double size, bool bold)
+{
+    QFont f(family);
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
     f.setBold(bold);
     return f;
+}
+
+double fontSize(const QFont& font)
+{
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    return font.pointSizeF() > 0 ? font.pointSizeF() * 96.0 / 72.0 : 0;
 }
 
 QRectF contentRect(ContentMode mode, const QSizeF& s, const QRectF& box)

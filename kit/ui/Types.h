@@ -34,8 +34,16 @@ enum AutoresizingMask : unsigned {
     FlexibleBottomMargin = 1 << 5,
 };
 
-// The system font of the toolkit at a point size (CJK capable in the host).
-QFont systemFont(double pointSize, bool bold = false);
+// Sizes of fonts are in view pixels (the points views are laid out in),
+// never in Qt's printer points: a point-sized font would draw a third larger
+// on a 96-dpi screen and vary with the screen's dpi. Qt keeps pixel sizes
+// whole, so a size is rounded.
+// The system font of the toolkit (CJK capable in the host).
+QFont systemFont(double size, bool bold = false);
+// A font of a named family at a size in view pixels.
+QFont fontNamed(const QString& family, double size, bool bold = false);
+// The size of a font in view pixels (a point-sized one as Qt draws it at 96 dpi).
+double fontSize(const QFont& font);
 
 // Where an image of `imageSize` lands in `box` for a content mode.
 QRectF contentRect(ContentMode mode, const QSizeF& imageSize, const QRectF& box);

@@ -1,15 +1,12 @@
 #include "QMXMobileBank/QMXMobileBank/View/QMXSearchListParts.h"
 
-#include "QMXLibrary/Additions/UIScrollViewTZRPullToRefresh.h"
 #include "QMXLibrary/Additions/UIScrollViewViscidity.h"
-#include "QMXLibrary/Additions/UIViewWaitingView.h"
 #include "QMXMobileBank/QMXMobileBank/View/VYKHitTestView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/View/QMXRoundButton.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 
 using namespace kit::ui;
-using Pull = UIScrollViewTZRPullToRefresh;
 
 TableView* QMXSearchListParts::addTable(View& root, double top, TableViewDataSource* source, TableViewDelegate* delegate)
 {
@@ -20,22 +17,6 @@ TableView* QMXSearchListParts::addTable(View& root, double top, TableViewDataSou
     placed->setDataSource(source);
     placed->setTableDelegate(delegate);
     return placed;
-}
-
-void QMXSearchListParts::installPullViews(TableView& table, std::function<void()> refresh, std::function<void()> loadMore)
-{
-    Pull::setPullToRefreshHandler(table, std::move(refresh));
-    Pull::setPullToRefreshViewBackgroundColor(table, Qt::transparent);
-    Pull::setPullToRefreshViewLoadedText(table, QStringLiteral("刷新完成!"));
-    Pull::setPullToRefreshViewLoadingText(table, QStringLiteral("加载中..."));
-    Pull::setPullToRefreshViewPullingText(table, QStringLiteral("下拉刷新..."));
-    Pull::setPullToRefreshViewReleaseText(table, QStringLiteral("释放立即刷新..."));
-    Pull::setPullToLoadMoreHandler(table, std::move(loadMore));
-    Pull::setPullToLoadMoreViewBackgroundColor(table, Qt::transparent);
-    Pull::setPullToLoadMoreViewLoadedText(table, QStringLiteral("完成!"));
-    Pull::setPullToLoadMoreViewLoadingText(table, QStringLiteral("加载中..."));
-    Pull::setPullToLoadMoreViewPullingText(table, QStringLiteral("上拉加载更多..."));
-    Pull::setPullToLoadMoreViewReleaseText(table, QStringLiteral("释放立即加载..."));
 }
 
 QMXSearchListParts::Head QMXSearchListParts::addHead(TableView& table, const std::array<QString, 3>& titles)
@@ -62,16 +43,6 @@ VYKHitTestView* QMXSearchListParts::addHitTestView(View& screen,
     hit->setBackgroundColor(Qt::transparent);
     hit->setTouchEvent(std::move(touched));
     return screen.add(std::move(hit));
-}
-
-void QMXSearchListParts::endLoading(TableView& table, bool loadMore)
-{
-    UIViewWaitingView::showWait(table, false);
-    if (loadMore)
-        Pull::loadMoreFinished(table);
-    else
-        Pull::refreshFinished(table);
-    table.reloadData();
 }
 
 Label* QMXSearchListParts::addLabel(View& parent, double size, const QColor& color, bool bold)

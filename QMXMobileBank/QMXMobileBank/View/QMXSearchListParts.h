@@ -22,9 +22,9 @@ class View;
 }  // namespace kit::ui
 class VYKHitTestView;
 
-// What the branch and the merchant searches build alike: the list under the
-// bar with its pull views, the header of three filter buttons that stays on
-// top of the list, the hit-test view, and the end of a load.
+// The views the branch and the merchant searches build alike: the list under
+// the bar, the header of three filter buttons that stays on top of the list,
+// the hit-test view, the cells' labels.
 class QMXSearchListParts {
 public:
     static constexpr double kHeadHeight = 44;
@@ -32,9 +32,6 @@ public:
     // The table from the bar's bottom edge down, added to `root`.
     static kit::ui::TableView* addTable(kit::ui::View& root, double top, kit::ui::TableViewDataSource* source,
                                         kit::ui::TableViewDelegate* delegate);
-    // Pull-down refresh and pull-up load-more with the searches' texts.
-    static void installPullViews(kit::ui::TableView& table, std::function<void()> refresh,
-                                 std::function<void()> loadMore);
     // The three buttons (titles left to right) in a header stuck to the top
     // of the table; each tap runs its action. The header is the table's.
     struct Head {
@@ -45,25 +42,8 @@ public:
     // The hit-test view laid last over the screen's view.
     static VYKHitTestView* addHitTestView(kit::ui::View& screen,
                                           std::function<void(VYKHitTestView&, const QPointF&)> touched);
-    // The wait view goes, the pull state that was loading ends, the rows show.
-    static void endLoading(kit::ui::TableView& table, bool loadMore);
     static kit::ui::Label* addLabel(kit::ui::View& parent, double size, const QColor& color, bool bold = false);
 
-    // The pull views run the screen's refreshData and loadMoreData while it lives.
-    template <class Screen>
-    static void installPullViews(kit::ui::TableView& table, kit::core::WeakPtr<Screen> screen)
-    {
-        installPullViews(
-            table,
-            [screen] {
-                if (auto* s = screen.get())
-                    s->refreshData();
-            },
-            [screen] {
-                if (auto* s = screen.get())
-                    s->loadMoreData();
-            });
-    }
     // The header's buttons open the screen's filters 0, 1 and 2; the
     // screen keeps the taps' handles.
     template <class Screen>

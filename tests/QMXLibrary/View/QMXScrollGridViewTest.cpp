@@ -155,7 +155,7 @@ TEST_F(QMXScrollGridViewTest, ACellCentresItsSquareButtonWithTheTitleBelow)
     EXPECT_EQ(cell->button()->tag(), 100);
     EXPECT_TRUE(cell->button()->currentBackgroundImage().isNull());  // no image: a blank button
     EXPECT_TRUE(Near(cell->titleView()->frame(), QRectF(-5, 64.5, 85, 16)));
-    EXPECT_EQ(cell->titleView()->font().pointSizeF(), 13);
+    EXPECT_EQ(cell->titleView()->font().pixelSize(), 13);
     EXPECT_EQ(cell->titleView()->text(), "项0");
 
     cell->setSelected(true);

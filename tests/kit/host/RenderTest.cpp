@@ -2,7 +2,9 @@
 #include "kit/host/Snapshot.h"
 #include "kit/test/ManualClockScope.h"
 #include "kit/ui/Animator.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/ShapeLayer.h"
+#include "kit/ui/Types.h"
 #include "kit/ui/View.h"
 
 #include <gtest/gtest.h>
@@ -87,5 +89,47 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   QPointF(85, 40), kRed}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The rows of a rendered label that hold ink (darker than mid-grey).
+int inkHeight(const QImage& img)
+{
+    int top = -1, bottom = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y).lightness() < 128) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+QImage renderText(const QString& text, double size, double scale)
+{
+    Label label(QRectF(0, 0, 120, 80));
+    label.setBackgroundColor(Qt::white);
+    label.setTextColor(Qt::black);
+    label.setFont(systemFont(size));
+    label.setText(text);
+    return kit::host::Snapshot::render(label, scale);
+}
+
+// Font sizes are view pixels: a full-width glyph stays inside its em box at
+// any snapshot scale (a point-sized font would overflow it by a third).
+TEST(TextRenderTest, AGlyphIsAsTallAsItsSizeInViewPixels)
+{
+    for (const double scale : {1.0, 2.0}) {
+        const int ink = inkHeight(renderText(QStringLiteral("中"), 40, scale));
+        EXPECT_LE(ink, 40 * scale) << "scale " << scale;
+        EXPECT_GE(ink, 30 * scale) << "scale " << scale;
+    }
+}
+
+// Chinese temperatures and their symbol draw in the system font.
+TEST(TextRenderTest, TheDegreeCelsiusSignDraws)
+{
+    EXPECT_GT(inkHeight(renderText(QStringLiteral("℃"), 40, 1)), 20);
+}
 
 }  // namespace

@@ -64,9 +64,9 @@ TEST_F(ControlsTest, LabelShrinksToFitButNotBelowTheMinimumScale)
     l.setFont(systemFont(10));
     l.setText(QStringLiteral("abcdefghijklmnop"));
     l.setAdjustsFontSizeToFitWidth(true);
-    EXPECT_DOUBLE_EQ(l.effectiveFont().pointSizeF(), 5);
+    EXPECT_EQ(l.effectiveFont().pixelSize(), 5);
     l.setMinimumScaleFactor(0.8);
-    EXPECT_DOUBLE_EQ(l.effectiveFont().pointSizeF(), 8);
+    EXPECT_EQ(l.effectiveFont().pixelSize(), 8);
     EXPECT_EQ(l.displayedText().right(1), QStringLiteral("…"));  // still too long: truncated
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/ui/Label.h"
 #include "kit/ui/Layer.h"
+#include "kit/ui/Types.h"
 
 #include <QColor>
 #include <QFont>
@@ -14,9 +15,7 @@ const QColor kBorder(229, 229, 229);
 
 shop_select_button::shop_select_button(const QRectF& frame) : kit::ui::Button(frame)
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(11);
-    titleLabel()->setFont(font);
+    titleLabel()->setFont(kit::ui::fontNamed(QStringLiteral("Arial"), 11));
     layer().setMasksToBounds(true);
     layer().setBorderColor(kBorder);
     layer().setBorderWidth(1);

@@ -17,6 +17,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextMetrics.h"
+#include "kit/ui/Types.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -43,9 +44,7 @@ double screenHeight() { return kit::core::Device::profile().screenHeight; }
 
 QFont arial(double size)
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(size);
-    return f;
+    return kit::ui::fontNamed(QStringLiteral("Arial"), size);
 }
 
 Label* addLabel(kit::ui::View& parent, const QRectF& frame, const QString& text, double size)

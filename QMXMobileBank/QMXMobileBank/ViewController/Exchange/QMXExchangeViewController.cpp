@@ -1,16 +1,14 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Exchange/QMXExchangeViewController.h"
 
-#include "QMXLibrary/Additions/UIScrollViewTZRPullToRefresh.h"
 #include "QMXLibrary/Additions/UIViewWaitingView.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXListLoading.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Exchange/QMXExchangeCell.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Exchange/QMXExchangeDO.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Exchange/QMXQueryExchangeDO.h"
 #include "QMXMobileBank/Share/Model/VYKRequestListModel.h"
-#include "QMXMobileBank/Share/Util/QMXShareUtil.h"
 #include "kit/ui/TableView.h"
 
 using namespace kit::ui;
-using Pull = UIScrollViewTZRPullToRefresh;
 
 QMXExchangeViewController::QMXExchangeViewController() = default;
 
@@ -32,16 +30,7 @@ void QMXExchangeViewController::initScrollView()
     table->setShowsSeparators(false);
     table->setShowsVerticalScrollIndicator(false);
     tableView_ = root->add(std::move(table));
-    auto self = weakFactory_.getWeakPtr();
-    Pull::setPullToRefreshHandler(*tableView_, [self] {
-        if (auto* screen = self.get())
-            screen->refreshData();
-    });
-    Pull::setPullToRefreshViewBackgroundColor(*tableView_, Qt::transparent);
-    Pull::setPullToRefreshViewLoadedText(*tableView_, QStringLiteral("刷新完成!"));
-    Pull::setPullToRefreshViewLoadingText(*tableView_, QStringLiteral("加载中..."));
-    Pull::setPullToRefreshViewPullingText(*tableView_, QStringLiteral("下拉刷新..."));
-    Pull::setPullToRefreshViewReleaseText(*tableView_, QStringLiteral("释放立即刷新..."));
+    QMXListLoading::installPullToRefresh(*tableView_, weakFactory_.getWeakPtr());
 }
 
 void QMXExchangeViewController::viewDidLoad()
@@ -61,12 +50,8 @@ void QMXExchangeViewController::refreshData()
         UIViewWaitingView::showWait(*tableView_, true);
     }
     // The path is plain ASCII: nothing to escape.
-    requestOfLists_->setUrlString(QMXShareUtil::getServerURL(QString::fromLatin1(kService)));
-    requestOfLists_->setPageNO(1);
-    requestOfLists_->setPageSize(10);
-    requestOfLists_->addDelegate(this);
-    requestOfLists_->setResponseClass(VYKRequestListModel::responseClassOf<QMXQueryExchangeDO>());
-    requestOfLists_->refresh();
+    QMXListLoading::loadFirstPage(*requestOfLists_, QString::fromLatin1(kService), 10, this,
+                                  VYKRequestListModel::responseClassOf<QMXQueryExchangeDO>());
 }
 
 void QMXExchangeViewController::loadMoreData()
@@ -77,33 +62,19 @@ void QMXExchangeViewController::loadMoreData()
 
 int QMXExchangeViewController::rowCount() const
 {
-    if (!requestOfLists_ || !requestOfLists_->arrayOfDatas())
-        return 0;
-    return static_cast<int>(requestOfLists_->arrayOfDatas()->size());
-}
-
-void QMXExchangeViewController::endLoading(VYKRequestListModel* model)
-{
-    UIViewWaitingView::showWait(*tableView_, false);
-    if (model->isLoadmore())
-        Pull::loadMoreFinished(*tableView_);
-    else
-        Pull::refreshFinished(*tableView_);
-    // Also after a failure: a refused reply has emptied the model, and the
-    // cards must not outnumber its rows.
-    tableView_->reloadData();
+    return QMXListLoading::rowCount(requestOfLists_.get());
 }
 
 void QMXExchangeViewController::modelFinishLoad(VYKRequestListModel* model)
 {
-    Pull::setNoMore(*tableView_, model->hasNomore());
-    endLoading(model);
+    QMXListLoading::finishLoad(*tableView_, *model);
 }
 
 void QMXExchangeViewController::modelFailLoad(VYKRequestListModel* model, const QString&)
 {
-    // No message: the list stays as the model has it.
-    endLoading(model);
+    // No message; the cards still follow the model, which a refused reply
+    // has emptied, so they never outnumber its rows.
+    QMXListLoading::endLoading(*tableView_, model->isLoadmore());
 }
 
 int QMXExchangeViewController::numberOfSections(TableView&)

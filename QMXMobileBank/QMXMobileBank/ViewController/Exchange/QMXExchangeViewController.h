@@ -49,9 +49,6 @@ public:
     std::unique_ptr<kit::ui::View> viewForHeader(kit::ui::TableView&, int section) override;
 
 private:
-    // Ends the pull (or load-more) state and shows the model's rows.
-    void endLoading(VYKRequestListModel* model);
-
     kit::ui::TableView* tableView_ = nullptr;
     std::unique_ptr<VYKRequestListModel> requestOfLists_;
     kit::core::WeakPtrFactory<QMXExchangeViewController> weakFactory_{this};

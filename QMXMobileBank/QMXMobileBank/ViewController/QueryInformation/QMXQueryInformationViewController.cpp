@@ -3,12 +3,12 @@
 #include "QMXLibrary/Additions/UIAlertViewBlock.h"
 #include "QMXLibrary/Additions/UIScrollViewTZRPullToRefresh.h"
 #include "QMXLibrary/Additions/UIViewWaitingView.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXListLoading.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QueryInformation/QMXInformationCell.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QueryInformation/QMXInformationDO.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QueryInformation/QMXInformationDetailViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QueryInformation/QMXQueryInformationDO.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QueryInformation/VYKQueryInfoListModel.h"
-#include "QMXMobileBank/Share/Util/QMXShareUtil.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
@@ -36,25 +36,8 @@ void QMXQueryInformationViewController::initScrollView()
     table->setShowsSeparators(false);
     table->setShowsVerticalScrollIndicator(false);
     tableView_ = root->add(std::move(table));
-    auto self = weakFactory_.getWeakPtr();
-    Pull::setPullToRefreshHandler(*tableView_, [self] {
-        if (auto* screen = self.get())
-            screen->refreshData();
-    });
-    Pull::setPullToLoadMoreHandler(*tableView_, [self] {
-        if (auto* screen = self.get())
-            screen->loadMoreData();
-    });
-    Pull::setPullToRefreshViewLoadedText(*tableView_, QStringLiteral("刷新完成!"));
-    Pull::setPullToRefreshViewLoadingText(*tableView_, QStringLiteral("加载中..."));
-    Pull::setPullToRefreshViewPullingText(*tableView_, QStringLiteral("下拉刷新..."));
-    Pull::setPullToRefreshViewReleaseText(*tableView_, QStringLiteral("释放立即刷新..."));
-    Pull::setPullToLoadMoreViewLoadedText(*tableView_, QStringLiteral("完成!"));
-    Pull::setPullToLoadMoreViewLoadingText(*tableView_, QStringLiteral("加载中..."));
-    Pull::setPullToLoadMoreViewPullingText(*tableView_, QStringLiteral("上拉加载更多..."));
-    Pull::setPullToLoadMoreViewReleaseText(*tableView_, QStringLiteral("释放立即加载..."));
-    Pull::setPullToRefreshViewBackgroundColor(*tableView_, Qt::transparent);
-    Pull::setPullToLoadMoreViewBackgroundColor(*tableView_, Qt::transparent);
+    QMXListLoading::installPullToRefresh(*tableView_, weakFactory_.getWeakPtr());
+    QMXListLoading::installPullToLoadMore(*tableView_, weakFactory_.getWeakPtr());
 }
 
 void QMXQueryInformationViewController::viewDidLoad()
@@ -85,12 +68,8 @@ void QMXQueryInformationViewController::refreshData()
                              .arg(QString::fromLatin1(QUrl::toPercentEncoding(type_)))
                              .arg(1)
                              .arg(kPageSize);
-    requestOfLists_->setUrlString(QMXShareUtil::getServerURL(path));
-    requestOfLists_->setPageNO(1);
-    requestOfLists_->setPageSize(kPageSize);
-    requestOfLists_->addDelegate(this);
-    requestOfLists_->setResponseClass(VYKRequestListModel::responseClassOf<QMXQueryInformationDO>());
-    requestOfLists_->refresh();
+    QMXListLoading::loadFirstPage(*requestOfLists_, path, kPageSize, this,
+                                  VYKRequestListModel::responseClassOf<QMXQueryInformationDO>());
 }
 
 void QMXQueryInformationViewController::loadMoreData()
@@ -101,30 +80,17 @@ void QMXQueryInformationViewController::loadMoreData()
 
 int QMXQueryInformationViewController::rowCount() const
 {
-    if (!requestOfLists_ || !requestOfLists_->arrayOfDatas())
-        return 0;
-    return static_cast<int>(requestOfLists_->arrayOfDatas()->size());
-}
-
-void QMXQueryInformationViewController::endLoading(VYKRequestListModel* model)
-{
-    UIViewWaitingView::showWait(*tableView_, false);
-    if (model->isLoadmore())
-        Pull::loadMoreFinished(*tableView_);
-    else
-        Pull::refreshFinished(*tableView_);
-    tableView_->reloadData();
+    return QMXListLoading::rowCount(requestOfLists_.get());
 }
 
 void QMXQueryInformationViewController::modelFinishLoad(VYKRequestListModel* model)
 {
-    Pull::setNoMore(*tableView_, model->hasNomore());
-    endLoading(model);
+    QMXListLoading::finishLoad(*tableView_, *model);
 }
 
 void QMXQueryInformationViewController::modelFailLoad(VYKRequestListModel* model, const QString&)
 {
-    endLoading(model);
+    QMXListLoading::endLoading(*tableView_, model->isLoadmore());
 }
 
 void QMXQueryInformationViewController::showNoData()

@@ -51,7 +51,6 @@ public:
     void didSelectRow(kit::ui::TableView& table, kit::ui::IndexPath ip) override;
 
 private:
-    void endLoading(VYKRequestListModel* model);
     void showNoData();
 
     QString type_;

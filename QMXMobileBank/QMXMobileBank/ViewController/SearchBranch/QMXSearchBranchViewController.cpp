@@ -1,10 +1,9 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/QMXSearchBranchViewController.h"
 
-#include "QMXLibrary/Additions/UIScrollViewTZRPullToRefresh.h"
 #include "QMXLibrary/Additions/UIViewWaitingView.h"
 #include "QMXLibrary/QMXUtil/QMXUtil.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXListLoading.h"
 #include "QMXMobileBank/QMXMobileBank/View/QMXSearchListParts.h"
-#include "QMXMobileBank/QMXMobileBank/View/VYKHitTestView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/DataObject/QMXBranchDO.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/DataObject/QMXSearchBranchDO.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/Model/VYKBranchAreaRequestModel.h"
@@ -14,24 +13,14 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/SearchBranch/View/QMXPickerSelectedView.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/VYKLocationModel.h"
-#include "QMXMobileBank/Share/Util/QMXShareUtil.h"
-#include "kit/core/Numbers.h"
-#include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PickerView.h"
 #include "kit/ui/TableView.h"
 
-#include <QUrl>
-
 using namespace kit::ui;
 
 namespace {
-
-QString encoded(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
 
 int rowsOf(const std::vector<VYKAreaDO>* list)
 {
@@ -54,6 +43,7 @@ QMXSearchBranchViewController::QMXSearchBranchViewController() = default;
 
 QMXSearchBranchViewController::~QMXSearchBranchViewController()
 {
+    stopCallbacks();
     weakFactory_.invalidateWeakPtrs();
     if (requestOfLists_)
         requestOfLists_->modelCancleLoad();
@@ -61,14 +51,10 @@ QMXSearchBranchViewController::~QMXSearchBranchViewController()
 
 void QMXSearchBranchViewController::setup()
 {
-    QMXBaseScrollViewController::setup();
+    QMXSearchListViewController::setup();
     arrayOfCategorys_ = {QStringLiteral("我的附近"), QStringLiteral("区域查找")};
     arrayOfTypes_ = {QStringLiteral("不限"), QStringLiteral("银行网点"), QStringLiteral("ATM机")};
     arrayOfDistances_ = {QStringLiteral("1000米"), QStringLiteral("2000米"), QStringLiteral("3000米")};
-    selectedCategory_ = 0;
-    selectedType_ = 0;
-    selectedDistance_ = 0;
-    selectedIndex_ = -1;
     VYKBranchAreaRequestModel::initArea();
     auto weak = weakFactory_.getWeakPtr();
     areaObserver_ = kit::core::NotificationCenter::defaultCenter().observe(
@@ -79,52 +65,14 @@ void QMXSearchBranchViewController::setup()
         });
 }
 
-// The table, in place of the interface file.
-void QMXSearchBranchViewController::loadView()
-{
-    QMXBaseScrollViewController::loadView();
-    view()->setBackgroundColor(QColor(238, 238, 238));
-    // The table's top edge is the bar's bottom edge.
-    tableView_ = QMXSearchListParts::addTable(*view(), navHeight(), this, this);
-}
-
 void QMXSearchBranchViewController::viewDidLoad()
 {
-    QMXBaseScrollViewController::viewDidLoad();
+    QMXSearchListViewController::viewDidLoad();
     setTitle(QStringLiteral("网点查询"));
     initSearchHeadView();
     initHitTestView();
-    setScrollView(tableView_);
+    setScrollView(tableView());
     refreshData();
-}
-
-void QMXSearchBranchViewController::initScrollView()
-{
-    QMXBaseScrollViewController::initScrollView();
-    QMXSearchListParts::installPullViews(*tableView_, weakFactory_.getWeakPtr());
-}
-
-void QMXSearchBranchViewController::initSearchHeadView()
-{
-    const auto head = QMXSearchListParts::addHead(*tableView_, {arrayOfCategorys_[0], arrayOfTypes_[0], arrayOfDistances_[0]}, weakFactory_.getWeakPtr(), targets_);
-    viewOfHead_ = head.view;
-    buttonOfSearchCategory_ = head.buttons[0];
-    buttonOfSearchType_ = head.buttons[1];
-    buttonOfSearchArea_ = head.buttons[2];
-}
-
-void QMXSearchBranchViewController::initHitTestView()
-{
-    auto weak = weakFactory_.getWeakPtr();
-    hitTestView_ = QMXSearchListParts::addHitTestView(*view(), [weak](VYKHitTestView& v, const QPointF& p) {
-        if (auto* self = weak.get())
-            self->outsideTouch(v, p);
-    });
-}
-
-QMXPickerSelectedView* QMXSearchBranchViewController::selecedView() const
-{
-    return sheet_.sheet();
 }
 
 bool QMXSearchBranchViewController::isNearbyMode() const
@@ -147,31 +95,17 @@ QMXSearchBranchViewController::AreaPick QMXSearchBranchViewController::pick(cons
     return {city, county};
 }
 
-void QMXSearchBranchViewController::showSelectedViewWithIndex(int index)
+VYKRequestListModel* QMXSearchBranchViewController::listModel() const
 {
-    if (index == selectedIndex_)
-        return;
-    if (index == 2)
-        autoShowAreaPicker_ = false;
-    selectedIndex_ = index;
-    QMXPickerSelectedView* sheet = sheet_.ensure();
+    return requestOfLists_.get();
+}
 
-    auto working = std::make_shared<SelectedArea>(selectedArea_);
+QMXSearchListViewController::AreaWheels QMXSearchBranchViewController::areaWheels()
+{
+    auto working = working_ = std::make_shared<SelectedArea>(selectedArea_);
     auto tree = std::make_shared<const std::vector<VYKAreaDO>>(
         VYKBranchAreaRequestModel::areas().value_or(std::vector<VYKAreaDO>()));
     const bool three = hasThreeLevels(*tree);
-    auto weak = weakFactory_.getWeakPtr();
-    const auto list = [weak](int filter) -> QStringList {
-        auto* self = weak.get();
-        if (!self)
-            return {};
-        switch (filter) {
-        case 0: return self->arrayOfCategorys_;
-        case 1: return self->arrayOfTypes_;
-        default: return self->arrayOfDistances_;
-        }
-    };
-    const bool areaWheels = index == 2 && !isNearbyMode();
     // The lists of each area wheel for the working choice.
     const auto wheelList = [tree, working, three](int wheel) -> const std::vector<VYKAreaDO>* {
         if (three) {
@@ -189,39 +123,19 @@ void QMXSearchBranchViewController::showSelectedViewWithIndex(int index)
             return childrenOf(at(tree.get(), working->city));
         return nullptr;
     };
-    const int wheels = areaWheels ? (three ? 3 : 2) : 1;
-
-    sheet->component = [wheels] { return wheels; };
-    sheet->row = [=](int wheel) {
-        if (wheel >= wheels)
-            return 2;
-        if (!areaWheels)
-            return static_cast<int>(list(index).size());
-        if (tree->empty())
-            return 2;
-        return rowsOf(wheelList(wheel));
-    };
-    sheet->title = [=](int row, int wheel) -> QString {
-        if (wheel >= wheels)
-            return QString();
-        if (!areaWheels)
-            return list(index).value(row);
+    AreaWheels wheels;
+    wheels.count = three ? 3 : 2;
+    wheels.rows = [tree, wheelList](int wheel) { return tree->empty() ? 2 : rowsOf(wheelList(wheel)); };
+    wheels.title = [wheelList](int row, int wheel) {
         const VYKAreaDO* node = at(wheelList(wheel), row);
         return node ? node->nameCNString : QString();
     };
-    sheet->selectedRow = [=](int wheel) {
-        auto* self = weak.get();
-        if (!self || wheel >= wheels)
-            return 0;
-        if (!areaWheels)
-            return index == 0 ? self->selectedCategory_ : index == 1 ? self->selectedType_ : self->selectedDistance_;
+    wheels.selectedRow = [working, three](int wheel) {
         if (three)
             return wheel == 0 ? working->province : wheel == 1 ? working->city : working->county;
         return wheel == 0 ? working->city : working->county;
     };
-    sheet->selected = [=](int row, int wheel) {
-        if (!areaWheels)
-            return;
+    wheels.selected = [working, three](int row, int wheel) {
         if (three) {
             if (wheel == 0)
                 *working = {row, 0, 0};
@@ -236,20 +150,10 @@ void QMXSearchBranchViewController::showSelectedViewWithIndex(int index)
                 working->county = row;
         }
     };
-    sheet->hadDissmiss = [weak] {
-        if (auto* self = weak.get())
-            self->selectedIndex_ = -1;
-    };
-    sheet->submit = [weak, index, working](PickerView& picker) {
-        if (auto* self = weak.get())
-            self->submitSelection(index, picker, *working);
-    };
-    if (!sheet->isShow())
-        sheet->show();
-    sheet->reload();
+    return wheels;
 }
 
-void QMXSearchBranchViewController::submitSelection(int filter, PickerView& picker, const SelectedArea& working)
+void QMXSearchBranchViewController::submitSelection(int filter, PickerView& picker)
 {
     const int row = picker.selectedRowInComponent(0);
     bool refresh = false;
@@ -277,7 +181,7 @@ void QMXSearchBranchViewController::submitSelection(int filter, PickerView& pick
         selectedDistance_ = row;
         refresh = close = true;
     } else {
-        selectedArea_ = working;
+        selectedArea_ = *working_;
         refresh = close = true;
     }
     auto weak = weakFactory_.getWeakPtr();
@@ -293,26 +197,15 @@ void QMXSearchBranchViewController::submitSelection(int filter, PickerView& pick
         showSelectedViewWithIndex(then);
 }
 
-void QMXSearchBranchViewController::outsideTouch(VYKHitTestView& hit, const QPointF& point)
+std::optional<QString> QMXSearchBranchViewController::chosenAreaTitle() const
 {
-    if (viewOfHead_)
-        sheet_.closeOnOutsideTouch(hit, point, *viewOfHead_,
-                                   {buttonOfSearchCategory_, buttonOfSearchType_, buttonOfSearchArea_});
-}
-
-void QMXSearchBranchViewController::pickerSelected()
-{
-    if (!buttonOfSearchCategory_)
-        return;
-    buttonOfSearchCategory_->setTitle(arrayOfCategorys_.value(selectedCategory_));
-    if (isNearbyMode()) {
-        buttonOfSearchArea_->setTitle(arrayOfDistances_.value(selectedDistance_));
-    } else if (const auto& tree = VYKBranchAreaRequestModel::areas(); tree && !tree->empty()) {
-        const AreaPick chosen = pick(*tree, selectedArea_);
-        if (chosen.city)
-            buttonOfSearchArea_->setTitle(chosen.city->nameCNString + QLatin1Char(':') + chosen.county->nameCNString);
-    }
-    buttonOfSearchType_->setTitle(arrayOfTypes_.value(selectedType_));
+    const auto& tree = VYKBranchAreaRequestModel::areas();
+    if (!tree || tree->empty())
+        return std::nullopt;
+    const AreaPick chosen = pick(*tree, selectedArea_);
+    if (!chosen.city)
+        return std::nullopt;
+    return chosen.city->nameCNString + QLatin1Char(':') + chosen.county->nameCNString;
 }
 
 void QMXSearchBranchViewController::branchAreaUpdataNotification()
@@ -324,17 +217,11 @@ void QMXSearchBranchViewController::branchAreaUpdataNotification()
     showSelectedViewWithIndex(2);
 }
 
-void QMXSearchBranchViewController::endLoading()
-{
-    if (tableView_)
-        QMXSearchListParts::endLoading(*tableView_, requestOfLists_ && requestOfLists_->isLoadmore());
-}
-
 void QMXSearchBranchViewController::refreshData()
 {
     if (!requestOfLists_) {
         requestOfLists_ = std::make_unique<VYKSearchBranchListModel>();
-        UIViewWaitingView::showWait(*tableView_, true);
+        UIViewWaitingView::showWait(*tableView(), true);
     }
     const QString type = selectedType_ == 0 ? QString() : QString::number(selectedType_ - 1);
     const QString device = encoded(QMXUtil::getDeviceNumber());
@@ -368,36 +255,8 @@ void QMXSearchBranchViewController::refreshData()
                         encoded(chosen.city->idString.value_or(QString())),
                         encoded(chosen.county->nameENString.value_or(QString())));
     }
-    requestOfLists_->setUrlString(QMXShareUtil::getServerURL(path));
-    requestOfLists_->setPageNO(1);
-    requestOfLists_->setPageSize(kPageSize);
-    requestOfLists_->addDelegate(this);
-    requestOfLists_->setResponseClass(VYKRequestListModel::responseClassOf<QMXSearchBranchDO>());
-    requestOfLists_->refresh();
-}
-
-void QMXSearchBranchViewController::loadMoreData()
-{
-    if (requestOfLists_)
-        requestOfLists_->loadMore();
-}
-
-void QMXSearchBranchViewController::modelFinishLoad(VYKRequestListModel* model)
-{
-    UIScrollViewTZRPullToRefresh::setNoMore(*tableView_, model->hasNomore());
-    QMXSearchListParts::endLoading(*tableView_, model->isLoadmore());
-}
-
-void QMXSearchBranchViewController::modelFailLoad(VYKRequestListModel*, const QString&)
-{
-    endLoading();
-}
-
-int QMXSearchBranchViewController::numberOfRows(TableView&, int)
-{
-    if (!requestOfLists_ || !requestOfLists_->arrayOfDatas())
-        return 0;
-    return static_cast<int>(requestOfLists_->arrayOfDatas()->size());
+    QMXListLoading::loadFirstPage(*requestOfLists_, path, kPageSize, this,
+                                  VYKRequestListModel::responseClassOf<QMXSearchBranchDO>());
 }
 
 std::unique_ptr<TableViewCell> QMXSearchBranchViewController::cellForRow(TableView& table, IndexPath ip)

@@ -63,7 +63,7 @@ TEST_F(QMXRootTabBarViewControllerTest, FourTabsWithTheirTitlesTagsAndColours)
         EXPECT_EQ(items[i]->title(), QString::fromUtf8(expected[i].title));
         EXPECT_EQ(items[i]->tag(), expected[i].tag);
         EXPECT_EQ(items[i]->titleColorH(), expected[i].selected);
-        EXPECT_EQ(items[i]->titleFont().pointSizeF(), 14);
+        EXPECT_EQ(items[i]->titleFont().pixelSize(), 14);
         ASSERT_NE(tabs->nav(i), nullptr);
         EXPECT_EQ(tabs->viewControllers()[i], tabs->nav(i));
         auto* root = static_cast<QMXViewController*>(tabs->nav(i)->topViewController());
