@@ -1,9 +1,12 @@
-#include "tests/e2e/keysim/ProcessAudioPort.h"
+#include "kit/media/StreamAudioPort.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
+
+namespace kit::media {
 
 namespace {
 
@@ -12,33 +15,33 @@ constexpr double kBufferSeconds = double(kBuffer) / 48000;
 
 }  // namespace
 
-ProcessAudioPort::ProcessAudioPort(int toKey, int fromKey) : toKey_(toKey), fromKey_(fromKey)
+StreamAudioPort::StreamAudioPort(int toDevice, int fromDevice) : toDevice_(toDevice), fromDevice_(fromDevice)
 {
-    ::fcntl(fromKey_, F_SETFL, ::fcntl(fromKey_, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fromDevice_, F_SETFL, ::fcntl(fromDevice_, F_GETFL) | O_NONBLOCK);
     thread_ = std::thread([this] { run(); });
 }
 
-ProcessAudioPort::~ProcessAudioPort()
+StreamAudioPort::~StreamAudioPort()
 {
     running_ = false;
     thread_.join();
 }
 
-bool ProcessAudioPort::open(const Config&, Input input)
+bool StreamAudioPort::open(const Config&, Input input)
 {
     std::lock_guard lock(mutex_);
     input_ = std::move(input);
     return true;
 }
 
-void ProcessAudioPort::close()
+void StreamAudioPort::close()
 {
     std::lock_guard lock(mutex_);
     input_ = nullptr;
     listening_ = false;
 }
 
-bool ProcessAudioPort::play(Fill fill)
+bool StreamAudioPort::play(Fill fill)
 {
     std::vector<std::int16_t> samples = drain(fill, kBuffer);
     const auto playing = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -47,12 +50,15 @@ bool ProcessAudioPort::play(Fill fill)
         std::lock_guard lock(mutex_);
         playEnd_ = std::chrono::steady_clock::now() + playing;
     }
-    // The program reads whole blocks: the command's last block is filled up with silence.
+    // Played into an empty jack: nobody hears it.
+    if (!plugged_)
+        return true;
+    // The other end reads whole blocks: the command's last block is filled up with silence.
     samples.resize((samples.size() + kBuffer - 1) / kBuffer * kBuffer, 0);
     const auto* bytes = reinterpret_cast<const char*>(samples.data());
     std::size_t left = samples.size() * sizeof(std::int16_t);
     while (left > 0) {
-        const ssize_t n = ::write(toKey_, bytes, left);
+        const ssize_t n = ::write(toDevice_, bytes, left);
         if (n <= 0)
             return false;
         bytes += n;
@@ -61,7 +67,28 @@ bool ProcessAudioPort::play(Fill fill)
     return true;
 }
 
-void ProcessAudioPort::run()
+AudioRoute StreamAudioPort::currentRoute() const
+{
+    return plugged_ ? AudioRoute::HeadsetWithMicrophone : AudioRoute::SpeakerAndMicrophone;
+}
+
+kit::core::Subscription StreamAudioPort::observe(Observer observer)
+{
+    return observers_.add(std::move(observer));
+}
+
+void StreamAudioPort::setPlugged(bool plugged)
+{
+    if (plugged_.exchange(plugged) == plugged)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        answers_.clear();
+    }
+    observers_.notify(plugged ? AudioRouteChange::NewDeviceAvailable : AudioRouteChange::OldDeviceUnavailable);
+}
+
+void StreamAudioPort::run()
 {
     std::vector<std::int16_t> buffer(kBuffer);
     std::vector<char> bytes(1 << 16);
@@ -74,7 +101,7 @@ void ProcessAudioPort::run()
         next += period;
         std::this_thread::sleep_until(next);
         for (;;) {
-            const ssize_t n = ::read(fromKey_, bytes.data(), bytes.size());
+            const ssize_t n = ::read(fromDevice_, bytes.data(), bytes.size());
             if (n <= 0)
                 break;
             std::lock_guard lock(mutex_);
@@ -82,7 +109,8 @@ void ProcessAudioPort::run()
                 if (odd) {
                     const auto lo = static_cast<unsigned char>(oddByte);
                     const auto hi = static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
-                    answers_.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8))));
+                    if (plugged_)
+                        answers_.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8))));
                 } else {
                     oddByte = bytes[static_cast<std::size_t>(i)];
                 }
@@ -101,3 +129,5 @@ void ProcessAudioPort::run()
             input_(buffer.data(), buffer.size());
     }
 }
+
+}  // namespace kit::media
