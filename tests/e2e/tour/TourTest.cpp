@@ -1,16 +1,19 @@
 // The client program's tour on the offscreen platform against the bank
 // program: every screen is reached and drawn, and the index shows each.
+#include "tests/support/BankProgram.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonArray>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
+
+#include <optional>
 
 namespace {
 
@@ -32,21 +35,13 @@ const char* const kScreens[] = {
 class TourTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QProcess bank;
+    std::optional<BankProgram> bank;
     QString settingsFile;
 
     void SetUp() override
     {
-        bank.setProgram(QMX_BANK_PROGRAM);
-        bank.setArguments({"--port-file", dir.filePath("bank.json"), "--state-dir", dir.path(), "--max-seconds", "300"});
-        bank.start();
-        ASSERT_TRUE(bank.waitForStarted(10000));
-        // The bank writes its ports once it listens; bounded wait.
-        for (int i = 0; i < 200 && !QFile::exists(dir.filePath("bank.json")); ++i)
-            QThread::msleep(50);
-        QFile f(dir.filePath("bank.json"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QJsonObject info = QJsonDocument::fromJson(f.readAll()).object();
+        bank.emplace(QMX_BANK_PROGRAM, dir.path(), 300);
+        const QJsonObject info = bank->info();
         ASSERT_FALSE(info.value("baseUrl").toString().isEmpty());
         const QJsonObject settings{{"server", QJsonObject{{"productionBase", info.value("baseUrl")}}},
                                    {"net", QJsonObject{{"caFiles", QJsonArray{info.value("caFile")}}}},
@@ -57,11 +52,7 @@ protected:
         settingsFile = s.fileName();
     }
 
-    void TearDown() override
-    {
-        bank.terminate();
-        bank.waitForFinished(5000);
-    }
+    void TearDown() override { bank.reset(); }
 };
 
 TEST_F(TourTest, EveryScreenIsReachedDrawnAndShownInTheIndex)
