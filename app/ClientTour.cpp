@@ -12,6 +12,7 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Contact/QMXWeiXinViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/FinanceUtil/FinanceMenuViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Login/FirstLoginProtectionViewController.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Login/QMXLoginViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Map/QMXMapViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/QMXMenuSettingViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCaptureReceiptViewController.h"
@@ -30,6 +31,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
+#include "kit/ui/TextField.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 
@@ -46,6 +48,8 @@ constexpr double kReachSeconds = 15;
 constexpr double kPageSeconds = 20;
 // Drawing after the last reply: icons, the tick of a page, an animation's end.
 constexpr double kSettleSeconds = 0.8;
+// The key's certificate over the audio modem, in real time.
+constexpr double kKeySeconds = 60;
 
 constexpr std::size_t kFavorites = 0;
 constexpr std::size_t kBank = 1;
@@ -346,6 +350,19 @@ bool ClientTour::loginPanel()
     runFor(r->animationDuration() + kSettleSeconds);
     if (!shoot(QStringLiteral("login"), QStringLiteral("登录")))
         return false;
+    if (keyOnJack_) {
+        auto* panel = dynamic_cast<QMXLoginViewController*>(r->rightSidebarViewController());
+        const bool read = panel && runUntil(
+                                       [&] {
+                                           kit::ui::TextField* customer = panel->txtUserName();
+                                           return customer && !customer->text().isEmpty();
+                                       },
+                                       kKeySeconds);
+        if (!read)
+            return fail(QStringLiteral("login-key: the panel did not read the key's numbers"));
+        if (!settle(panel) || !shoot(QStringLiteral("login-key"), QStringLiteral("登录（签名盾已读）")))
+            return false;
+    }
     r->hideSidebarViewController(false);
     return runUntil([&] { return !r->sidebarIsPresenting(); }, kReachSeconds)
         || fail(QStringLiteral("login: the panel did not close"));

@@ -34,6 +34,10 @@ public:
     ClientTour(const ClientTour&) = delete;
     ClientTour& operator=(const ClientTour&) = delete;
 
+    // The signing key listens on the jack: the login panel's stop also waits
+    // until the panel has read the key's numbers (over the audio path).
+    void setKeyOnJack(bool onJack) { keyOnJack_ = onJack; }
+
     // False (the failed stop's name in failure()) when a screen was not reached
     // or a picture or the index could not be written.
     bool run();
@@ -74,6 +78,7 @@ private:
     kit::ui::Window& window_;
     QString folder_;
     std::size_t tab_ = 0;
+    bool keyOnJack_ = false;
     std::vector<Shot> shots_;
     QString failure_;
 };

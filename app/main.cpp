@@ -200,6 +200,7 @@ int main(int argc, char** argv)
     if (!options->tour.isEmpty()) {
         kit::core::RunLoop::main().runUntil([&] { return ended; }, options->snapshotAfter);
         ClientTour tour(host, window, options->tour);
+        tour.setKeyOnJack(keyJack != nullptr);
         const bool walked = tour.run();
         if (!walked)
             std::fprintf(stderr, "QMXMobileBank: tour stopped at %s\n", qPrintable(tour.failure()));

@@ -142,6 +142,13 @@ void Card::reset()
     pendingPin_.clear();
 }
 
+void Card::resetSecurity()
+{
+    const File selected = current_;
+    reset();
+    current_ = selected;
+}
+
 void Card::note(const QString& line)
 {
     if (trace_)

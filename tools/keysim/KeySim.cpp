@@ -150,7 +150,7 @@ std::optional<QByteArray> KeySim::commandLocked(const QByteArray& body, bool bat
             trace_.add(QStringLiteral("session: no key"));
             return QByteArray::fromHex("6F00");
         }
-        card_.reset();
+        card_.resetSecurity();
         pendingResponse_.clear();
         trace_.add(QStringLiteral("session: key ") + hex(channel_.sessionKey()));
         return *wrapped;
