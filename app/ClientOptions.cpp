@@ -21,8 +21,14 @@ std::optional<ClientOptions> ClientOptions::parse(const QStringList& arguments, 
             o.cameraFrames = *v;
         else if (arg == "--control" && (v = value()))
             o.control = *v;
-        else if (arg == "--key-pcm" && (v = value()) && (o.keyToPcm = *v, v = value()))
-            o.keyFromPcm = *v;
+        else if (arg == "--key-to" && (v = value()))
+            o.keyToPipe = *v;
+        else if (arg == "--key-from" && (v = value()))
+            o.keyFromPipe = *v;
+        else if (arg == "--outbox" && (v = value()))
+            o.outbox = *v;
+        else if (arg == "--tour" && (v = value()))
+            o.tour = *v;
         else if (arg == "--snapshot-after" && (v = value()) && v->toDouble() > 0)
             o.snapshotAfter = v->toDouble();
         else {
@@ -30,6 +36,11 @@ std::optional<ClientOptions> ClientOptions::parse(const QStringList& arguments, 
                 *error = QStringLiteral("unknown or incomplete argument: %1").arg(arg);
             return std::nullopt;
         }
+    }
+    if (o.keyToPipe.isEmpty() != o.keyFromPipe.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("--key-to and --key-from go together");
+        return std::nullopt;
     }
     return o;
 }

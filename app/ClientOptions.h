@@ -13,8 +13,10 @@ struct ClientOptions {
     double snapshotAfter = 10;  // seconds to wait for the start-up exchange at most
     QString cameraFrames;  // a folder of pictures the camera films instead of a device
     QString control;       // test-only: the local socket of ControlChannel; none when empty
-    QString keyToPcm;      // test-only: --key-pcm TO FROM, the signing key's PCM streams
-    QString keyFromPcm;
+    QString keyToPipe;     // the signing key's jack on named pipes: what the phone plays
+    QString keyFromPipe;   // and what it hears
+    QString outbox;        // the address of the bank's SMS outbox, for the demo's menu
+    QString tour;          // walk every screen, a PNG of each and an index.html here, then quit
 
     // None (with a message) for an unknown or incomplete argument.
     static std::optional<ClientOptions> parse(const QStringList& arguments, QString* error);

@@ -1,6 +1,6 @@
 #include "app/ControlChannel.h"
 
-#include "app/KeyStreams.h"
+#include "app/KeyJackStreams.h"
 
 #include "kit/host/HostWindow.h"
 #include "kit/ui/Button.h"
@@ -258,9 +258,9 @@ void ControlChannel::run(QLocalSocket* socket, const QString& line)
         const bool written = !argument.isEmpty() && host_.grabWindow().save(argument, "PNG");
         answer(written ? QJsonObject{{"ok", true}} : failure("cannot write " + argument));
     } else if (command == "key") {
-        if (!keyStreams_ || (argument != "plug" && argument != "unplug"))
-            return answer(failure("key plug|unplug, with --key-pcm"));
-        keyStreams_->setPlugged(argument == "plug");
+        if (!keyJack_ || (argument != "plug" && argument != "unplug"))
+            return answer(failure("key plug|unplug, with --key-to/--key-from"));
+        keyJack_->setPlugged(argument == "plug");
         answer({{"ok", true}});
     } else if (command == "quit") {
         answer({{"ok", true}});

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class KeyStreams;
+class KeyJackStreams;
 class QLocalServer;
 class QLocalSocket;
 
@@ -26,7 +26,7 @@ class HostWindow;
 //   type TEXT        the text into the first responder
 //   eval JS          the script in the top visible web view; its answer
 //   snapshot FILE    the window as a PNG
-//   key plug|unplug  the signing key into or out of the jack (--key-pcm only)
+//   key plug|unplug  the signing key into or out of the jack (--key-to/--key-from only)
 //   quit             the program ends
 // Commands run on the main thread between frames, as a user's touches do.
 class ControlChannel final : public QObject {
@@ -39,7 +39,7 @@ public:
     // False (with the reason) when the socket cannot be made.
     bool listen(QString* error);
     // The key's streams, for `key`; none: the command fails.
-    void setKeyStreams(KeyStreams* streams) { keyStreams_ = streams; }
+    void setKeyJack(KeyJackStreams* jack) { keyJack_ = jack; }
 
 private:
     void accept();
@@ -49,5 +49,5 @@ private:
     kit::host::HostWindow& host_;
     QString path_;
     std::unique_ptr<QLocalServer> server_;
-    KeyStreams* keyStreams_ = nullptr;
+    KeyJackStreams* keyJack_ = nullptr;
 };

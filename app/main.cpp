@@ -3,8 +3,10 @@
 // the window shown; then the deposit-rate prefetch, the first exchange with
 // the bank.
 #include "app/ClientOptions.h"
+#include "app/ClientTour.h"
 #include "app/ControlChannel.h"
-#include "app/KeyStreams.h"
+#include "app/DemoMenu.h"
+#include "app/KeyJackStreams.h"
 #include "app/KitNaming.h"
 #include "app/ReachabilityFeed.h"
 
@@ -56,6 +58,17 @@ public:
     bool open(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
 };
 
+// The tour opens nothing outside the client: the address is logged, the
+// opening refused.
+class RefusingUrlOpener final : public kit::core::UrlOpener {
+public:
+    bool open(const QString& url) override
+    {
+        std::fprintf(stderr, "QMXMobileBank: not opened during the tour: %s\n", qPrintable(url));
+        return false;
+    }
+};
+
 // The default video input, or, for the demo, the pictures of a folder filmed
 // one after another.
 void installCamera(const QString& framesFolder)
@@ -104,19 +117,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "QMXMobileBank: %s\n", qPrintable(message));
     if (!refused.isEmpty())
         return 2;
-    kit::core::UrlOpener::setShared(std::make_unique<DesktopUrlOpener>());
+    if (options->tour.isEmpty())
+        kit::core::UrlOpener::setShared(std::make_unique<DesktopUrlOpener>());
+    else
+        kit::core::UrlOpener::setShared(std::make_unique<RefusingUrlOpener>());
     kit::media::SoundPlayer::setShared(std::make_unique<kit::media::QtSoundPlayer>());
     installCamera(options->cameraFrames);
     ReachabilityFeed reachability;
     // The signing key on the headset jack, for the process's life: its route
-    // from the sound server, the transport over the default sound card.
+    // from the sound server, the transport over the default sound card; or,
+    // for the demo, the jack on named pipes to the simulated key.
     kit::media::PulseAudioRouteSource audioRoute;
-    monitor::setRouteSource(&audioRoute);
-    // Tests and benchmarks: the key on two PCM streams instead of the sound card.
-    std::unique_ptr<KeyStreams> keyStreams;
-    if (!options->keyToPcm.isEmpty() && !(keyStreams = KeyStreams::open(options->keyToPcm, options->keyFromPcm, &error))) {
-        std::fprintf(stderr, "QMXMobileBank: %s\n", qPrintable(error));
-        return 2;
+    std::unique_ptr<KeyJackStreams> keyJack;
+    if (options->keyToPipe.isEmpty()) {
+        monitor::setRouteSource(&audioRoute);
+    } else {
+        keyJack = KeyJackStreams::open(options->keyToPipe, options->keyFromPipe, &error);
+        if (!keyJack) {
+            std::fprintf(stderr, "QMXMobileBank: %s\n", qPrintable(error));
+            return 2;
+        }
     }
     QWVAudioManager::setLoopThread(std::this_thread::get_id());
     QWVAudioTransport keyTransport;
@@ -155,6 +175,7 @@ int main(int argc, char** argv)
     WaittingView::installAsRootWaitView();
     kit::host::HostWindow host(window);
     host.setWindowTitle(QStringLiteral("手机银行"));
+    DemoMenu::install(host, keyJack.get(), options->outbox);
     host.show();
 
     auto& global = QMXMBankGlobal::sharedData();
@@ -185,9 +206,20 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "QMXMobileBank: control socket %s: %s\n", qPrintable(options->control), qPrintable(error));
             return 2;
         }
-        control->setKeyStreams(keyStreams.get());
+        control->setKeyJack(keyJack.get());
     }
 
+    if (!options->tour.isEmpty()) {
+        kit::core::RunLoop::main().runUntil([&] { return ended; }, options->snapshotAfter);
+        ClientTour tour(host, window, options->tour);
+        tour.setKeyOnJack(keyJack != nullptr);
+        const bool walked = tour.run();
+        if (!walked)
+            std::fprintf(stderr, "QMXMobileBank: tour stopped at %s\n", qPrintable(tour.failure()));
+        std::printf("QMXMobileBank: tour %s, %d screens in %s\n", walked ? "done" : "FAILED", tour.shots(),
+                    qPrintable(options->tour));
+        return walked ? 0 : 1;
+    }
     if (options->snapshot.isEmpty())
         return app.exec();
 

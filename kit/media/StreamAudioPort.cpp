@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace kit::media {
@@ -40,30 +41,19 @@ void StreamAudioPort::close()
     listening_ = false;
 }
 
-AudioRoute StreamAudioPort::currentRoute() const
-{
-    return plugged_ ? AudioRoute::HeadsetWithMicrophone : AudioRoute::SpeakerAndMicrophone;
-}
-
-void StreamAudioPort::setPlugged(bool plugged)
-{
-    if (plugged_.exchange(plugged) == plugged)
-        return;
-    observers_.notify(plugged ? AudioRouteChange::NewDeviceAvailable : AudioRouteChange::OldDeviceUnavailable);
-}
-
 bool StreamAudioPort::play(Fill fill)
 {
     std::vector<std::int16_t> samples = drain(fill, kBuffer);
-    if (!plugged_)
-        return true;  // played into the air: nobody hears it
     const auto playing = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(double(samples.size()) / 44100));
     {
         std::lock_guard lock(mutex_);
         playEnd_ = std::chrono::steady_clock::now() + playing;
     }
-    // The program reads whole blocks: the command's last block is filled up with silence.
+    // Played into an empty jack: nobody hears it.
+    if (!plugged_)
+        return true;
+    // The other end reads whole blocks: the command's last block is filled up with silence.
     samples.resize((samples.size() + kBuffer - 1) / kBuffer * kBuffer, 0);
     const auto* bytes = reinterpret_cast<const char*>(samples.data());
     std::size_t left = samples.size() * sizeof(std::int16_t);
@@ -75,6 +65,27 @@ bool StreamAudioPort::play(Fill fill)
         left -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+AudioRoute StreamAudioPort::currentRoute() const
+{
+    return plugged_ ? AudioRoute::HeadsetWithMicrophone : AudioRoute::SpeakerAndMicrophone;
+}
+
+kit::core::Subscription StreamAudioPort::observe(Observer observer)
+{
+    return observers_.add(std::move(observer));
+}
+
+void StreamAudioPort::setPlugged(bool plugged)
+{
+    if (plugged_.exchange(plugged) == plugged)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        answers_.clear();
+    }
+    observers_.notify(plugged ? AudioRouteChange::NewDeviceAvailable : AudioRouteChange::OldDeviceUnavailable);
 }
 
 void StreamAudioPort::run()
@@ -98,7 +109,8 @@ void StreamAudioPort::run()
                 if (odd) {
                     const auto lo = static_cast<unsigned char>(oddByte);
                     const auto hi = static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
-                    answers_.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8))));
+                    if (plugged_)
+                        answers_.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8))));
                 } else {
                     oddByte = bytes[static_cast<std::size_t>(i)];
                 }
@@ -107,8 +119,6 @@ void StreamAudioPort::run()
         }
         std::lock_guard lock(mutex_);
         std::fill(buffer.begin(), buffer.end(), std::int16_t(0));
-        if (!plugged_)
-            answers_.clear();
         if (std::chrono::steady_clock::now() >= playEnd_) {
             for (std::size_t i = 0; i < kBuffer && !answers_.empty(); ++i) {
                 buffer[i] = answers_.front();

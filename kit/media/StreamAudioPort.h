@@ -12,14 +12,16 @@
 
 namespace kit::media {
 
-// A sound card and headset jack made of two byte streams (raw 16-bit mono
-// PCM): what is played goes to `toDevice` whole, what `fromDevice` sends is
-// delivered as 48 kHz input buffers in real time, silence between, and only
-// once the played sound has had its playing time. The jack holds a headset
-// until `setPlugged(false)`; unplugged, nothing is played or heard.
+// A headset jack made of two raw PCM streams (16-bit little-endian mono):
+// what the output plays is written to one, padded to whole 2048-sample
+// blocks; what arrives on the other is handed to the input as 48 kHz buffers
+// in real time, silence between, and only once the command has had its
+// playing time. The jack's plug state is the route (plugged: a headset with
+// a microphone); while unplugged nothing is written and the input hears
+// silence.
 class StreamAudioPort final : public AudioPort, public AudioRouteSource {
 public:
-    // The descriptors are not owned and must outlive the port.
+    // toDevice: written by play(); fromDevice: read (made non-blocking). Not owned.
     StreamAudioPort(int toDevice, int fromDevice);
     ~StreamAudioPort() override;
     StreamAudioPort(const StreamAudioPort&) = delete;
@@ -37,8 +39,10 @@ public:
     void setSystemVolume(double) override {}
 
     AudioRoute currentRoute() const override;
-    [[nodiscard]] kit::core::Subscription observe(Observer observer) override { return observers_.add(std::move(observer)); }
-    // Observers hear the change from the caller's thread.
+    [[nodiscard]] kit::core::Subscription observe(Observer observer) override;
+
+    bool plugged() const { return plugged_; }
+    // Observers hear the change; answers still on their way are dropped.
     void setPlugged(bool plugged);
 
 private:

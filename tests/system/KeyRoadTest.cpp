@@ -1,5 +1,5 @@
 // The signing key as the keysim program on the client program's PCM streams
-// (--key-pcm): the key in the jack at start is reached over the audio modem,
+// (--key-to/--key-from): the key in the jack at start is reached over the audio modem,
 // its session opened with the maker key and its identity read.
 #include "tests/system/KeysimProgram.h"
 #include "tests/system/SystemTest.h"
@@ -17,7 +17,7 @@ TEST_F(KeyRoadTest, TheKeyInTheJackAtStartIsReachedOverThePcmStreams)
 {
     key_ = std::make_unique<KeysimProgram>(path("key"));
     ASSERT_TRUE(key_->start()) << key_->trace().toStdString();
-    ASSERT_TRUE(startClient(key_->clientSettings(), {"--key-pcm", key_->toKey(), key_->fromKey()}));
+    ASSERT_TRUE(startClient(key_->clientSettings(), {"--key-to", key_->toKey(), "--key-from", key_->fromKey()}));
     ASSERT_TRUE(client_->waitUntil([&] { return key_->trace().contains("session: key"); }, 60))
         << key_->trace().toStdString();
     // The device information: the model identity, then the key's identity.

@@ -5,7 +5,7 @@
 #include <QString>
 
 // The keysim program as the signing key in the jack: two FIFOs for its PCM
-// streams (the client's --key-pcm), its trace in a file, the test CA it
+// streams (the client's --key-to/--key-from), its trace in a file, the test CA it
 // writes for the bank's --signer-ca.
 class KeysimProgram {
 public:

@@ -26,8 +26,9 @@ public:
 
     // Power-on state: nothing selected, PIN not verified, no challenge, no signing.
     void reset();
-    // A new session key: the security state starts again (PIN not verified,
-    // no challenge, no signing) while the selected file stays selected.
+    // A new secure session: the security state as at power-on (PIN not
+    // verified, no challenge, no signing, no wait); the selected file stays,
+    // as the phone reads on in the file it chose before it renewed the key.
     void resetSecurity();
 
     CardConfig& config() { return config_; }

@@ -1,6 +1,8 @@
 // The real client program on the offscreen platform against the bank
 // program over TLS on loopback: it starts, makes its first exchange and draws
 // its first screen.
+#include "tests/support/BankProgram.h"
+
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -8,38 +10,27 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
 class StartTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QProcess bank;
+    std::optional<BankProgram> bank;
     QJsonObject info;
 
     void SetUp() override
     {
-        bank.setProgram(QMX_BANK_PROGRAM);
-        bank.setArguments({"--port-file", dir.filePath("bank.json"), "--state-dir", dir.path(), "--max-seconds", "120"});
-        bank.start();
-        ASSERT_TRUE(bank.waitForStarted(10000));
-        // The bank writes its ports once it listens; bounded wait.
-        for (int i = 0; i < 200 && !QFile::exists(dir.filePath("bank.json")); ++i)
-            QThread::msleep(50);
-        QFile f(dir.filePath("bank.json"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        info = QJsonDocument::fromJson(f.readAll()).object();
+        bank.emplace(QMX_BANK_PROGRAM, dir.path(), 120);
+        info = bank->info();
         ASSERT_FALSE(info.value("baseUrl").toString().isEmpty());
     }
 
-    void TearDown() override
-    {
-        bank.terminate();
-        bank.waitForFinished(5000);
-    }
+    void TearDown() override { bank.reset(); }
 
     int runClient(const QJsonObject& settings, QString* output)
     {

@@ -1,5 +1,6 @@
 #include "tests/tools/keysim/Phone.h"
 #include "tests/tools/keysim/TestKeys.h"
+#include "tools/keysim/Card.h"
 #include "tools/keysim/KeySim.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,22 @@ TEST_F(KeySimTest, WrongLeModeIsRepeatedWithTheRightLength)
     connect();
     EXPECT_EQ(hexOf(*phone_->transmit(hx("80FC220005"))), "64 90 00");
     EXPECT_EQ(key_->trace().linesStartingWith(QStringLiteral("rsp: 6C 01")).size(), 1);
+}
+
+// A renewed session key ends the security state but not the file the phone
+// selected: it reads on in it.
+TEST_F(KeySimTest, ANewSessionKeepsTheSelectedFileButNotThePin)
+{
+    make();
+    connect();
+    const auto selected = phone_->transmit(test::batchOf({hx("00A4000002A001")}), true);
+    ASSERT_TRUE(selected.has_value());
+    ASSERT_TRUE(phone_->openSession());
+    const auto read = phone_->transmit(hx("80B0000008"), false);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->size(), 10);
+    EXPECT_TRUE(read->endsWith(hx("9000"))) << hexOf(*read);
+    EXPECT_FALSE(key_->withCard([](Card& card) { return card.pinVerified(); }));
 }
 
 TEST_F(KeySimTest, RepeatsTheLastAnswerOnRequest)

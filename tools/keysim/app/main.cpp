@@ -1,6 +1,8 @@
 // keysim: the simulated signing key as a program. It makes its keys and
 // certificate at start, prints the maker key's public half (the phone's
 // setting), then listens on a PCM stream or the sound card and prints its trace.
+// With --window the key also has a face: its display and its two buttons,
+// which decide every button wait (the demo).
 
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
@@ -9,13 +11,19 @@
 #include "tools/keysim/KeySim.h"
 #include "tools/keysim/PacketCodec.h"
 #include "tools/keysim/QtAudioPort.h"
+#include "tools/keysim/app/KeyWindow.h"
 
 #include <QCommandLineParser>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <memory>
+#include <thread>
 
 using keysim::KeySim;
 
@@ -56,11 +64,25 @@ int runStream(keysim::KeyDevice& device, const QString& inPath, const QString& o
     return 0;
 }
 
+// The window needs the widget application, made before any option is read.
+bool wantsWindow(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--window") == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (wantsWindow(argc, argv))
+        application = std::make_unique<QApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("keysim"));
     // The peer reads the project's settings and resources under the same
     // environment names as the client, but shares none of its code.
@@ -84,7 +106,8 @@ int main(int argc, char** argv)
     const QCommandLineOption bits(QStringLiteral("bits"), QStringLiteral("Size of the user key pair: 1024 or 2048."), QStringLiteral("n"));
     const QCommandLineOption cancelAll(QStringLiteral("cancel"), QStringLiteral("Answer every button wait with a cancel."));
     const QCommandLineOption caOut(QStringLiteral("ca-out"), QStringLiteral("Write the test CA's certificate (DER) here, for the bank that checks the signatures."), QStringLiteral("file"));
-    parser.addOptions({pcmIn, pcmOut, audio, makerKey, pin, bits, cancelAll, caOut});
+    const QCommandLineOption window(QStringLiteral("window"), QStringLiteral("Show the key's display and buttons; the buttons decide every wait."));
+    parser.addOptions({pcmIn, pcmOut, audio, makerKey, pin, bits, cancelAll, caOut, window});
     parser.process(app);
 
     keysim::KeySimConfig config;
@@ -157,7 +180,16 @@ int main(int argc, char** argv)
               << "maker key exponent: " << config.makerKey.exponent().toHex().toStdString() << std::endl;
 
     KeySim sim(config);
-    sim.trace().setListener([](const QString& line) { std::cerr << line.toStdString() << std::endl; });
+    std::unique_ptr<keysim::KeyWindow> face;
+    if (parser.isSet(window)) {
+        face = std::make_unique<keysim::KeyWindow>(sim);
+        keysim::KeyWindow::holdForButtons(sim);
+    }
+    sim.trace().setListener([&face](const QString& line) {
+        std::cerr << line.toStdString() << std::endl;
+        if (face)
+            face->traceLine(line);
+    });
     keysim::KeyDevice device(sim);
 
     if (parser.isSet(audio)) {
@@ -168,5 +200,25 @@ int main(int argc, char** argv)
     }
     if (!parser.isSet(pcmIn) || !parser.isSet(pcmOut))
         fail(QStringLiteral("give --pcm-in and --pcm-out, or --audio"));
-    return runStream(device, parser.value(pcmIn), parser.value(pcmOut), 0.02);
+    if (!face)
+        return runStream(device, parser.value(pcmIn), parser.value(pcmOut), 0.02);
+    // The streams on a thread of their own, the window on the main one; the
+    // key ends with its input or with its window.
+    face->show();
+    std::atomic<bool> ended{false};
+    int streamResult = 0;
+    std::thread streams([&] {
+        streamResult = runStream(device, parser.value(pcmIn), parser.value(pcmOut), 0.02);
+        ended = true;
+        QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    });
+    app.exec();
+    if (!ended) {
+        // The window was closed while the phone still holds the streams: the
+        // reader blocked in them goes with the process.
+        std::cerr << std::flush;
+        std::_Exit(0);
+    }
+    streams.join();
+    return streamResult;
 }

@@ -18,6 +18,7 @@
 #include "tools/testbank/otp/OtpServlets.h"
 #include "tools/testbank/protect/KeyPair.h"
 #include "tools/testbank/server/BankWebPages.h"
+#include "tools/testbank/server/DemoBankPages.h"
 #include "tools/testbank/server/FoundationServices.h"
 #include "tools/testbank/server/InformationServices.h"
 #include "tools/testbank/server/MenuServices.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv)
 
     testbank::TestBank bank(options);
     testbank::BankWebPages::install(bank);
+    testbank::DemoBankPages::install(bank);
     testbank::FoundationServices::install(bank);
     testbank::MenuServices::install(bank);
     testbank::InformationServices::install(bank);

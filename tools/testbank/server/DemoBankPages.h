@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace testbank {
+
+class TestBank;
+
+// The pages a person meets in the demo, one per menu address and the welcome
+// page after a login. Each carries the page bridge's two functions, so the
+// client's 0.1 s tick reads them like the bank's own pages. The transfer page
+// asks for its password through the client's secure keyboard (command 12) and
+// posts the enciphered record to "trans/transfer.do", whose record the bank
+// keeps; the page shows the bank's answer.
+class DemoBankPages {
+public:
+    static constexpr const char* transferPage = "page/tolv/trans/transLists.html";
+    static constexpr const char* transferService = "trans/transfer.do";
+
+    // A path below the base with its page title.
+    struct Page {
+        const char* path;
+        const char* title;
+    };
+
+    static std::string html(const std::string& title, bool transferForm);
+    static void install(TestBank& bank);
+};
+
+}  // namespace testbank
