@@ -34,7 +34,11 @@ public:
     void setBanners(const QStringList& banners);
     const QStringList& banners() const { return banners_; }
 
-    // benginTimer: starts the timer unless it runs or there is nothing to show.
+    // The home screen keeps the timer itself (it pauses it while covered)
+    // and ticks the carousel: it turns the carousel's own off.
+    void setOwnsTimer(bool owns);
+    // benginTimer: starts the timer unless it runs, the carousel does not own
+    // it or there is nothing to show.
     void startTimer();
     void stopTimer();
     bool isTimerRunning() const { return timer_ && timer_->isValid(); }
@@ -66,5 +70,6 @@ private:
     std::unique_ptr<kit::core::Timer> timer_;
     int scrollIndex_ = 0;
     bool swiped_ = false;
+    bool ownsTimer_ = true;
     kit::core::WeakPtrFactory<QMXAdCarouselView> weakFactory_{this};
 };

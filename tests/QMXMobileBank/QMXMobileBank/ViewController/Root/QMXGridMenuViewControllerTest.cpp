@@ -14,6 +14,7 @@
 #include "QMXLibrary/View/QMXScrollGridView.h"
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/View/FishImageView.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXAdCarouselView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/FinanceUtil/QMXFinanceUtilViewController.h"
@@ -274,6 +275,8 @@ TEST_F(QMXGridMenuViewControllerTest, AnIconTheBankDoesNotHaveLeavesTheDefault)
     QJsonObject odd = menu("1", "0", "奇怪");
     odd["MENU_IMG"] = "no such&icon.png";
     bank().script(kMenus, Script::replyWith(Reply::json(replyOf({odd, menu("2", "0", "二")}).toStdString())));
+    // Home's advert pictures come by the same service: none here.
+    bank().script("common/bankBanner.do", Script::replyWith(Reply::json(R"({"status":"1","result":{"dataList":[]}})")));
     start();
     ASSERT_TRUE(scripted.settle());
     const auto icons = bank().requestsFor("common/Image.do");
