@@ -19,7 +19,8 @@ class ScrollView;
 // and a 5 s timer that moves on one advert a tick. After a swipe the next
 // tick stays on the advert the user left, the one after moves on. With no
 // adverts it shows no pages and its timer does not run. The home screen
-// adds it, hands it the stored list and pauses the timer while covered.
+// places it under the bar, hands it each list and ticks it with its own
+// timer, paused while the screen is covered.
 class QMXAdCarouselView : public kit::ui::View, public kit::ui::ScrollViewDelegate {
 public:
     static constexpr long kItemTag = 231;
