@@ -158,6 +158,8 @@ int main(int argc, char** argv)
     QMXWindow window(QRectF(0, 0, profile.screenWidth, profile.screenHeight));
     // The home screen's fish swims and its label shines.
     QMXFavoriteViewController::setDecorationsShown(true);
+    // The run's first activity advert pops up over the home screen.
+    QMXFavoriteViewController::setActivityPopupArmed(true);
     // The shell sits at the bottom of a stack without a bar of its own, so
     // that screens such as the device binding go over the whole shell.
     auto shell = std::make_unique<kit::ui::NavigationController>(std::make_unique<QMXRootViewController>());

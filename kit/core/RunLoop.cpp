@@ -28,9 +28,15 @@ RealClock& realClock()
 struct RunLoop::Impl {
     using Key = std::pair<double, TaskId>;
 
+    struct Task {
+        std::function<void()> fn;
+        TaskKind kind = TaskKind::Work;
+    };
+
     mutable std::recursive_mutex mutex;
-    std::map<Key, std::function<void()>> tasks;
+    std::map<Key, Task> tasks;
     std::unordered_map<TaskId, Key> index;
+    std::size_t beats = 0;
     TaskId nextId = 1;
     Clock* clock = &realClock();
     std::atomic<bool> manual{false};
@@ -45,10 +51,18 @@ struct RunLoop::Impl {
         if (tasks.empty() || tasks.begin()->first.first > now)
             return false;
         auto it = tasks.begin();
-        fn = std::move(it->second);
+        fn = std::move(it->second.fn);
+        forget(it);
+        return true;
+    }
+
+    // Under the lock.
+    void forget(std::map<Key, Task>::iterator it)
+    {
+        if (it->second.kind == TaskKind::Beat)
+            --beats;
         index.erase(it->first.second);
         tasks.erase(it);
-        return true;
     }
 
     void armWaker(RunLoop* loop)
@@ -108,6 +122,7 @@ void RunLoop::setClock(Clock* clock)
         std::lock_guard lock(d_->mutex);
         dropped.swap(d_->tasks);
         d_->index.clear();
+        d_->beats = 0;
         d_->clock = clock ? clock : &realClock();
         d_->manual = dynamic_cast<ManualClock*>(d_->clock) != nullptr;
     }
@@ -129,15 +144,17 @@ RunLoop::TaskId RunLoop::post(std::function<void()> fn)
     return after(0.0, std::move(fn));
 }
 
-RunLoop::TaskId RunLoop::after(double seconds, std::function<void()> fn)
+RunLoop::TaskId RunLoop::after(double seconds, std::function<void()> fn, TaskKind kind)
 {
     TaskId id;
     {
         std::lock_guard lock(d_->mutex);
         id = d_->nextId++;
         Impl::Key key{d_->clock->now() + std::max(0.0, seconds), id};
-        d_->tasks.emplace(key, std::move(fn));
+        d_->tasks.emplace(key, Impl::Task{std::move(fn), kind});
         d_->index.emplace(id, key);
+        if (kind == TaskKind::Beat)
+            ++d_->beats;
     }
     d_->armWaker(this);
     return id;
@@ -151,11 +168,12 @@ void RunLoop::cancel(TaskId id)
     if (it == d_->index.end())
         return;
     auto task = d_->tasks.find(it->second);
-    if (task != d_->tasks.end()) {
-        dropped = std::move(task->second);
-        d_->tasks.erase(task);
+    if (task == d_->tasks.end()) {
+        d_->index.erase(it);
+        return;
     }
-    d_->index.erase(it);
+    dropped = std::move(task->second.fn);
+    d_->forget(task);
 }
 
 void RunLoop::runDue()
@@ -178,6 +196,12 @@ std::size_t RunLoop::pendingCount() const
     return d_->tasks.size();
 }
 
+std::size_t RunLoop::pendingWorkCount() const
+{
+    std::lock_guard lock(d_->mutex);
+    return d_->tasks.size() - d_->beats;
+}
+
 double RunLoop::nextDueTime() const
 {
     std::lock_guard lock(d_->mutex);
@@ -190,6 +214,7 @@ void RunLoop::clear()
     std::lock_guard lock(d_->mutex);
     dropped.swap(d_->tasks);
     d_->index.clear();
+    d_->beats = 0;
 }
 
 void RunLoop::advanceManualClock(ManualClock& clock, double target)
@@ -253,8 +278,8 @@ bool RunLoop::runUntil(const std::function<bool()>& pred, double timeoutSeconds)
 
 // --- Timer ---------------------------------------------------------------
 
-Timer::Timer(double interval, bool repeats, std::function<void()> fn)
-    : interval_(std::max(interval, 0.0001)), repeats_(repeats), fn_(std::move(fn))
+Timer::Timer(double interval, bool repeats, std::function<void()> fn, RunLoop::TaskKind kind)
+    : interval_(std::max(interval, 0.0001)), repeats_(repeats), kind_(kind), fn_(std::move(fn))
 {
     schedule();
 }
@@ -270,7 +295,7 @@ void Timer::schedule()
     task_ = RunLoop::main().after(interval_, [weak = weakFactory_.getWeakPtr()] {
         if (Timer* timer = weak.get())
             timer->fire();
-    });
+    }, kind_);
 }
 
 void Timer::fire()

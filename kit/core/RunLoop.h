@@ -16,6 +16,10 @@ namespace kit::core {
 class RunLoop {
 public:
     using TaskId = std::uint64_t;
+    // Work someone waits for, or the next beat of a ticker that beats for as
+    // long as its owner lives (an advert rotation): waiting for the loop to
+    // run dry counts only work. What a beat starts is work again.
+    enum class TaskKind { Work, Beat };
 
     static RunLoop& main();
 
@@ -26,7 +30,7 @@ public:
 
     // Thread-safe: may be called from worker and audio threads.
     TaskId post(std::function<void()> fn);
-    TaskId after(double seconds, std::function<void()> fn);
+    TaskId after(double seconds, std::function<void()> fn, TaskKind kind = TaskKind::Work);
     void cancel(TaskId id);
 
     // Turns the loop (Qt events and due work) until pred() holds or the time-out
@@ -37,6 +41,8 @@ public:
     // Runs every task whose time has come.
     void runDue();
     std::size_t pendingCount() const;
+    // Pending tasks that are not beats.
+    std::size_t pendingWorkCount() const;
     // Time of the earliest pending task, or a negative value when none.
     double nextDueTime() const;
     void clear();
@@ -54,10 +60,12 @@ private:
 };
 
 // A repeating or one-shot timer on the main run loop. Destroying it (also from
-// inside its own callback) cancels it.
+// inside its own callback) cancels it. A beat timer's ticks are not pending
+// work (RunLoop::TaskKind).
 class Timer {
 public:
-    Timer(double interval, bool repeats, std::function<void()> fn);
+    Timer(double interval, bool repeats, std::function<void()> fn,
+          RunLoop::TaskKind kind = RunLoop::TaskKind::Work);
     ~Timer();
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
@@ -71,6 +79,7 @@ private:
     void fire();
     double interval_;
     bool repeats_;
+    RunLoop::TaskKind kind_;
     std::function<void()> fn_;
     RunLoop::TaskId task_ = 0;
     bool valid_ = true;

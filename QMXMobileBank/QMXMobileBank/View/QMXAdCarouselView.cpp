@@ -85,16 +85,24 @@ void QMXAdCarouselView::initPageControl()
     pageControl_->setNumberOfPages(numberOfItems());
 }
 
+void QMXAdCarouselView::setOwnsTimer(bool owns)
+{
+    ownsTimer_ = owns;
+    if (!owns)
+        stopTimer();
+}
+
 void QMXAdCarouselView::startTimer()
 {
     // Nothing to move through: no tick.
-    if (isTimerRunning() || numberOfItems() == 0)
+    if (!ownsTimer_ || isTimerRunning() || numberOfItems() == 0)
         return;
     auto self = weakFactory_.getWeakPtr();
+    // It beats as long as the carousel shows: nothing waits for it to end.
     timer_ = std::make_unique<kit::core::Timer>(kInterval, true, [self] {
         if (auto* carousel = self.get())
             carousel->antoRefreBanners();
-    });
+    }, kit::core::RunLoop::TaskKind::Beat);
 }
 
 void QMXAdCarouselView::stopTimer()

@@ -19,7 +19,8 @@ class ScrollView;
 // and a 5 s timer that moves on one advert a tick. After a swipe the next
 // tick stays on the advert the user left, the one after moves on. With no
 // adverts it shows no pages and its timer does not run. The home screen
-// adds it, hands it the stored list and pauses the timer while covered.
+// places it under the bar, hands it each list and ticks it with its own
+// timer, paused while the screen is covered.
 class QMXAdCarouselView : public kit::ui::View, public kit::ui::ScrollViewDelegate {
 public:
     static constexpr long kItemTag = 231;
@@ -34,7 +35,11 @@ public:
     void setBanners(const QStringList& banners);
     const QStringList& banners() const { return banners_; }
 
-    // benginTimer: starts the timer unless it runs or there is nothing to show.
+    // The home screen keeps the timer itself (it pauses it while covered)
+    // and ticks the carousel: it turns the carousel's own off.
+    void setOwnsTimer(bool owns);
+    // benginTimer: starts the timer unless it runs, the carousel does not own
+    // it or there is nothing to show.
     void startTimer();
     void stopTimer();
     bool isTimerRunning() const { return timer_ && timer_->isValid(); }
@@ -66,5 +71,6 @@ private:
     std::unique_ptr<kit::core::Timer> timer_;
     int scrollIndex_ = 0;
     bool swiped_ = false;
+    bool ownsTimer_ = true;
     kit::core::WeakPtrFactory<QMXAdCarouselView> weakFactory_{this};
 };

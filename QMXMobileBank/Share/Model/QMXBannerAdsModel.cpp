@@ -1,6 +1,7 @@
 #include "QMXMobileBank/Share/Model/QMXBannerAdsModel.h"
 
 #include "QMXLibrary/Additions/QMXJSON.h"
+#include "QMXMobileBank/QMXMobileBank/DataObject/MenuDO.h"
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
 #include "kit/core/UserDefaults.h"
 
@@ -59,18 +60,22 @@ void QMXBannerAdsModel::finished(QMXHTTPRequest* request)
     if (!isText(reply.value(QStringLiteral("status")), "1"))
         return;
     const QVariant list = reply.value(QStringLiteral("result")).toMap().value(QStringLiteral("dataList"));
-    QVariantList stored;
+    QVariantList accepted;
     QVariantList activities;
     for (const QVariant& element : list.typeId() == QMetaType::QVariantList ? list.toList() : QVariantList()) {
         const QVariantMap advert = element.toMap();
-        const QVariant type = advert.value(QStringLiteral("ADVERT_TYPE"));
         // An advert without a picture name cannot be shown.
-        if (!isText(advert.value(QStringLiteral("FILE_ADDR"))))
+        if (element.typeId() != QMetaType::QVariantMap || !isText(advert.value(QStringLiteral("FILE_ADDR"))))
             continue;
-        if (isText(type, "01"))
-            stored.append(advert.value(QStringLiteral("FILE_ADDR")).toString());
-        else if (isText(type, "02"))
+        accepted.append(advert);
+        if (isText(advert.value(QStringLiteral("ADVERT_TYPE")), "02"))
             activities.append(advert);
+    }
+    // The records of the adverts; this also announces the activity adverts.
+    QVariantList stored;
+    for (const auto& banner : MenuDO::arrayADsWithDicts(accepted).value_or(MenuList())) {
+        if (banner->file_Addr())
+            stored.append(*banner->file_Addr());
     }
     auto& defaults = kit::core::UserDefaults::standard();
     defaults.set(QString::fromLatin1(kDefaultsKey), stored);

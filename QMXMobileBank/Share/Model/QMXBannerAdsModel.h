@@ -10,8 +10,8 @@
 
 // The home screen's adverts from "common/bankBanner.do": the banner adverts'
 // picture names ("FILE_ADDR" of "ADVERT_TYPE" "01") are kept in user defaults
-// under "bannerAds", the activity adverts ("02") of the last reply in memory.
-// A reply that is not a JSON object, or whose status is not "1", keeps the
+// under "bannerAds", the activity adverts ("02") of the last reply in memory
+// and announced ("ActivitiesNSNotificationCenter", MenuDO). A reply that is not a JSON object, or whose status is not "1", keeps the
 // last good list. One shared model; the home screen listens.
 class QMXBannerAdsModel {
 public:

@@ -28,6 +28,14 @@ void QMXShareTextModel::getShareText()
     request_->start();
 }
 
+void QMXShareTextModel::getShareTextOnce()
+{
+    if (asked_)
+        return;
+    asked_ = true;
+    getShareText();
+}
+
 void QMXShareTextModel::finished(QMXHTTPRequest* request)
 {
     const QString text = request->responseString().value_or(QString());

@@ -19,14 +19,22 @@ public:
 
     // getShareText: asks for the texts, replacing a running request.
     void getShareText();
+    // The home screen's ask: once a run, the templates change seldom.
+    void getShareTextOnce();
     // The stored text of a template; "" when none.
     static QString shareText(const QString& templateId);
     QMXHTTPRequest* request() const { return request_.get(); }
-    void reset() { request_.reset(); }
+    // Ends the running request and forgets the run's ask (tests).
+    void reset()
+    {
+        request_.reset();
+        asked_ = false;
+    }
 
 private:
     QMXShareTextModel() = default;
     static void finished(QMXHTTPRequest* request);
 
     std::unique_ptr<QMXHTTPRequest> request_;
+    bool asked_ = false;
 };

@@ -1,6 +1,7 @@
 // The home tab against the local bank: a long press, a drag and a delete
 // badge change the favourites for good; the editor's ticks and "保存" change
-// them, its back button does not; the weather reply fills the weather line.
+// them, its back button does not; the weather reply fills the weather line;
+// the bank's banners turn under the bar with their dots.
 #include "tests/QMXMobileBank/QMXMobileBank/ViewController/Root/MenuTabsProbe.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
@@ -9,6 +10,7 @@
 #include "QMXLibrary/View/QMXNavBar.h"
 #include "QMXLibrary/View/QMXScorllGridEditItemView.h"
 #include "QMXLibrary/View/QMXScrollGridEditView.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXAdCarouselView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/MenuGroupList.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/QMXMenuSettingTableViewCell.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/QMXMenuSettingViewController.h"
@@ -26,6 +28,8 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/PageControl.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 
@@ -254,6 +258,30 @@ TEST_F(HomeEndToEndTest, TheWeatherLineShowsTheWeatherReply)
     EXPECT_FALSE(line[1].isEmpty());
     showTab(*window, 0);
     EXPECT_TRUE(qmxtest::Screens::write(*window, QStringLiteral("e2e-home-weather")));
+}
+
+TEST_F(HomeEndToEndTest, TheHomeTabShowsTheBannersTurningWithTheirDots)
+{
+    start();
+    QMXAdCarouselView* carousel = homeScreen()->adCarouselView();
+    ASSERT_NE(carousel, nullptr);
+    ASSERT_TRUE(LocalBank::runUntil([&] { return carousel->numberOfItems() == 3; }, 20));
+    ASSERT_NE(carousel->pageControl(), nullptr);
+    EXPECT_EQ(carousel->pageControl()->numberOfPages(), 3);
+    // Every 5 s the next advert, its dot with it, and round again.
+    for (int item : {1, 2, 0}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(LocalBank::runUntil(
+            [&] {
+                return carousel->currentItemIndex() == item && carousel->pageControl()->currentPage() == item
+                    && !carousel->scrollView()->isScrollAnimating();
+            },
+            12));
+        if (item == 1) {
+            window->layoutIfNeededTree();
+            EXPECT_TRUE(qmxtest::Screens::write(*window, QStringLiteral("e2e-home-with-banners")));
+        }
+    }
 }
 
 }  // namespace

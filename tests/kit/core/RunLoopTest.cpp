@@ -109,6 +109,40 @@ TEST_F(RunLoopTest, RunUntilGivesUpAtTheTimeOut)
     EXPECT_FALSE(done);
 }
 
+TEST_F(RunLoopTest, ABeatTimersTicksAreNoPendingWorkButWhatATickStartsIs)
+{
+    RunLoop& loop = RunLoop::main();
+    int beats = 0;
+    bool started = false;
+    auto ticker = std::make_unique<Timer>(5.0, true, [&] {
+        ++beats;
+        loop.after(0.5, [&] { started = true; });
+    }, RunLoop::TaskKind::Beat);
+    Timer work(1.0, false, [] {});
+    EXPECT_EQ(loop.pendingCount(), 2u);
+    EXPECT_EQ(loop.pendingWorkCount(), 1u);
+    // Waiting for the work to drain stops before the first beat.
+    EXPECT_TRUE(loop.runUntil([&] { return loop.pendingWorkCount() == 0; }, 60));
+    EXPECT_EQ(beats, 0);
+    time.advance(4);  // to the first beat
+    EXPECT_EQ(beats, 1);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(loop.pendingWorkCount(), 1u);  // the tick's own work
+    EXPECT_TRUE(loop.runUntil([&] { return loop.pendingWorkCount() == 0; }, 60));
+    EXPECT_TRUE(started);
+    EXPECT_EQ(beats, 1);
+    ticker.reset();
+    EXPECT_EQ(loop.pendingCount(), 0u);
+    EXPECT_EQ(loop.pendingWorkCount(), 0u);
+    // Cleared beats leave no count behind.
+    const RunLoop::TaskId beat = loop.after(1.0, [] {}, RunLoop::TaskKind::Beat);
+    loop.cancel(beat);
+    loop.after(1.0, [] {}, RunLoop::TaskKind::Beat);
+    loop.clear();
+    loop.post([] {});
+    EXPECT_EQ(loop.pendingWorkCount(), 1u);
+}
+
 }  // namespace
 
 namespace {

@@ -99,7 +99,7 @@ bool ScriptedBank::runUntil(const std::function<bool()>& pred, double seconds)
 
 bool ScriptedBank::settle()
 {
-    return runUntil([this] { return kit::core::RunLoop::main().pendingCount() == 0 && connection_.openCount() == 0; }, 3600);
+    return runUntil([this] { return kit::core::RunLoop::main().pendingWorkCount() == 0 && connection_.openCount() == 0; }, 3600);
 }
 
 QString ScriptedBank::baseUrl()

@@ -32,8 +32,8 @@ public:
     // Turns the main run loop until pred() holds; with the manual clock the
     // clock moves to each due task, so `seconds` are clock seconds.
     static bool runUntil(const std::function<bool()>& pred, double seconds = 120);
-    // Runs until nothing is left to deliver: no work on the run loop, every
-    // exchange ended.
+    // Runs until nothing is left to deliver: no work on the run loop (a
+    // ticker's next beat is none), every exchange ended.
     bool settle();
 
     static QString baseUrl();

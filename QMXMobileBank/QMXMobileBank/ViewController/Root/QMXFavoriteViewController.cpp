@@ -4,9 +4,13 @@
 #include "QMXLibrary/View/QMXScrollGridEditView.h"
 #include "QMXLibrary/View/QMXScrollGridItem.h"
 #include "QMXMobileBank/QMXMobileBank/View/FishImageView.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXActivityPopupView.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXAdCarouselView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/MenuSetting/QMXMenuSettingViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXBankViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Setting/VYKSettingViewController.h"
+#include "QMXMobileBank/Share/Model/QMXBannerAdsModel.h"
+#include "QMXMobileBank/Share/Model/QMXShareTextModel.h"
 #include "QMXMobileBank/Share/Model/VYKLoadMenuModel.h"
 #include "QMXMobileBank/Share/Model/VYKWeatherModel.h"
 #include "kit/core/Device.h"
@@ -44,6 +48,12 @@ bool& decorationsSwitch()
 {
     static bool shown = false;
     return shown;
+}
+
+bool& activityPopupSwitch()
+{
+    static bool armed = false;
+    return armed;
 }
 
 std::vector<QColor> rainbow()
@@ -91,6 +101,16 @@ bool QMXFavoriteViewController::decorationsShown()
     return decorationsSwitch();
 }
 
+void QMXFavoriteViewController::setActivityPopupArmed(bool armed)
+{
+    activityPopupSwitch() = armed;
+}
+
+bool QMXFavoriteViewController::activityPopupArmed()
+{
+    return activityPopupSwitch();
+}
+
 void QMXFavoriteViewController::viewDidLoad()
 {
     scrollIndex_ = 0;
@@ -103,6 +123,7 @@ void QMXFavoriteViewController::viewDidLoad()
         creatTestBtn();
     registerNotifications();
     layoutGirdView();
+    loadADsCache();
 }
 
 void QMXFavoriteViewController::viewWillAppear(bool animated)
@@ -131,11 +152,17 @@ void QMXFavoriteViewController::viewWillDisappear(bool animated)
 void QMXFavoriteViewController::buildAdvertSlot()
 {
     View* root = view();
-    auto slot = std::make_unique<View>(QRectF(0, navHeight(), root->bounds().width(), kAdCarouselHeight));
-    slot->setAutoresizingMask(FlexibleWidth);
-    slot->setClipsToBounds(true);
-    slot->setBackgroundColor(QColor(230, 236, 242));
-    adCarouselView_ = root->add(std::move(slot))->weak();
+    auto carousel = std::make_unique<QMXAdCarouselView>(QRectF(0, navHeight(), root->bounds().width(), kAdCarouselHeight));
+    carousel->setAutoresizingMask(FlexibleWidth);
+    carousel->setBackgroundColor(QColor(230, 236, 242));
+    // This screen's timer ticks it: paused while the screen is covered.
+    carousel->setOwnsTimer(false);
+    QMXAdCarouselView* shown = root->add(std::move(carousel));
+    adCarouselView_ = shown->weak();
+    advertAction_ = [weak = shown->weak()] {
+        if (auto* c = static_cast<QMXAdCarouselView*>(weak.get()))
+            c->antoRefreBanners();
+    };
     if (QMXScrollGridView* grid = gridView()) {
         QRectF f = grid->frame();
         f.setTop(f.top() + kAdCarouselHeight);
@@ -143,15 +170,71 @@ void QMXFavoriteViewController::buildAdvertSlot()
     }
 }
 
+QMXAdCarouselView* QMXFavoriteViewController::adCarouselView() const
+{
+    return static_cast<QMXAdCarouselView*>(adCarouselView_.get());
+}
+
+void QMXFavoriteViewController::initBannerAds()
+{
+    VYKWeatherModel::initWeather();
+    QMXBannerAdsModel::sharedModel().initBannerAds();
+    QMXShareTextModel::sharedModel().getShareTextOnce();
+}
+
+void QMXFavoriteViewController::loadADsCache()
+{
+    const QStringList stored = QMXBannerAdsModel::banners();
+    if (!stored.isEmpty())
+        showBanners(stored);
+}
+
+void QMXFavoriteViewController::showBanners(const QStringList& banners)
+{
+    QMXAdCarouselView* carousel = adCarouselView();
+    if (!carousel)
+        return;
+    carousel->setBanners(banners);
+    if (!banners.isEmpty()) {
+        benginTimer();
+        return;
+    }
+    // Nothing to move through: no tick, also none when the screen shows again.
+    adCarouselViewTimer_.reset();
+    advertPaused_ = false;
+}
+
+void QMXFavoriteViewController::Activitieshow(const MenuList& activities)
+{
+    // At most once a run.
+    activitiesObservation_ = {};
+    Window* window = Application::shared().keyWindow();
+    ViewController* root = window ? window->rootViewController() : nullptr;
+    if (activities.empty() || !activities.front()->file_Addr() || !root || activityPopup_)
+        return;
+    View* over = root->view();
+    const auto& profile = kit::core::Device::profile();
+    auto popup = QMXActivityPopupView::make({QVariantMap{{QStringLiteral("FILE_ADDR"), *activities.front()->file_Addr()}}},
+                                            QSizeF(profile.screenWidth, profile.screenHeight), over->bounds().center());
+    if (QMXActivityPopupView* shown = QMXActivityPopupView::show(std::move(popup), *over))
+        activityPopup_ = shown->weak();
+}
+
+QMXActivityPopupView* QMXFavoriteViewController::activityPopup() const
+{
+    return static_cast<QMXActivityPopupView*>(activityPopup_.get());
+}
+
 kit::core::Timer* QMXFavoriteViewController::benginTimer()
 {
     // A paused timer is still the running one.
     if (!adCarouselViewTimer_ && !advertPaused_) {
         auto weak = weakFactory_.getWeakPtr();
+        // It beats for as long as the screen shows: nothing waits for it to end.
         adCarouselViewTimer_ = std::make_unique<kit::core::Timer>(kAdvertInterval, true, [weak] {
             if (QMXFavoriteViewController* self = weak.get())
                 self->advertTick();
-        });
+        }, kit::core::RunLoop::TaskKind::Beat);
     }
     return adCarouselViewTimer_.get();
 }
@@ -358,6 +441,21 @@ void QMXFavoriteViewController::registerNotifications()
                                            [this](const kit::core::Notification&) { favoriteMenusChanged(); });
     weatherObservation_ =
         center.observe(kWeatherUpdataNotification, nullptr, [this](const kit::core::Notification&) { initWeather(); });
+    bannerObservation_ = center.observe(VYKLoadMenuModel::kBannerNotification, nullptr,
+                                        [this](const kit::core::Notification&) { initBannerAds(); });
+    auto weak = weakFactory_.getWeakPtr();
+    QMXBannerAdsModel::sharedModel().setListener([weak](const QStringList& banners, const QVariantList&) {
+        if (QMXFavoriteViewController* self = weak.get())
+            self->showBanners(banners);
+    });
+    if (activityPopupArmed()) {
+        // The object is the advert record list of MenuDO::arrayADsWithDicts.
+        activitiesObservation_ = center.observe(MenuDO::kActivitiesNotification, nullptr,
+                                                [this](const kit::core::Notification& n) {
+                                                    if (n.object)
+                                                        Activitieshow(*static_cast<const MenuList*>(n.object));
+                                                });
+    }
 }
 
 void QMXFavoriteViewController::favoriteMenusChanged()

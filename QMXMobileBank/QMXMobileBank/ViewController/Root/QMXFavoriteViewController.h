@@ -11,6 +11,8 @@
 #include <memory>
 
 class FishImageView;
+class QMXActivityPopupView;
+class QMXAdCarouselView;
 class QMXScrollGridEditView;
 
 namespace kit::ui {
@@ -50,6 +52,10 @@ public:
     static constexpr bool kDeveloperAids = true;
 #endif
     static bool decorationsShown();
+    // Whether the first activity advert of the run pops up over the screen
+    // (off until the app turns it on: it covers the screen until tapped).
+    static void setActivityPopupArmed(bool armed);
+    static bool activityPopupArmed();
 
     QString className() const override { return QStringLiteral("QMXFavoriteViewController"); }
 
@@ -85,16 +91,24 @@ public:
     kit::ui::GradientLabel* labelShine() const;
     bool state() const { return state_; }
 
-    // The advert carousel's slot (the carousel itself goes inside it) and
-    // its timer: benginTimer starts a repeating 5 s timer unless one runs;
-    // each tick runs the advert action (antoRefreBanners' place).
-    kit::ui::View* adCarouselView() const { return adCarouselView_.get(); }
+    // The advert carousel under the bar and its timer: benginTimer starts a
+    // repeating 5 s timer unless one runs; each tick runs the advert action
+    // (antoRefreBanners of the carousel unless replaced).
+    QMXAdCarouselView* adCarouselView() const;
     void setAdvertAction(std::function<void()> action) { advertAction_ = std::move(action); }
     kit::core::Timer* benginTimer();
     kit::core::Timer* adCarouselViewTimer() const { return adCarouselViewTimer_.get(); }
     bool isAdvertTimerPaused() const { return advertPaused_; }
     unsigned scrollIndex() const { return scrollIndex_; }
     void setScrollIndex(unsigned index) { scrollIndex_ = index; }
+    // On "BannerNotification": the weather, the adverts and, once a run,
+    // the share texts.
+    void initBannerAds();
+    // The stored adverts without a request (at load).
+    void loadADsCache();
+    // Activitieshow: the pop-up of the first activity advert, once a run.
+    void Activitieshow(const MenuList& activities);
+    QMXActivityPopupView* activityPopup() const;
 
     // Developer aid: a "+" button in the weather strip opening the
     // server-choice screen on this tab (debug builds add it at load).
@@ -114,6 +128,7 @@ private:
     void buildWeatherStrip();
     void buildAdvertSlot();
     void advertTick();
+    void showBanners(const QStringList& banners);
     void startDecorations();
     void stopDecorations();
 
@@ -133,5 +148,8 @@ private:
     kit::core::WeakPtr<kit::ui::View> lbWeatherInfo_;
     kit::core::Subscription weatherObservation_;
     kit::core::Subscription favoritesObservation_;
+    kit::core::Subscription bannerObservation_;
+    kit::core::Subscription activitiesObservation_;
+    kit::core::WeakPtr<kit::ui::View> activityPopup_;
     kit::core::WeakPtrFactory<QMXFavoriteViewController> weakFactory_{this};
 };

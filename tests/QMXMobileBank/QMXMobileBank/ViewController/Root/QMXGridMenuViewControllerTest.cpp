@@ -14,6 +14,8 @@
 #include "QMXLibrary/View/QMXScrollGridView.h"
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/View/FishImageView.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXActivityPopupView.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXAdCarouselView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Caculator/CalculatorViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/FinanceUtil/QMXFinanceUtilViewController.h"
@@ -29,6 +31,8 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootTabBarViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
+#include "QMXMobileBank/Share/Model/QMXBannerAdsModel.h"
+#include "QMXMobileBank/Share/Model/QMXShareTextModel.h"
 #include "QMXMobileBank/Share/Model/VYKLoadMenuModel.h"
 #include "QMXMobileBank/Share/Model/VYKWeatherModel.h"
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
@@ -46,6 +50,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/PageControl.h"
 #include "kit/ui/Window.h"
 #include "tools/testbank/server/MenuServices.h"
 
@@ -274,6 +279,8 @@ TEST_F(QMXGridMenuViewControllerTest, AnIconTheBankDoesNotHaveLeavesTheDefault)
     QJsonObject odd = menu("1", "0", "奇怪");
     odd["MENU_IMG"] = "no such&icon.png";
     bank().script(kMenus, Script::replyWith(Reply::json(replyOf({odd, menu("2", "0", "二")}).toStdString())));
+    // Home's advert pictures come by the same service: none here.
+    bank().script("common/bankBanner.do", Script::replyWith(Reply::json(R"({"status":"1","result":{"dataList":[]}})")));
     start();
     ASSERT_TRUE(scripted.settle());
     const auto icons = bank().requestsFor("common/Image.do");
@@ -657,6 +664,152 @@ TEST_F(QMXGridMenuViewControllerTest, OnAShortScreenTheHomeGridIs108PointsShorte
         const double below = home->view()->bounds().height() - home->navHeight() - home->gridView()->frame().height();
         EXPECT_EQ(below, QMXFavoriteViewController::kWeatherStripHeight + QMXFavoriteViewController::kAdCarouselHeight +
                              (height < 500 ? 108 : 0));
+        window.reset();
+    }
+}
+
+// The home screen's adverts: what each menu reply fetches, the carousel
+// turning while the screen shows, the stored list at load, the activity pop-up.
+class HomeBannersTest : public QMXGridMenuViewControllerTest {
+protected:
+    HomeBannersTest() { resetAdverts(); }
+    ~HomeBannersTest() override
+    {
+        window.reset();
+        QMXFavoriteViewController::setActivityPopupArmed(false);
+        resetAdverts();
+    }
+    static void resetAdverts()
+    {
+        QMXBannerAdsModel::sharedModel().reset();
+        QMXShareTextModel::sharedModel().reset();
+    }
+    QMXFavoriteViewController* homeScreen() const { return static_cast<QMXFavoriteViewController*>(grid(0)); }
+    QMXAdCarouselView* carousel() const { return homeScreen()->adCarouselView(); }
+    std::size_t asked(const char* service) { return bank().requestsFor(service).size(); }
+    // The advert shown and its dot after the next tick.
+    std::pair<int, int> tick()
+    {
+        advance(QMXFavoriteViewController::kAdvertInterval);
+        return {carousel()->currentItemIndex(), carousel()->pageControl()->currentPage()};
+    }
+    bool pictureAsked(const char* name)
+    {
+        for (const auto& r : bank().requestsFor("common/Image.do")) {
+            if (r.query == std::string("imgName=") + name)
+                return true;
+        }
+        return false;
+    }
+    void menuReplyAgain()
+    {
+        VYKLoadMenuModel::sharedModel().loadMenu();
+        ASSERT_TRUE(scripted.settle());
+    }
+};
+
+const char* const kBanners = "common/bankBanner.do";
+const char* const kShareTexts = "common/shareInfo.do";
+const QStringList kStoredBanners{"banner_spring.jpg", "banner_card.jpg", "banner_mobile.jpg"};
+
+TEST_F(HomeBannersTest, EachMenuReplyFetchesTheAdvertsAndTheyRotateWithTheirDots)
+{
+    start();
+    // The carousel's timer beats for ever; the client still settles.
+    ASSERT_TRUE(scripted.settle());
+    EXPECT_EQ(asked(kBanners), 1u);
+    EXPECT_EQ(asked(kShareTexts), 1u);
+    EXPECT_EQ(QMXBannerAdsModel::banners(), kStoredBanners);
+    EXPECT_EQ(QMXShareTextModel::shareText("T001").isEmpty(), false);
+    ASSERT_NE(carousel(), nullptr);
+    EXPECT_EQ(carousel()->numberOfItems(), 3);
+    ASSERT_NE(carousel()->pageControl(), nullptr);
+    EXPECT_EQ(carousel()->pageControl()->numberOfPages(), 3);
+    // The carousel keeps no timer of its own: the screen's ticks it.
+    EXPECT_FALSE(carousel()->isTimerRunning());
+    ASSERT_NE(homeScreen()->adCarouselViewTimer(), nullptr);
+    EXPECT_TRUE(pictureAsked("banner_card.jpg"));
+
+    // Each sample a second after a tick, its scroll done.
+    advance(1);
+    std::vector<std::pair<int, int>> seen;
+    for (int i = 0; i < 4; ++i)
+        seen.push_back(tick());
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {0, 0}}));
+    EXPECT_TRUE(alerts->alerts().shown().empty());
+
+    // The next menu reply asks for the adverts again, the share texts not.
+    menuReplyAgain();
+    EXPECT_EQ(asked(kBanners), 2u);
+    EXPECT_EQ(asked(kShareTexts), 1u);
+}
+
+TEST_F(HomeBannersTest, ShorterListsAreFollowedAndAnEmptyOneStopsTheTicks)
+{
+    start();
+    ASSERT_TRUE(scripted.settle());
+    bank().script(kBanners, Script::replyWith(Reply::json(
+        R"({"status":"1","result":{"dataList":[{"FILE_ADDR":"a.jpg","ADVERT_TYPE":"01"},)"
+        R"({"FILE_ADDR":"b.jpg","ADVERT_TYPE":"01"}]}})"), 1));
+    menuReplyAgain();
+    EXPECT_EQ(carousel()->numberOfItems(), 2);
+    EXPECT_EQ(carousel()->pageControl()->numberOfPages(), 2);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(tick().first, 2);
+
+    bank().script(kBanners, Script::replyWith(Reply::json(R"({"status":"1","result":{"dataList":[]}})"), 1));
+    menuReplyAgain();
+    EXPECT_EQ(carousel()->numberOfItems(), 0);
+    EXPECT_EQ(carousel()->pageControl()->numberOfPages(), 0);
+    EXPECT_EQ(homeScreen()->adCarouselViewTimer(), nullptr);
+    // Not even when the screen shows again.
+    showTab(*window, 1);
+    showTab(*window, 0);
+    EXPECT_EQ(homeScreen()->adCarouselViewTimer(), nullptr);
+}
+
+TEST_F(HomeBannersTest, TheStoredAdvertsShowAtLoadBeforeAnyReply)
+{
+    QVariantList stored;
+    for (const QString& s : {QStringLiteral("x.jpg"), QStringLiteral("y.jpg")})
+        stored << s;
+    kit::core::UserDefaults::standard().set(QMXBannerAdsModel::kDefaultsKey, stored);
+    bank().script(kBanners, Script::hang());
+    start();
+    EXPECT_EQ(carousel()->numberOfItems(), 2);
+    EXPECT_EQ(carousel()->pageControl()->numberOfPages(), 2);
+    EXPECT_NE(homeScreen()->adCarouselViewTimer(), nullptr);
+}
+
+TEST_F(HomeBannersTest, AnArmedHomeShowsTheRunsFirstActivityOnceAndATapRipplesItOut)
+{
+    struct Case {
+        bool armed;
+        bool shown;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.armed);
+        QMXFavoriteViewController::setActivityPopupArmed(c.armed);
+        start();
+        ASSERT_TRUE(scripted.settle());
+        QMXActivityPopupView* popup = homeScreen()->activityPopup();
+        EXPECT_EQ(popup != nullptr, c.shown);
+        if (!popup) {
+            window.reset();
+            continue;
+        }
+        View* over = window->rootViewController()->view();
+        EXPECT_EQ(popup->superview(), over);
+        EXPECT_EQ(over->subviews().back(), popup);
+        EXPECT_TRUE(pictureAsked("activity_gift.jpg"));
+        // A later reply with the activity again shows nothing more.
+        menuReplyAgain();
+        EXPECT_EQ(homeScreen()->activityPopup(), popup);
+        kit::test::TouchDriver(*window).tap(QPointF(160, 540));
+        advance(QMXActivityPopupView::kFadeSeconds + 0.1);
+        EXPECT_EQ(homeScreen()->activityPopup(), nullptr);
+        menuReplyAgain();
+        EXPECT_EQ(homeScreen()->activityPopup(), nullptr);
         window.reset();
     }
 }
