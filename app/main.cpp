@@ -159,7 +159,10 @@ int main(int argc, char** argv)
     // The home screen's fish swims and its label shines.
     QMXFavoriteViewController::setDecorationsShown(true);
     // The run's first activity advert pops up over the home screen.
-    QMXFavoriteViewController::setActivityPopupArmed(true);
+    // The activity pop-up covers the home tab until tapped; whole-program
+    // tests that drive the tabs turn it off.
+    QMXFavoriteViewController::setActivityPopupArmed(
+        kit::core::Settings::shared().boolean(QStringLiteral("home.activityPopup"), true));
     // The shell sits at the bottom of a stack without a bar of its own, so
     // that screens such as the device binding go over the whole shell.
     auto shell = std::make_unique<kit::ui::NavigationController>(std::make_unique<QMXRootViewController>());

@@ -30,6 +30,8 @@ void SystemTest::TearDown()
 ::testing::AssertionResult SystemTest::startClient(const QJsonObject& more, const QStringList& arguments)
 {
     QJsonObject settings = bank_->clientSettings();
+    // The bank's activity pop-up would cover the tabs these roads walk.
+    settings[QStringLiteral("home")] = QJsonObject{{QStringLiteral("activityPopup"), false}};
     for (auto it = more.begin(); it != more.end(); ++it) {
         QJsonObject group = settings.value(it.key()).toObject();
         const QJsonObject extra = it.value().toObject();

@@ -25,6 +25,7 @@
 #include "tools/testbank/server/QRCodeServices.h"
 #include "tools/testbank/server/SearchServices.h"
 #include "tools/testbank/server/ServerTimeServices.h"
+#include "tools/testbank/server/ShopWebPages.h"
 #include "tools/testbank/server/TestBank.h"
 #include "tools/testbank/server/WebResourceServices.h"
 
@@ -102,6 +103,7 @@ int main(int argc, char** argv)
     testbank::InformationServices::install(bank);
     testbank::QRCodeServices::install(bank);
     testbank::ServerTimeServices::install(bank);
+    testbank::ShopWebPages::install(bank);
     testbank::WebResourceServices::install(
         bank, kit::core::Settings::shared().string(QStringLiteral("webcache.redirectKey")).toStdString());
     testbank::SearchServices::install(bank);
