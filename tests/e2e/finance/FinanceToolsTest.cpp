@@ -1,6 +1,7 @@
 // The calculator hub and the finance-tools menu as the grid menu opens them,
 // in a window against the local bank over TLS: every request crosses the
 // loopback, every tap is a touch, every alert is the window's own.
+#include "tests/support/E2eClient.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 
@@ -59,48 +60,21 @@ const std::string kLoans = "common/public.do?action=act042";
 
 class FinanceToolsTest : public ::testing::Test {
 protected:
-    kit::test::SettingsScope settings;
-    QTemporaryDir home;
-    Window window{QRectF(0, 0, 320, 568)};
-    kit::test::TouchDriver touch{window};
+    qmxtest::E2eClient client;
+    Window& window = client.window();
+    kit::test::TouchDriver& touch = client.touch();
     QMXNavigationController* nav = nullptr;
     CalculatorViewController* hub = nullptr;
 
     FinanceToolsTest()
     {
-        Application::shared().resetForTesting();
-        kit::core::Paths::setHome(home.path());
-        QMXMBankGlobal::sharedData().reset();
-        LocalBank::configureClient();
-        LocalBank::reset();
-        kit::host::QtTextMetrics::install();
-        WaittingView::installAsRootWaitView();
-        auto stack = std::make_unique<QMXNavigationController>(QMXViewController::create<QMXViewController>());
-        nav = stack.get();
-        window.setRootViewController(std::move(stack));
-        window.makeKeyAndVisible();
-    }
-    ~FinanceToolsTest() override
-    {
-        QMXHTTPRequest::setRootWaitViewHooks(nullptr, nullptr);
-        QMXMBankGlobal::sharedData().reset();
-        kit::core::AlertPresenter::setShared(nullptr);
-        Application::shared().resetForTesting();
+        client.showWaitViews();
+        nav = client.showStack(QMXViewController::create<QMXViewController>(), qmxtest::E2eClient::Display::Window);
     }
 
     static testbank::TestBank& bank() { return LocalBank::shared(); }
 
-    // Turns the loop (real time, bounded) with the tree laid out as the host
-    // would before each frame.
-    bool waitFor(const std::function<bool()>& pred, double seconds = 15)
-    {
-        return LocalBank::runUntil(
-            [&] {
-                window.layoutIfNeededTree();
-                return pred();
-            },
-            seconds);
-    }
+    bool waitFor(const std::function<bool()>& pred, double seconds = 15) { return client.waitFor(pred, seconds); }
     // The top screen once its push or pop has ended.
     template <class T>
     T* shown()
@@ -113,11 +87,7 @@ protected:
         nav->popViewController(true);
         ASSERT_TRUE(waitFor([&] { return !nav->isTransitioning(); }));
     }
-    void tap(const View& v)
-    {
-        window.layoutIfNeededTree();
-        touch.tap(v, 0);
-    }
+    void tap(const View& v) { client.tap(v); }
     // The alert or sheet over the window, once it is there.
     AlertView* alert()
     {

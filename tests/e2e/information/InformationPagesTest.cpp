@@ -2,6 +2,7 @@
 // the tips and contact pages and the banner carousel, in a window against
 // the local bank over TLS: every request crosses the loopback, every tap is
 // a touch, every alert is the window's own.
+#include "tests/support/E2eClient.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 
@@ -55,64 +56,37 @@ const std::string kLists = "common/public.do?action=act045";
 
 class InformationPagesTest : public ::testing::Test {
 protected:
-    kit::test::SettingsScope settings;
-    QTemporaryDir home;
-    Window window{QRectF(0, 0, 320, 568)};
-    kit::test::TouchDriver touch{window};
+    qmxtest::E2eClient client;
+    Window& window = client.window();
     QMXNavigationController* nav = nullptr;
     kit::test::RecordingUrlOpener* opener = nullptr;
 
     InformationPagesTest()
     {
-        Application::shared().resetForTesting();
-        kit::core::Paths::setHome(home.path());
-        kit::core::UserDefaults::resetStandard();
-        QMXMBankGlobal::sharedData().reset();
-        LocalBank::configureClient();
-        LocalBank::reset();
-        kit::host::QtTextMetrics::install();
-        WaittingView::installAsRootWaitView();
+        client.showWaitViews();
         auto o = std::make_unique<kit::test::RecordingUrlOpener>(true);
         opener = o.get();
         kit::core::UrlOpener::setShared(std::move(o));
-        auto stack = std::make_unique<QMXNavigationController>(QMXViewController::create<QMXViewController>());
-        nav = stack.get();
-        window.setRootViewController(std::move(stack));
-        window.makeKeyAndVisible();
+        nav = client.showStack(QMXViewController::create<QMXViewController>(), qmxtest::E2eClient::Display::Window);
     }
     ~InformationPagesTest() override
     {
         VYKCheckVersionModel::sharedModel().reset();
         QMXBannerAdsModel::sharedModel().reset();
         kit::core::UrlOpener::setShared(nullptr);
-        QMXHTTPRequest::setRootWaitViewHooks(nullptr, nullptr);
-        QMXMBankGlobal::sharedData().reset();
-        kit::core::AlertPresenter::setShared(nullptr);
-        Application::shared().resetForTesting();
+        client.close();
     }
 
     static testbank::TestBank& bank() { return LocalBank::shared(); }
 
-    bool waitFor(const std::function<bool()>& pred, double seconds = 15)
-    {
-        return LocalBank::runUntil(
-            [&] {
-                window.layoutIfNeededTree();
-                return pred();
-            },
-            seconds);
-    }
+    bool waitFor(const std::function<bool()>& pred, double seconds = 15) { return client.waitFor(pred, seconds); }
     template <class T>
     T* shown()
     {
         EXPECT_TRUE(waitFor([&] { return !nav->isTransitioning() && dynamic_cast<T*>(nav->topViewController()); }));
         return dynamic_cast<T*>(nav->topViewController());
     }
-    void tap(const View& v)
-    {
-        window.layoutIfNeededTree();
-        touch.tap(v, 0);
-    }
+    void tap(const View& v) { client.tap(v); }
     void tapRow(TableView& table, int row)
     {
         window.layoutIfNeededTree();
