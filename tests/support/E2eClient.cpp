@@ -10,7 +10,9 @@
 #include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
 #include "kit/host/QtTextMetrics.h"
+#include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/WebCookieStore.h"
 #include "kit/ui/WebView.h"
@@ -105,6 +107,22 @@ void E2eClient::tap(const kit::ui::View& view)
 {
     window_.layoutIfNeededTree();
     touch_.tap(view, 0);
+}
+
+kit::ui::AlertView* E2eClient::alert(double seconds)
+{
+    waitFor([&] { return window_.topAlert() != nullptr; }, seconds);
+    return window_.topAlert();
+}
+
+void E2eClient::answer(const QString& button)
+{
+    kit::ui::AlertView* a = alert();
+    ASSERT_NE(a, nullptr) << button.toStdString();
+    const int index = static_cast<int>(a->buttonTitles().indexOf(button));
+    ASSERT_GE(index, 0) << button.toStdString();
+    tap(*a->buttonAt(index));
+    ASSERT_TRUE(waitFor([&] { return window_.topAlert() != a; }));
 }
 
 void E2eClient::close()

@@ -3,7 +3,10 @@
 #include "kit/test/RecordingAlertScope.h"
 #include "kit/test/SettingsScope.h"
 #include "kit/test/TouchDriver.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
+
+#include <gtest/gtest.h>
 
 #include <QString>
 #include <QTemporaryDir>
@@ -18,6 +21,7 @@ namespace kit::host {
 class HostWindow;
 }
 namespace kit::ui {
+class AlertView;
 class View;
 class ViewController;
 }  // namespace kit::ui
@@ -69,6 +73,18 @@ public:
     bool waitFor(const std::function<bool()>& pred, double seconds = 15);
     // A touch on the view, the tree laid out first.
     void tap(const kit::ui::View& view);
+    // The window's own alert or sheet on top, once it is there; none when
+    // none came within `seconds`.
+    kit::ui::AlertView* alert(double seconds = 5);
+    // The alert on top answered with its `button`, and gone.
+    void answer(const QString& button);
+    // The top screen of `nav` once its push or pop has ended, when it is a T.
+    template <class T>
+    T* shown(kit::ui::NavigationController& nav)
+    {
+        EXPECT_TRUE(waitFor([&] { return !nav.isTransitioning() && dynamic_cast<T*>(nav.topViewController()); }));
+        return dynamic_cast<T*>(nav.topViewController());
+    }
 
     // The window emptied and the client's shared state put back.
     void close();

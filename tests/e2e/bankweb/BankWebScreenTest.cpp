@@ -13,10 +13,7 @@
 #include "kembleKeyBoard/KembleView.h"
 #include "kembleKeyBoard/kembleKeyBoard.h"
 #include "kit/core/NotificationCenter.h"
-#include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
-#include "kit/test/RecordingAlertScope.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ScriptText.h"
 #include "kit/ui/TextField.h"
@@ -33,8 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -9,21 +9,16 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCaptureScanViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCardResultViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCreateResultViewController.h"
-#include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/ZBarSDK/CreatQRImageModel.h"
 #include "QMXMobileBank/Share/ZBarSDK/ZBarImageDecoder.h"
 #include "ZozurEvoLib/MyAlertView.h"
 #include "ZozurEvoLib/QWVdoSignViewController.h"
 #include "ZozurEvoLib/SafeKeyBaord/QWVSafeKeyboard.h"
 #include "ZozurEvoLib/ZozurEvoLib.h"
-#include "kit/core/Paths.h"
 #include "kit/core/RunLoop.h"
 #include "kit/core/UserDefaults.h"
-#include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
 #include "kit/media/ImageFrameSource.h"
-#include "kit/test/RecordingAlertScope.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ScriptText.h"
 #include "kit/ui/WebView.h"
@@ -41,12 +36,9 @@
 #include "tools/testbank/server/BankWebPages.h"
 #include "tools/testbank/server/BridgeTestPage.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>

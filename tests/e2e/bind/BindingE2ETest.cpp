@@ -8,21 +8,14 @@
 #include "tests/tools/testbank/LocalOtpServlets.h"
 
 #include "Kemble_encrypt/Kemble_Encrypt.h"
-#include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
 #include "QMXLibrary/View/WaittingView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/DrovaneController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Login/FirstLoginProtectionViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Login/WaitLabel.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Login/YRTCustomBtn.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
-#include "kit/core/AlertPresenter.h"
-#include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
-#include "kit/host/QtTextMetrics.h"
-#include "kit/test/SettingsScope.h"
-#include "kit/test/TouchDriver.h"
 #include "kit/ui/AlertView.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextField.h"
@@ -32,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 #include <functional>
 
@@ -85,11 +77,7 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !nav_->isTransitioning(); }));
         return shown;
     }
-    AlertView* alert()
-    {
-        waitFor([&] { return window_.topAlert() != nullptr; }, 15);
-        return window_.topAlert();
-    }
+    AlertView* alert() { return client_.alert(15); }
     // The alert's text, after tapping it away.
     QString takeAlert()
     {

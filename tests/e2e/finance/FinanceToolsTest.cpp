@@ -27,12 +27,8 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/RateQuery/RateTableViewCell.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/VYKRequestListModel.h"
-#include "kit/core/Paths.h"
-#include "kit/host/QtTextMetrics.h"
-#include "kit/test/SettingsScope.h"
 #include "kit/test/TouchDriver.h"
 #include "kit/ui/AlertView.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
@@ -42,7 +38,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 #include <functional>
 #include <initializer_list>
@@ -79,8 +74,7 @@ protected:
     template <class T>
     T* shown()
     {
-        EXPECT_TRUE(waitFor([&] { return !nav->isTransitioning() && dynamic_cast<T*>(nav->topViewController()); }));
-        return dynamic_cast<T*>(nav->topViewController());
+        return client.shown<T>(*nav);
     }
     void back()
     {
@@ -89,20 +83,8 @@ protected:
     }
     void tap(const View& v) { client.tap(v); }
     // The alert or sheet over the window, once it is there.
-    AlertView* alert()
-    {
-        waitFor([&] { return window.topAlert() != nullptr; }, 5);
-        return window.topAlert();
-    }
-    void answer(const QString& button)
-    {
-        AlertView* a = alert();
-        ASSERT_NE(a, nullptr) << button.toStdString();
-        const int index = static_cast<int>(a->buttonTitles().indexOf(button));
-        ASSERT_GE(index, 0) << button.toStdString();
-        tap(*a->buttonAt(index));
-        ASSERT_TRUE(waitFor([&] { return window.topAlert() != a; }));
-    }
+    AlertView* alert() { return client.alert(); }
+    void answer(const QString& button) { client.answer(button); }
     // Taps away every alert a field's checks raised.
     void dismissAlerts()
     {

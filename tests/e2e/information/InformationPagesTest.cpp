@@ -19,18 +19,12 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/QueryInformation/VYKQueryInfoListModel.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXMoreViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Setting/VYKCheckVersionModel.h"
-#include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/QMXBannerAdsModel.h"
-#include "kit/core/Paths.h"
 #include "kit/core/UrlOpener.h"
 #include "kit/core/UserDefaults.h"
-#include "kit/host/QtTextMetrics.h"
 #include "kit/test/RecordingUrlOpener.h"
-#include "kit/test/SettingsScope.h"
-#include "kit/test/TouchDriver.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/PageControl.h"
 #include "kit/ui/TableView.h"
@@ -39,7 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 #include <functional>
 
@@ -83,8 +76,7 @@ protected:
     template <class T>
     T* shown()
     {
-        EXPECT_TRUE(waitFor([&] { return !nav->isTransitioning() && dynamic_cast<T*>(nav->topViewController()); }));
-        return dynamic_cast<T*>(nav->topViewController());
+        return client.shown<T>(*nav);
     }
     void tap(const View& v) { client.tap(v); }
     void tapRow(TableView& table, int row)
@@ -94,20 +86,8 @@ protected:
         ASSERT_NE(cell, nullptr) << row;
         tap(*cell);
     }
-    AlertView* alert()
-    {
-        waitFor([&] { return window.topAlert() != nullptr; }, 5);
-        return window.topAlert();
-    }
-    void answer(const QString& button)
-    {
-        AlertView* a = alert();
-        ASSERT_NE(a, nullptr) << button.toStdString();
-        const int index = static_cast<int>(a->buttonTitles().indexOf(button));
-        ASSERT_GE(index, 0) << button.toStdString();
-        tap(*a->buttonAt(index));
-        ASSERT_TRUE(waitFor([&] { return window.topAlert() != a; }));
-    }
+    AlertView* alert() { return client.alert(); }
+    void answer(const QString& button) { client.answer(button); }
     bool noWaitView()
     {
         return waitFor([] { return WaittingView::rootView() && !WaittingView::rootView()->viewWithTag(WaittingView::kTag); });

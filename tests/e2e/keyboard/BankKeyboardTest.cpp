@@ -8,18 +8,12 @@
 #include "QMXLibrary/View/WaittingView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
-#include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/GetServerTimer.h"
 #include "kembleKeyBoard/KembleMemory.h"
 #include "kembleKeyBoard/KembleView.h"
 #include "kembleKeyBoard/kembleKeyBoard.h"
 #include "kembleKeyBoard/keyboardencrypt.h"
-#include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
-#include "kit/test/RecordingAlertScope.h"
-#include "kit/test/SettingsScope.h"
-#include "kit/test/TouchDriver.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 #include "tests/e2e/web/BridgePage.h"
@@ -35,9 +29,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QEvent>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>

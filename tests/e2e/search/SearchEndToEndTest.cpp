@@ -22,19 +22,14 @@
 #include "QMXMobileBank/Share/Model/VYKLocationModel.h"
 #include "QMXMobileBank/Share/Model/VYKWeatherModel.h"
 #include "kit/core/NotificationCenter.h"
-#include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
-#include "kit/core/UserDefaults.h"
-#include "kit/host/QtTextMetrics.h"
 #include "kit/services/MapView.h"
 #include "kit/services/ScriptedPositionSource.h"
-#include "kit/test/SettingsScope.h"
 #include "kit/ui/PickerView.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 #include "tools/testbank/server/SearchServices.h"
 
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 

@@ -10,23 +10,16 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/CityList/BTViewController.h"
-#include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/VYKLocationModel.h"
 #include "QMXMobileBank/Share/Util/QMXShareTexts.h"
-#include "kit/core/Paths.h"
 #include "kit/core/UrlOpener.h"
-#include "kit/core/UserDefaults.h"
-#include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
 #include "kit/services/PeoplePickerController.h"
 #include "kit/services/ShareSheet.h"
 #include "kit/test/ContactsSourceScope.h"
 #include "kit/test/PositionSourceScope.h"
-#include "kit/test/RecordingAlertScope.h"
 #include "kit/test/RecordingUrlOpener.h"
 #include "kit/test/ShareConnectorScope.h"
-#include "kit/test/TouchDriver.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -44,12 +37,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/ScriptText.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
+#include "tests/e2e/web/BridgePage.h"
 #include "tests/support/E2eClient.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,25 +87,9 @@ protected:
     }
 
     // Evaluates and turns the loop until the answer comes.
-    QString eval(const QString& script)
-    {
-        bool done = false;
-        QString result;
-        web_->evaluateScript(script, [&](const QString& r) {
-            result = r;
-            done = true;
-        });
-        EXPECT_TRUE(LocalBank::runUntil([&] { return done; }, 10)) << script.toStdString();
-        return result;
-    }
+    QString eval(const QString& script) { return qmxtest::BridgePage::eval(*web_, script); }
 
-    static std::vector<QJsonArray> callbackArgs()
-    {
-        std::vector<QJsonArray> out;
-        for (const std::string& body : BridgeTestPage::callbacks(LocalBank::shared()))
-            out.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(body)).object().value("args").toArray());
-        return out;
-    }
+    static std::vector<QJsonArray> callbackArgs() { return qmxtest::BridgePage::callbackArgs(); }
 
     RecordingDelegate delegate_;
     qmxtest::E2eClient client_;

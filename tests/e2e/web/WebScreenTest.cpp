@@ -8,10 +8,7 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseWebViewController.h"
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
-#include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
-#include "kit/test/RecordingAlertScope.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ScriptText.h"
@@ -26,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,17 +1,15 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebCache.h"
-#include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/QMXWebCacheDiskStore.h"
 #include "QMXMobileBank/Share/Model/QMXWebCacheModel.h"
 #include "kit/core/Settings.h"
-#include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
 #include "kit/host/WebResourceRouter.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/WebViewDelegate.h"
 #include "kit/ui/Window.h"
 #include "tests/QMXMobileBank/Share/Model/test/QMXWebCacheModelTestApi.h"
+#include "tests/e2e/web/BridgePage.h"
 #include "tests/support/E2eClient.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
@@ -19,9 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -99,17 +95,7 @@ protected:
         ASSERT_TRUE(LocalBank::runUntil([&] { return loads_.finished > before; }, 30)) << "page did not load";
     }
 
-    QString eval(const QString& script)
-    {
-        bool done = false;
-        QString result;
-        web_->evaluateScript(script, [&](const QString& r) {
-            result = r;
-            done = true;
-        });
-        EXPECT_TRUE(LocalBank::runUntil([&] { return done; }, 10)) << script.toStdString();
-        return result;
-    }
+    QString eval(const QString& script) { return qmxtest::BridgePage::eval(*web_, script); }
 
     QStringList resourceLog()
     {
