@@ -19,10 +19,9 @@
 #include "tests/tools/testbank/LocalBank.h"
 
 #include <QCoreApplication>
+#include <QtGlobal>
 #include <QEvent>
 #include <QUrl>
-
-#include <cassert>
 
 namespace qmxtest {
 
@@ -83,13 +82,15 @@ QMXNavigationController* E2eClient::showStack(std::unique_ptr<kit::ui::ViewContr
 
 kit::host::HostWindow& E2eClient::host()
 {
-    assert(host_);
+    if (!host_)
+        qFatal("E2eClient::host: the window is not shown on a host (Display::Host)");
     return *host_;
 }
 
 kit::test::RecordingAlertPresenter& E2eClient::alerts()
 {
-    assert(alerts_);
+    if (!alerts_)
+        qFatal("E2eClient::alerts: alerts are recorded only on a host (Display::Host)");
     return alerts_->alerts();
 }
 
@@ -130,12 +131,15 @@ void E2eClient::close()
     if (closed_)
         return;
     closed_ = true;
+    // The recording scope puts the shared presenter back itself.
+    const bool recorded = alerts_.has_value();
     alerts_.reset();
     window_.setRootViewController(nullptr);
     host_.reset();
     if (waitViews_)
         QMXHTTPRequest::setRootWaitViewHooks(nullptr, nullptr);
-    kit::core::AlertPresenter::setShared(nullptr);
+    if (!recorded)
+        kit::core::AlertPresenter::setShared(nullptr);
     kit::ui::Application::shared().resetForTesting();
     QMXMBankGlobal::sharedData().reset();
     kit::core::UserDefaults::resetStandard();

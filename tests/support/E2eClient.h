@@ -31,8 +31,9 @@ namespace qmxtest {
 // The client as a whole-system test runs it against the local bank: the
 // application object, settings, home folder, defaults and shared data fresh
 // for each test, the bank configured and reset, and a phone-sized window.
-// A fixture member, declared before what it shows; close() ends it early
-// where a suite has more to undo after the window has gone.
+// A fixture member, declared after what its screens point at (delegates),
+// so that the window empties first; close() ends it early where a suite has
+// more to undo once the window has gone.
 class E2eClient {
 public:
     // Pages on Chromium for a whole suite (SetUpTestSuite / TearDownTestSuite),
