@@ -94,6 +94,36 @@ function(qmx_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QMX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};QMX_HOME=${CMAKE_BINARY_DIR}/test-homes/${name};${A_ENV}")
 endfunction()
 
+# qmx_add_e2e_test(name SOURCES ... LIBS ... [CHROMIUM] [MAIN ...] [ENV k=v ...] [TIMEOUT s])
+# A whole-system suite (label e2e). CHROMIUM: pages on Qt WebEngine, offscreen
+# and unsandboxed, under the widgets application object. Chromium's own code
+# (not built here) frees some objects with a sized delete of another size and
+# keeps process-wide objects to the end: the sanitizers are told so for its
+# library only (tests/e2e/web/lsan.supp).
+function(qmx_add_e2e_test name)
+  cmake_parse_arguments(A "CHROMIUM" "TIMEOUT;MAIN" "SOURCES;LIBS;ENV" ${ARGN})
+  set(libs ${A_LIBS})
+  set(env ${A_ENV})
+  set(main ${A_MAIN})
+  if(A_CHROMIUM)
+    list(APPEND libs Qt6::WebEngineWidgets)
+    list(APPEND env QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+      ASAN_OPTIONS=new_delete_type_mismatch=0
+      LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/e2e/web/lsan.supp)
+    if(NOT main)
+      set(main widgets)
+    endif()
+  endif()
+  set(more)
+  if(main)
+    list(APPEND more MAIN ${main})
+  endif()
+  if(A_TIMEOUT)
+    list(APPEND more TIMEOUT ${A_TIMEOUT})
+  endif()
+  qmx_add_test(${name} SOURCES ${A_SOURCES} LIBS ${libs} LABELS e2e ENV ${env} ${more})
+endfunction()
+
 # qmx_add_benchmark(name SOURCES ... LIBS ...)
 function(qmx_add_benchmark name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})

@@ -13,16 +13,14 @@
 #include "kembleKeyBoard/KembleView.h"
 #include "kembleKeyBoard/kembleKeyBoard.h"
 #include "kit/core/NotificationCenter.h"
-#include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
-#include "kit/test/RecordingAlertScope.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ScriptText.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 #include "tests/e2e/web/BridgePage.h"
+#include "tests/support/E2eClient.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tools/testbank/server/BankWebPages.h"
@@ -32,8 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,23 +54,15 @@ const std::string kReturnPath = "/ent_bank/page/tolv/bankweb/return.html";
 
 class BankWebScreenTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        kit::host::ChromiumEngine::install({[] { return QUrl(LocalBank::baseUrl()).host(); }});
-    }
-    static void TearDownTestSuite() { kit::ui::WebView::setEngineFactory(nullptr); }
+    static void SetUpTestSuite() { qmxtest::E2eClient::installChromium(); }
+    static void TearDownTestSuite() { qmxtest::E2eClient::removeChromium(); }
 
     BankWebScreenTest()
     {
-        kit::ui::Application::shared().resetForTesting();
-        LocalBank::configureClient();
-        LocalBank::reset();
         BridgeTestPage::install(LocalBank::shared());
         BankWebPages::install(LocalBank::shared());
-        QMXMBankGlobal::sharedData().reset();
         // The web-resource cache stays out of this suite (its own suite runs it).
-        QMXMBankGlobal::sharedData().setIsUseCacheModel(false);
-        QMXMBankGlobal::sharedData().setIsUseCryptRedirect(false);
+        client_.servePagesPlain();
         // The shell's stack: the side-bar container on top, the tabs' stack inside.
         auto root = QMXViewController::create<QMXBaseViewController>();
         root->setTitle(QStringLiteral("首页"));
@@ -86,23 +74,10 @@ protected:
         auto shell = std::make_unique<QMXNavigationController>(std::move(container));
         // The container draws its own screens' bars.
         shell->setNavigationBarHidden(true, false);
-        window_.setRootViewController(std::move(shell));
-        window_.makeKeyAndVisible();
-        host_ = std::make_unique<kit::host::HostWindow>(window_);
-        host_->show();
-        alerts_.emplace();
-    }
-    ~BankWebScreenTest() override
-    {
-        alerts_.reset();
-        window_.setRootViewController(nullptr);
-        host_.reset();
-        kit::ui::Application::shared().resetForTesting();
-        QMXMBankGlobal::sharedData().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        client_.show(std::move(shell), qmxtest::E2eClient::Display::Host);
     }
 
-    kit::test::RecordingAlertPresenter& shown() { return alerts_->alerts(); }
+    kit::test::RecordingAlertPresenter& shown() { return client_.alerts(); }
 
     QMXBankWebViewController* open()
     {
@@ -144,11 +119,9 @@ protected:
                               ScriptText::quoted(rightFunc), back ? QStringLiteral("'true'") : QStringLiteral("'false'")));
     }
 
-    kit::ui::Window window_{QRectF(0, 0, 320, 568)};
+    qmxtest::E2eClient client_;
     QMXNavigationController* nav_ = nullptr;
     DrovaneController* container_ = nullptr;
-    std::unique_ptr<kit::host::HostWindow> host_;
-    std::optional<kit::test::RecordingAlertScope> alerts_;
     int timeOuts_ = 0;
     kit::core::Subscription watch_ = kit::core::NotificationCenter::defaultCenter().observe(
         QString::fromLatin1(QMXBankWebViewController::kSessionTimeOut), nullptr,
@@ -179,7 +152,7 @@ TEST_F(BankWebScreenTest, EachBarLookHasItsControlsWhereThePartPutsThem)
     EXPECT_FALSE(screen->SearchButon()->isHidden());
     QImage shot;
     const bool orange = LocalBank::runUntil([&] {
-        shot = host_->grabWindow();
+        shot = client_.host().grabWindow();
         const QColor c = shot.pixelColor(300, 5);
         return std::abs(c.red() - 255) < 8 && std::abs(c.green() - 162) < 8 && std::abs(c.blue() - 75) < 8;
     }, 20);

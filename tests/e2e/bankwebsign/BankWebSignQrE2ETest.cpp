@@ -9,21 +9,16 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCaptureScanViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCardResultViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCreateResultViewController.h"
-#include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/ZBarSDK/CreatQRImageModel.h"
 #include "QMXMobileBank/Share/ZBarSDK/ZBarImageDecoder.h"
 #include "ZozurEvoLib/MyAlertView.h"
 #include "ZozurEvoLib/QWVdoSignViewController.h"
 #include "ZozurEvoLib/SafeKeyBaord/QWVSafeKeyboard.h"
 #include "ZozurEvoLib/ZozurEvoLib.h"
-#include "kit/core/Paths.h"
 #include "kit/core/RunLoop.h"
 #include "kit/core/UserDefaults.h"
-#include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
 #include "kit/media/ImageFrameSource.h"
-#include "kit/test/RecordingAlertScope.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ScriptText.h"
 #include "kit/ui/WebView.h"
@@ -32,6 +27,7 @@
 #include "tests/ZozurEvoLib/ApiFixture.h"
 #include "tests/e2e/login/RealTimeJack.h"
 #include "tests/e2e/web/BridgePage.h"
+#include "tests/support/E2eClient.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tests/tools/testbank/protect/ServerCertificate.h"
@@ -40,12 +36,9 @@
 #include "tools/testbank/server/BankWebPages.h"
 #include "tools/testbank/server/BridgeTestPage.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -118,32 +111,21 @@ QImage filmedCode(const QString& text)
 
 class BankWebSignQrE2E : public ApiOn<RealTimeJack> {
 protected:
-    static void SetUpTestSuite()
-    {
-        kit::host::ChromiumEngine::install({[] { return QUrl(LocalBank::baseUrl()).host(); }});
-    }
-    static void TearDownTestSuite() { kit::ui::WebView::setEngineFactory(nullptr); }
+    static void SetUpTestSuite() { qmxtest::E2eClient::installChromium(); }
+    static void TearDownTestSuite() { qmxtest::E2eClient::removeChromium(); }
 
     ServerCertificate server_;
     PageSignServices services_{LocalBank::shared(),
                                {&server_.keys(), "MRQFNZTLMRQFNZTL", keysim::test::caCertificate().toStdString()}};
-    kit::ui::Window window_{QRectF(0, 0, 320, 568)};
+    qmxtest::E2eClient client_;
     QMXNavigationController* nav_ = nullptr;
-    std::unique_ptr<kit::host::HostWindow> host_;
-    std::optional<kit::test::RecordingAlertScope> alerts_;
     PadUser pad_;
     std::unique_ptr<kit::core::Timer> user_;
     QList<QImage> frames_;
 
     BankWebSignQrE2E()
     {
-        kit::ui::Application::shared().resetForTesting();
-        kit::core::UserDefaults::resetStandard();
-        QMXMBankGlobal::sharedData().reset();
-        QMXMBankGlobal::sharedData().setIsUseCacheModel(false);
-        QMXMBankGlobal::sharedData().setIsUseCryptRedirect(false);
-        LocalBank::configureClient();
-        LocalBank::reset();
+        client_.servePagesPlain();
         testbank::BridgeTestPage::install(LocalBank::shared());
         BankWebPages::install(LocalBank::shared());
         services_.install();
@@ -156,28 +138,15 @@ protected:
         });
         auto root = QMXViewController::create<QMXBaseViewController>();
         root->setTitle(QStringLiteral("手机银行"));
-        auto stack = std::make_unique<QMXNavigationController>(std::move(root));
-        nav_ = stack.get();
-        window_.setRootViewController(std::move(stack));
-        window_.makeKeyAndVisible();
-        host_ = std::make_unique<kit::host::HostWindow>(window_);
-        host_->show();
-        alerts_.emplace();
+        nav_ = client_.showStack(std::move(root), qmxtest::E2eClient::Display::Host);
         user_ = std::make_unique<kit::core::Timer>(0.05, true, [this] { pad_.onTick(); });
     }
     ~BankWebSignQrE2E() override
     {
         user_.reset();
-        alerts_.reset();
-        window_.setRootViewController(nullptr);
-        host_.reset();
+        client_.close();
         kit::media::FrameSource::setFactory(nullptr);
-        kit::ui::Application::shared().resetForTesting();
-        kit::core::AlertPresenter::setShared(nullptr);
-        kit::core::UserDefaults::resetStandard();
-        QMXMBankGlobal::sharedData().reset();
         LocalBank::reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QMXBankWebViewController* open(const char* page)
@@ -194,7 +163,7 @@ protected:
     {
         BridgePage::raise(*screen->baseWebView(), code, name);
     }
-    std::vector<kit::core::AlertSpec> userAlerts() { return logintest::titledAlerts(alerts_->alerts()); }
+    std::vector<kit::core::AlertSpec> userAlerts() { return logintest::titledAlerts(client_.alerts()); }
     void bindLoginKey(const QString& serial)
     {
         kit::core::UserDefaults::standard().set(QString::fromLatin1(QMXPageSignCommand::kSerialKey), serial);
@@ -232,7 +201,7 @@ TEST_F(BankWebSignQrE2E, TheLoginKeySignsThePagesTextAndTheBankVerifiesIt_AnyOth
 
     // A wrong PIN: the key counts it and the alert follows the pause.
     bindLoginKey(QString::fromLatin1(keysim::test::kIdentity));
-    alerts_->alerts().clear();
+    client_.alerts().clear();
     pad_.act = PadUser::Act::Type;
     pad_.pin = "87654321";
     signOnPage(screen);
@@ -242,7 +211,7 @@ TEST_F(BankWebSignQrE2E, TheLoginKeySignsThePagesTextAndTheBankVerifiesIt_AnyOth
     EXPECT_TRUE(userAlerts().back().message.startsWith("剩余密码输入次数")) << userAlerts().back().message.toStdString();
 
     // Cancel on the pad: no alert, the page is not called.
-    alerts_->alerts().clear();
+    client_.alerts().clear();
     pad_.act = PadUser::Act::Cancel;
     signOnPage(screen);
     EXPECT_EQ(error(), "7");
@@ -308,7 +277,7 @@ TEST_F(BankWebSignQrE2E, TheNameCardAndTheCashOrderScreensShowThePagesData)
               std::optional<QString>(card->cardName()));
     QImage shot;
     ASSERT_TRUE(LocalBank::runUntil([&] {
-        shot = host_->grabWindow();
+        shot = client_.host().grabWindow();
         return !shot.isNull();
     }, 10));
     EXPECT_TRUE(qmxtest::Screens::write(shot, "bank-web-name-card"));

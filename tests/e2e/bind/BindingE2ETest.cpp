@@ -2,26 +2,20 @@
 // over the shell, a touch on the countdown button, the SMS code read from the
 // bank's loopback outbox page, the code typed and submitted; every request
 // crosses loopback TLS, every alert is the window's own.
+#include "tests/support/E2eClient.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tests/tools/testbank/LocalOtpServlets.h"
 
 #include "Kemble_encrypt/Kemble_Encrypt.h"
-#include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
 #include "QMXLibrary/View/WaittingView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/DrovaneController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Login/FirstLoginProtectionViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Login/WaitLabel.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Login/YRTCustomBtn.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
-#include "kit/core/AlertPresenter.h"
-#include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
-#include "kit/host/QtTextMetrics.h"
-#include "kit/test/SettingsScope.h"
-#include "kit/test/TouchDriver.h"
 #include "kit/ui/AlertView.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextField.h"
@@ -31,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 #include <functional>
 
@@ -51,57 +44,28 @@ testbank::OtpServlets& servlets()
 
 class BindingE2ETest : public ::testing::Test {
 protected:
-    kit::test::SettingsScope settings_;
-    QTemporaryDir home_;
-    Window window_{QRectF(0, 0, 320, 568)};
-    kit::test::TouchDriver touch_{window_};
+    qmxtest::E2eClient client_;
+    Window& window_ = client_.window();
     NavigationController* nav_ = nullptr;
     DrovaneController* sidebar_ = nullptr;
 
     BindingE2ETest()
     {
-        Application::shared().resetForTesting();
-        kit::core::Paths::setHome(home_.path());
-        QMXMBankGlobal::sharedData().reset();
-        LocalBank::configureClient();
-        LocalBank::reset();
         kit::core::Settings::shared().set("kemble.keyStretchStart", 20);
         Kemble_Encrypt::resetAttempt();
         servlets().setFault(testbank::OtpServlets::Fault::None);
-        kit::host::QtTextMetrics::install();
-        WaittingView::installAsRootWaitView();
+        client_.showWaitViews();
         auto shell = std::make_unique<DrovaneController>(std::make_unique<ViewController>(),
                                                          std::make_unique<ViewController>());
         sidebar_ = shell.get();
         auto stack = std::make_unique<NavigationController>(std::move(shell));
         stack->setNavigationBarHidden(true, false);
         nav_ = stack.get();
-        window_.setRootViewController(std::move(stack));
-        window_.makeKeyAndVisible();
-    }
-    ~BindingE2ETest() override
-    {
-        window_.setRootViewController(nullptr);
-        QMXHTTPRequest::setRootWaitViewHooks(nullptr, nullptr);
-        QMXMBankGlobal::sharedData().reset();
-        kit::core::AlertPresenter::setShared(nullptr);
-        Application::shared().resetForTesting();
+        client_.show(std::move(stack), qmxtest::E2eClient::Display::Window);
     }
 
-    bool waitFor(const std::function<bool()>& pred, double seconds = 15)
-    {
-        return LocalBank::runUntil(
-            [&] {
-                window_.layoutIfNeededTree();
-                return pred();
-            },
-            seconds);
-    }
-    void tap(const View& v)
-    {
-        window_.layoutIfNeededTree();
-        touch_.tap(v, 0);
-    }
+    bool waitFor(const std::function<bool()>& pred, double seconds = 15) { return client_.waitFor(pred, seconds); }
+    void tap(const View& v) { client_.tap(v); }
     FirstLoginProtectionViewController* open()
     {
         sidebar_->presentRightSidebarViewControllerWithStyle(1);
@@ -113,11 +77,7 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !nav_->isTransitioning(); }));
         return shown;
     }
-    AlertView* alert()
-    {
-        waitFor([&] { return window_.topAlert() != nullptr; }, 15);
-        return window_.topAlert();
-    }
+    AlertView* alert() { return client_.alert(15); }
     // The alert's text, after tapping it away.
     QString takeAlert()
     {

@@ -1,6 +1,7 @@
 // The calculator hub and the finance-tools menu as the grid menu opens them,
 // in a window against the local bank over TLS: every request crosses the
 // loopback, every tap is a touch, every alert is the window's own.
+#include "tests/support/E2eClient.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 
@@ -26,12 +27,8 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/RateQuery/RateTableViewCell.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/VYKRequestListModel.h"
-#include "kit/core/Paths.h"
-#include "kit/host/QtTextMetrics.h"
-#include "kit/test/SettingsScope.h"
 #include "kit/test/TouchDriver.h"
 #include "kit/ui/AlertView.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
@@ -41,7 +38,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 #include <functional>
 #include <initializer_list>
@@ -59,80 +55,36 @@ const std::string kLoans = "common/public.do?action=act042";
 
 class FinanceToolsTest : public ::testing::Test {
 protected:
-    kit::test::SettingsScope settings;
-    QTemporaryDir home;
-    Window window{QRectF(0, 0, 320, 568)};
-    kit::test::TouchDriver touch{window};
+    qmxtest::E2eClient client;
+    Window& window = client.window();
+    kit::test::TouchDriver& touch = client.touch();
     QMXNavigationController* nav = nullptr;
     CalculatorViewController* hub = nullptr;
 
     FinanceToolsTest()
     {
-        Application::shared().resetForTesting();
-        kit::core::Paths::setHome(home.path());
-        QMXMBankGlobal::sharedData().reset();
-        LocalBank::configureClient();
-        LocalBank::reset();
-        kit::host::QtTextMetrics::install();
-        WaittingView::installAsRootWaitView();
-        auto stack = std::make_unique<QMXNavigationController>(QMXViewController::create<QMXViewController>());
-        nav = stack.get();
-        window.setRootViewController(std::move(stack));
-        window.makeKeyAndVisible();
-    }
-    ~FinanceToolsTest() override
-    {
-        QMXHTTPRequest::setRootWaitViewHooks(nullptr, nullptr);
-        QMXMBankGlobal::sharedData().reset();
-        kit::core::AlertPresenter::setShared(nullptr);
-        Application::shared().resetForTesting();
+        client.showWaitViews();
+        nav = client.showStack(QMXViewController::create<QMXViewController>(), qmxtest::E2eClient::Display::Window);
     }
 
     static testbank::TestBank& bank() { return LocalBank::shared(); }
 
-    // Turns the loop (real time, bounded) with the tree laid out as the host
-    // would before each frame.
-    bool waitFor(const std::function<bool()>& pred, double seconds = 15)
-    {
-        return LocalBank::runUntil(
-            [&] {
-                window.layoutIfNeededTree();
-                return pred();
-            },
-            seconds);
-    }
+    bool waitFor(const std::function<bool()>& pred, double seconds = 15) { return client.waitFor(pred, seconds); }
     // The top screen once its push or pop has ended.
     template <class T>
     T* shown()
     {
-        EXPECT_TRUE(waitFor([&] { return !nav->isTransitioning() && dynamic_cast<T*>(nav->topViewController()); }));
-        return dynamic_cast<T*>(nav->topViewController());
+        return client.shown<T>(*nav);
     }
     void back()
     {
         nav->popViewController(true);
         ASSERT_TRUE(waitFor([&] { return !nav->isTransitioning(); }));
     }
-    void tap(const View& v)
-    {
-        window.layoutIfNeededTree();
-        touch.tap(v, 0);
-    }
+    void tap(const View& v) { client.tap(v); }
     // The alert or sheet over the window, once it is there.
-    AlertView* alert()
-    {
-        waitFor([&] { return window.topAlert() != nullptr; }, 5);
-        return window.topAlert();
-    }
-    void answer(const QString& button)
-    {
-        AlertView* a = alert();
-        ASSERT_NE(a, nullptr) << button.toStdString();
-        const int index = static_cast<int>(a->buttonTitles().indexOf(button));
-        ASSERT_GE(index, 0) << button.toStdString();
-        tap(*a->buttonAt(index));
-        ASSERT_TRUE(waitFor([&] { return window.topAlert() != a; }));
-    }
+    AlertView* alert() { return client.alert(); }
+    void answer(const QString& button) { client.answer(button); }
     // Taps away every alert a field's checks raised.
     void dismissAlerts()
     {

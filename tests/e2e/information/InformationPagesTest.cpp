@@ -2,6 +2,7 @@
 // the tips and contact pages and the banner carousel, in a window against
 // the local bank over TLS: every request crosses the loopback, every tap is
 // a touch, every alert is the window's own.
+#include "tests/support/E2eClient.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 
@@ -18,18 +19,12 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/QueryInformation/VYKQueryInfoListModel.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXMoreViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Setting/VYKCheckVersionModel.h"
-#include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/QMXBannerAdsModel.h"
-#include "kit/core/Paths.h"
 #include "kit/core/UrlOpener.h"
 #include "kit/core/UserDefaults.h"
-#include "kit/host/QtTextMetrics.h"
 #include "kit/test/RecordingUrlOpener.h"
-#include "kit/test/SettingsScope.h"
-#include "kit/test/TouchDriver.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/PageControl.h"
 #include "kit/ui/TableView.h"
@@ -38,7 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 #include <functional>
 
@@ -55,64 +49,36 @@ const std::string kLists = "common/public.do?action=act045";
 
 class InformationPagesTest : public ::testing::Test {
 protected:
-    kit::test::SettingsScope settings;
-    QTemporaryDir home;
-    Window window{QRectF(0, 0, 320, 568)};
-    kit::test::TouchDriver touch{window};
+    qmxtest::E2eClient client;
+    Window& window = client.window();
     QMXNavigationController* nav = nullptr;
     kit::test::RecordingUrlOpener* opener = nullptr;
 
     InformationPagesTest()
     {
-        Application::shared().resetForTesting();
-        kit::core::Paths::setHome(home.path());
-        kit::core::UserDefaults::resetStandard();
-        QMXMBankGlobal::sharedData().reset();
-        LocalBank::configureClient();
-        LocalBank::reset();
-        kit::host::QtTextMetrics::install();
-        WaittingView::installAsRootWaitView();
+        client.showWaitViews();
         auto o = std::make_unique<kit::test::RecordingUrlOpener>(true);
         opener = o.get();
         kit::core::UrlOpener::setShared(std::move(o));
-        auto stack = std::make_unique<QMXNavigationController>(QMXViewController::create<QMXViewController>());
-        nav = stack.get();
-        window.setRootViewController(std::move(stack));
-        window.makeKeyAndVisible();
+        nav = client.showStack(QMXViewController::create<QMXViewController>(), qmxtest::E2eClient::Display::Window);
     }
     ~InformationPagesTest() override
     {
         VYKCheckVersionModel::sharedModel().reset();
         QMXBannerAdsModel::sharedModel().reset();
         kit::core::UrlOpener::setShared(nullptr);
-        QMXHTTPRequest::setRootWaitViewHooks(nullptr, nullptr);
-        QMXMBankGlobal::sharedData().reset();
-        kit::core::AlertPresenter::setShared(nullptr);
-        Application::shared().resetForTesting();
+        client.close();
     }
 
     static testbank::TestBank& bank() { return LocalBank::shared(); }
 
-    bool waitFor(const std::function<bool()>& pred, double seconds = 15)
-    {
-        return LocalBank::runUntil(
-            [&] {
-                window.layoutIfNeededTree();
-                return pred();
-            },
-            seconds);
-    }
+    bool waitFor(const std::function<bool()>& pred, double seconds = 15) { return client.waitFor(pred, seconds); }
     template <class T>
     T* shown()
     {
-        EXPECT_TRUE(waitFor([&] { return !nav->isTransitioning() && dynamic_cast<T*>(nav->topViewController()); }));
-        return dynamic_cast<T*>(nav->topViewController());
+        return client.shown<T>(*nav);
     }
-    void tap(const View& v)
-    {
-        window.layoutIfNeededTree();
-        touch.tap(v, 0);
-    }
+    void tap(const View& v) { client.tap(v); }
     void tapRow(TableView& table, int row)
     {
         window.layoutIfNeededTree();
@@ -120,20 +86,8 @@ protected:
         ASSERT_NE(cell, nullptr) << row;
         tap(*cell);
     }
-    AlertView* alert()
-    {
-        waitFor([&] { return window.topAlert() != nullptr; }, 5);
-        return window.topAlert();
-    }
-    void answer(const QString& button)
-    {
-        AlertView* a = alert();
-        ASSERT_NE(a, nullptr) << button.toStdString();
-        const int index = static_cast<int>(a->buttonTitles().indexOf(button));
-        ASSERT_GE(index, 0) << button.toStdString();
-        tap(*a->buttonAt(index));
-        ASSERT_TRUE(waitFor([&] { return window.topAlert() != a; }));
-    }
+    AlertView* alert() { return client.alert(); }
+    void answer(const QString& button) { client.answer(button); }
     bool noWaitView()
     {
         return waitFor([] { return WaittingView::rootView() && !WaittingView::rootView()->viewWithTag(WaittingView::kTag); });

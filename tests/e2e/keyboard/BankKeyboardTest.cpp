@@ -8,23 +8,18 @@
 #include "QMXLibrary/View/WaittingView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
-#include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/GetServerTimer.h"
 #include "kembleKeyBoard/KembleMemory.h"
 #include "kembleKeyBoard/KembleView.h"
 #include "kembleKeyBoard/kembleKeyBoard.h"
 #include "kembleKeyBoard/keyboardencrypt.h"
-#include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
-#include "kit/test/RecordingAlertScope.h"
-#include "kit/test/SettingsScope.h"
-#include "kit/test/TouchDriver.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 #include "tests/e2e/web/BridgePage.h"
 #include "tests/kembleKeyBoard/KeyboardKeys.h"
 #include "tests/kembleKeyBoard/TestKeys.h"
+#include "tests/support/E2eClient.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tools/testbank/keyboard/KeyboardRecordReader.h"
@@ -34,9 +29,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QEvent>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,43 +64,23 @@ uint32_t packed(const std::string& time)
 
 class BankKeyboardTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        kit::host::ChromiumEngine::install({[] { return QUrl(LocalBank::baseUrl()).host(); }});
-    }
-    static void TearDownTestSuite() { kit::ui::WebView::setEngineFactory(nullptr); }
+    static void SetUpTestSuite() { qmxtest::E2eClient::installChromium(); }
+    static void TearDownTestSuite() { qmxtest::E2eClient::removeChromium(); }
 
     BankKeyboardTest()
     {
-        kit::ui::Application::shared().resetForTesting();
-        LocalBank::configureClient();
-        LocalBank::reset();
         KeyboardFieldsPage::install(LocalBank::shared());
         // The keyboard enciphers for a key the bank holds the private half of.
         keyboard_test::installKey(0, keyboard_test::key512());
         reader_ = testbank::KeyboardRecordReader::fromPrivateKeyPem(keyboard_test::key512().privatePem);
-        QMXMBankGlobal::sharedData().reset();
-        QMXMBankGlobal::sharedData().setIsUseCacheModel(false);
-        QMXMBankGlobal::sharedData().setIsUseCryptRedirect(false);
-        auto root = QMXViewController::create<QMXBaseViewController>();
-        auto stack = std::make_unique<QMXNavigationController>(std::move(root));
-        nav_ = stack.get();
-        window_.setRootViewController(std::move(stack));
-        window_.makeKeyAndVisible();
-        host_ = std::make_unique<kit::host::HostWindow>(window_);
-        host_->show();
-        alerts_.emplace();
+        client_.servePagesPlain();
+        nav_ = client_.showStack(QMXViewController::create<QMXBaseViewController>(), qmxtest::E2eClient::Display::Host);
     }
     ~BankKeyboardTest() override
     {
-        alerts_.reset();
-        window_.setRootViewController(nullptr);
-        host_.reset();
+        client_.close();
         keyboardencrypt::cancel();
         KembleMemory::reset();
-        kit::ui::Application::shared().resetForTesting();
-        QMXMBankGlobal::sharedData().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QMXBankWebViewController* open()
@@ -160,18 +133,14 @@ protected:
     void tap(kit::ui::View* key)
     {
         ASSERT_TRUE(key);
-        touch_.tap(*key);
+        client_.touch().tap(*key);
     }
-    void type(KembleView* view, const QString& text) { keyboard_test::typeByTouch(touch_, view, text); }
-    kit::test::RecordingAlertPresenter& shown() { return alerts_->alerts(); }
+    void type(KembleView* view, const QString& text) { keyboard_test::typeByTouch(client_.touch(), view, text); }
+    kit::test::RecordingAlertPresenter& shown() { return client_.alerts(); }
 
-    kit::test::SettingsScope settings_;
-    kit::ui::Window window_{QRectF(0, 0, 320, 568)};
-    kit::test::TouchDriver touch_{window_};
+    qmxtest::E2eClient client_;
     QMXNavigationController* nav_ = nullptr;
     QMXBankWebViewController* screen_ = nullptr;
-    std::unique_ptr<kit::host::HostWindow> host_;
-    std::optional<kit::test::RecordingAlertScope> alerts_;
     std::unique_ptr<testbank::KeyboardRecordReader> reader_;
 };
 
@@ -199,7 +168,7 @@ TEST_F(BankKeyboardTest, ThePasswordFieldGetsMaskedKeysAndARecordTheBankReadsWit
     // The page paints its field's dots a frame later.
     QImage shot;
     const bool dots = LocalBank::runUntil([&] {
-        shot = host_->grabWindow();
+        shot = client_.host().grabWindow();
         int runs = 0;
         bool dark = false;
         for (int x = 10 * shot.width() / 320; x < 290 * shot.width() / 320; ++x) {

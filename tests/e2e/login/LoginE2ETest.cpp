@@ -20,17 +20,16 @@
 #include "ZozurEvoLib/QWVTransmission/Transmission/monitor.h"
 #include "kit/core/Settings.h"
 #include "kit/core/UserDefaults.h"
-#include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
 #include "kit/net/NetworkSession.h"
 #include "kit/test/RecordingAlertScope.h"
 #include "kit/test/SettingsScope.h"
-#include "kit/ui/WebCookieStore.h"
 #include "kit/ui/WebView.h"
 #include "tests/QMXMobileBank/QMXMobileBank/ViewController/Login/LoginTestKit.h"
 #include "tests/ZozurEvoLib/SignFlowFixture.h"
 #include "tests/ZozurEvoLib/baseAPI/OpensslProgram.h"
 #include "tests/e2e/login/RealTimeJack.h"
+#include "tests/support/E2eClient.h"
 #include "tests/support/PcmPipeAudioPort.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tests/tools/testbank/protect/ServerCertificate.h"
@@ -60,18 +59,6 @@ QString bankPage(kit::ui::ViewController* screen)
 {
     auto* bank = dynamic_cast<QMXBankWebViewController*>(screen);
     return bank ? bank->requestURL() : QString();
-}
-
-// The pages on Chromium, for a suite.
-void installChromium()
-{
-    kit::host::ChromiumEngine::install({[] { return QUrl(LocalBank::baseUrl()).host(); }});
-}
-
-void removeChromium()
-{
-    kit::ui::WebView::setEngineFactory(nullptr);
-    kit::ui::WebCookieStore::install(nullptr);
 }
 
 // The page the bank serves after the login, with the cookies it was asked with.
@@ -119,8 +106,8 @@ public:
 
 class LoginE2E : public SignFlowOn<RealTimeJack>, public QMXLoginModelDelegate {
 protected:
-    static void SetUpTestSuite() { installChromium(); }
-    static void TearDownTestSuite() { removeChromium(); }
+    static void SetUpTestSuite() { qmxtest::E2eClient::installChromium(); }
+    static void TearDownTestSuite() { qmxtest::E2eClient::removeChromium(); }
 
     kit::test::RecordingAlertScope alerts_;
     ServerCertificate server_;
@@ -297,8 +284,8 @@ TEST_F(LoginE2E, LogoutClearsTheSessionWhenTheServerFails)
 // welcome page opens on tab 1 with the session.
 class PanelE2E : public ApiOn<RealTimeJack> {
 protected:
-    static void SetUpTestSuite() { installChromium(); }
-    static void TearDownTestSuite() { removeChromium(); }
+    static void SetUpTestSuite() { qmxtest::E2eClient::installChromium(); }
+    static void TearDownTestSuite() { qmxtest::E2eClient::removeChromium(); }
 
     ServerCertificate server_;
     LoginServices services_{LocalBank::shared(),

@@ -2,6 +2,7 @@
 // position and the city (offline city table), the weather of that city
 // arrives, and "网点查询" searches near the fix and by area, pages, and
 // opens the detail and the map — against the local bank over loopback TLS.
+#include "tests/support/E2eClient.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 
@@ -21,19 +22,14 @@
 #include "QMXMobileBank/Share/Model/VYKLocationModel.h"
 #include "QMXMobileBank/Share/Model/VYKWeatherModel.h"
 #include "kit/core/NotificationCenter.h"
-#include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
-#include "kit/core/UserDefaults.h"
-#include "kit/host/QtTextMetrics.h"
 #include "kit/services/MapView.h"
 #include "kit/services/ScriptedPositionSource.h"
-#include "kit/test/SettingsScope.h"
 #include "kit/ui/PickerView.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 #include "tools/testbank/server/SearchServices.h"
 
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -48,38 +44,26 @@ constexpr kit::services::Coordinate kLaterFix{22.8175, 108.3665};
 
 class SearchEndToEndTest : public ::testing::Test {
 protected:
-    kit::test::SettingsScope settings;
-    QTemporaryDir home;
-    QString previousHome = kit::core::Paths::home();
-    kit::ui::Window window{QRectF(0, 0, 320, 568)};
+    qmxtest::E2eClient client;
+    kit::ui::Window& window = client.window();
     QMXNavigationController* nav = nullptr;
     // The walk every new position source plays; the test may lengthen it.
     std::vector<kit::services::ScriptedPositionSource::Step> route{{0.2, kFix}};
 
     SearchEndToEndTest()
     {
-        kit::host::QtTextMetrics::install();
-        kit::core::Paths::setHome(home.path());
-        kit::core::UserDefaults::resetStandard();
-        LocalBank::configureClient();
-        LocalBank::reset();
         kit::core::Settings::shared().set("search.weatherBase", LocalBank::baseUrl() + "/");
         resetModels();
         // The device walks into town: one fix shortly after locating starts.
         kit::services::PositionSource::setFactory(
             [this] { return std::make_unique<kit::services::ScriptedPositionSource>(route); });
-        auto stack = std::make_unique<QMXNavigationController>(QMXViewController::create<QMXBaseViewController>());
-        nav = stack.get();
-        window.setRootViewController(std::move(stack));
-        window.makeKeyAndVisible();
+        nav = client.showStack(QMXViewController::create<QMXBaseViewController>(), qmxtest::E2eClient::Display::Window);
     }
     ~SearchEndToEndTest() override
     {
-        window.setRootViewController(nullptr);
+        client.close();
         resetModels();
         kit::services::PositionSource::setFactory({});
-        kit::core::UserDefaults::resetStandard();
-        kit::core::Paths::setHome(previousHome);
     }
     static void resetModels()
     {

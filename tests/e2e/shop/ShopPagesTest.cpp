@@ -10,23 +10,16 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/CityList/BTViewController.h"
-#include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/VYKLocationModel.h"
 #include "QMXMobileBank/Share/Util/QMXShareTexts.h"
-#include "kit/core/Paths.h"
 #include "kit/core/UrlOpener.h"
-#include "kit/core/UserDefaults.h"
-#include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
 #include "kit/services/PeoplePickerController.h"
 #include "kit/services/ShareSheet.h"
 #include "kit/test/ContactsSourceScope.h"
 #include "kit/test/PositionSourceScope.h"
-#include "kit/test/RecordingAlertScope.h"
 #include "kit/test/RecordingUrlOpener.h"
 #include "kit/test/ShareConnectorScope.h"
-#include "kit/test/TouchDriver.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -35,6 +28,7 @@
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 #include "tests/e2e/web/BridgePage.h"
+#include "tests/support/E2eClient.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tools/testbank/server/BridgeTestPage.h"
@@ -43,12 +37,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
@@ -69,44 +60,20 @@ std::string pathOf(const char* service)
 
 class ShopPagesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        kit::host::ChromiumEngine::install({[] { return QUrl(LocalBank::baseUrl()).host(); }});
-    }
-    static void TearDownTestSuite() { kit::ui::WebView::setEngineFactory(nullptr); }
+    static void SetUpTestSuite() { qmxtest::E2eClient::installChromium(); }
+    static void TearDownTestSuite() { qmxtest::E2eClient::removeChromium(); }
 
     ShopPagesTest()
     {
-        kit::ui::Application::shared().resetForTesting();
-        kit::core::Paths::setHome(home_.path());
-        kit::core::UserDefaults::resetStandard();
-        LocalBank::configureClient();
-        LocalBank::reset();
         testbank::BridgeTestPage::install(LocalBank::shared());
         ShopWebPages::install(LocalBank::shared());
-        QMXMBankGlobal::sharedData().reset();
-        QMXMBankGlobal::sharedData().setIsUseCacheModel(false);
-        QMXMBankGlobal::sharedData().setIsUseCryptRedirect(false);
-        auto root = QMXViewController::create<QMXBaseViewController>();
-        auto stack = std::make_unique<QMXNavigationController>(std::move(root));
-        nav_ = stack.get();
-        window_.setRootViewController(std::move(stack));
-        window_.makeKeyAndVisible();
-        host_ = std::make_unique<kit::host::HostWindow>(window_);
-        host_->show();
-        alerts_.emplace();
+        client_.servePagesPlain();
+        nav_ = client_.showStack(QMXViewController::create<QMXBaseViewController>(), qmxtest::E2eClient::Display::Host);
     }
     ~ShopPagesTest() override
     {
-        alerts_.reset();
-        window_.setRootViewController(nullptr);
-        host_.reset();
-        kit::ui::Application::shared().resetForTesting();
-        QMXMBankGlobal::sharedData().reset();
+        client_.close();
         kit::core::UrlOpener::setShared(nullptr);
-        kit::core::UserDefaults::resetStandard();
-        kit::core::Paths::setHome(previousHome_);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QMXBankWebViewController* open(const char* service)
@@ -125,7 +92,7 @@ protected:
         return BridgePage::eval(*screen->baseWebView(), script);
     }
     static QJsonArray lastArgs() { return BridgePage::callbackArgs().back(); }
-    kit::ui::View* rootView() { return window_.rootViewController()->view(); }
+    kit::ui::View* rootView() { return client_.window().rootViewController()->view(); }
     ShareSheet* openShareSheet()
     {
         for (kit::ui::View* v : rootView()->subviews())
@@ -133,25 +100,21 @@ protected:
                 return sheet;
         return nullptr;
     }
-    kit::test::RecordingAlertPresenter& shown() { return alerts_->alerts(); }
+    kit::test::RecordingAlertPresenter& shown() { return client_.alerts(); }
     // Taps a view of the tree as a finger would, in the real time of the loop.
     void tap(const kit::ui::View& v)
     {
-        window_.layoutIfNeededTree();
-        kit::test::TouchDriver(window_).tap(v);
+        client_.window().layoutIfNeededTree();
+        client_.touch().tap(v);
     }
     bool write(const char* name)
     {
-        window_.layoutIfNeededTree();
-        return qmxtest::Screens::write(host_->grabWindow(), QString::fromLatin1(name));
+        client_.window().layoutIfNeededTree();
+        return qmxtest::Screens::write(client_.host().grabWindow(), QString::fromLatin1(name));
     }
 
-    QTemporaryDir home_;
-    QString previousHome_ = kit::core::Paths::home();
-    kit::ui::Window window_{QRectF(0, 0, 320, 568)};
+    qmxtest::E2eClient client_;
     QMXNavigationController* nav_ = nullptr;
-    std::unique_ptr<kit::host::HostWindow> host_;
-    std::optional<kit::test::RecordingAlertScope> alerts_;
 };
 
 // --- 31 ----------------------------------------------------------------------------------
@@ -385,7 +348,7 @@ TEST_F(ShopPagesTest, APickedContactFillsThePhoneFieldAFifthOfASecondLaterWithIt
     const std::size_t loads = LocalBank::shared().getCount(pathOf(ShopWebPages::payeeService));
     const auto picker = [&] {
         return dynamic_cast<kit::services::PeoplePickerController*>(
-            window_.rootViewController()->presentedViewController());
+            client_.window().rootViewController()->presentedViewController());
     };
     const auto field = [&](const char* id) {
         return eval(screen, QStringLiteral("document.getElementById('%1').value").arg(QLatin1String(id)));

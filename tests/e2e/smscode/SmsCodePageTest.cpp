@@ -8,17 +8,12 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXSmsCodeCommands.h"
-#include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
-#include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
-#include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
-#include "kit/test/RecordingAlertScope.h"
-#include "kit/test/SettingsScope.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 #include "tests/e2e/web/BridgePage.h"
+#include "tests/support/E2eClient.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tests/tools/testbank/LocalOtpServlets.h"
@@ -26,12 +21,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
@@ -51,44 +43,18 @@ const std::string kPagePath = std::string("/ent_bank/") + BankWebPages::smsCodeS
 
 class SmsCodePageTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        kit::host::ChromiumEngine::install({[] { return QUrl(LocalBank::baseUrl()).host(); }});
-    }
-    static void TearDownTestSuite() { kit::ui::WebView::setEngineFactory(nullptr); }
+    static void SetUpTestSuite() { qmxtest::E2eClient::installChromium(); }
+    static void TearDownTestSuite() { qmxtest::E2eClient::removeChromium(); }
 
     SmsCodePageTest()
     {
-        kit::ui::Application::shared().resetForTesting();
-        kit::core::Paths::setHome(home_.path());
-        QMXMBankGlobal::sharedData().reset();
-        QMXMBankGlobal::sharedData().setIsUseCacheModel(false);
-        QMXMBankGlobal::sharedData().setIsUseCryptRedirect(false);
-        LocalBank::configureClient();
-        LocalBank::reset();
+        client_.servePagesPlain();
         kit::core::Settings::shared().set("kemble.keyStretchStart", 20);
         Kemble_Encrypt::resetAttempt();
         qmxtest::localOtpServlets().setFault(OtpServlets::Fault::None);
         BankWebPages::install(LocalBank::shared());
-        WaittingView::installAsRootWaitView();
-        auto root = QMXViewController::create<QMXBaseViewController>();
-        auto stack = std::make_unique<QMXNavigationController>(std::move(root));
-        nav_ = stack.get();
-        window_.setRootViewController(std::move(stack));
-        window_.makeKeyAndVisible();
-        host_ = std::make_unique<kit::host::HostWindow>(window_);
-        host_->show();
-        alerts_.emplace();
-    }
-    ~SmsCodePageTest() override
-    {
-        alerts_.reset();
-        window_.setRootViewController(nullptr);
-        host_.reset();
-        QMXHTTPRequest::setRootWaitViewHooks(nullptr, nullptr);
-        kit::ui::Application::shared().resetForTesting();
-        QMXMBankGlobal::sharedData().reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        client_.showWaitViews();
+        nav_ = client_.showStack(QMXViewController::create<QMXBaseViewController>(), qmxtest::E2eClient::Display::Host);
     }
 
     QMXBankWebViewController* open()
@@ -117,7 +83,7 @@ protected:
     bool waitHidden()
     {
         return LocalBank::runUntil([&] {
-            kit::ui::View* wait = window_.viewWithTag(WaittingView::kTag);
+            kit::ui::View* wait = client_.window().viewWithTag(WaittingView::kTag);
             return !wait || wait->isHidden();
         }, 10);
     }
@@ -136,11 +102,8 @@ protected:
         return seen.empty();
     }
 
-    QTemporaryDir home_;
-    kit::ui::Window window_{QRectF(0, 0, 320, 568)};
+    qmxtest::E2eClient client_;
     QMXNavigationController* nav_ = nullptr;
-    std::unique_ptr<kit::host::HostWindow> host_;
-    std::optional<kit::test::RecordingAlertScope> alerts_;
 };
 
 TEST_F(SmsCodePageTest, ThePageGetsItsChallengeAndTheCodeFromTheSmsIsAccepted)
@@ -163,11 +126,11 @@ TEST_F(SmsCodePageTest, ThePageGetsItsChallengeAndTheCodeFromTheSmsIsAccepted)
     EXPECT_TRUE(posted(calls));
     EXPECT_TRUE(s->smsCodeCommands().timeStr().isEmpty());
     EXPECT_TRUE(waitHidden());
-    EXPECT_TRUE(alerts_->alerts().shown().empty());
+    EXPECT_TRUE(client_.alerts().shown().empty());
     // The page's own line counts the three callbacks.
     EXPECT_TRUE(LocalBank::runUntil(
         [&] { return eval(s, QStringLiteral("document.getElementById('log').textContent")) == "callbacks: 3"; }, 10));
-    const QImage shot = host_->grabWindow();
+    const QImage shot = client_.host().grabWindow();
     EXPECT_TRUE(qmxtest::Screens::write(shot, "e2e_sms_code_page_320x568"));
 }
 
@@ -194,7 +157,7 @@ TEST_F(SmsCodePageTest, ARefusedChallengeAndAWrongCodeReachThePageAsTheirReplies
     EXPECT_TRUE(posted(calls));
     EXPECT_FALSE(s->smsCodeCommands().timeStr().isEmpty());
     EXPECT_TRUE(waitHidden());
-    EXPECT_TRUE(alerts_->alerts().shown().empty());
+    EXPECT_TRUE(client_.alerts().shown().empty());
 }
 
 }  // namespace

@@ -1,18 +1,17 @@
 #include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/ScriptText.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
+#include "tests/e2e/web/BridgePage.h"
+#include "tests/support/E2eClient.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tools/testbank/server/BridgeTestPage.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -65,33 +64,17 @@ bool near(const QColor& a, const QColor& b)
 
 class WebEngineTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        kit::host::ChromiumEngine::install({[] { return QUrl(LocalBank::baseUrl()).host(); }});
-    }
-    static void TearDownTestSuite() { WebView::setEngineFactory(nullptr); }
+    static void SetUpTestSuite() { qmxtest::E2eClient::installChromium(); }
+    static void TearDownTestSuite() { qmxtest::E2eClient::removeChromium(); }
 
     WebEngineTest()
     {
-        kit::ui::Application::shared().resetForTesting();
-        LocalBank::configureClient();
-        LocalBank::reset();
         BridgeTestPage::install(LocalBank::shared());
         auto root = std::make_unique<kit::ui::ViewController>();
         auto web = std::make_unique<WebView>(QRectF(0, 64, 320, 504));
         web->setDelegate(&delegate_);
         web_ = root->view()->add(std::move(web));
-        window_.setRootViewController(std::move(root));
-        window_.makeKeyAndVisible();
-        host_ = std::make_unique<kit::host::HostWindow>(window_);
-        host_->show();
-    }
-    ~WebEngineTest() override
-    {
-        host_.reset();
-        kit::ui::Application::shared().resetForTesting();
-        // Closed pages go on the next turn of the loop: let them go now.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        client_.show(std::move(root), qmxtest::E2eClient::Display::Host);
     }
 
     static QUrl pageUrl() { return QUrl(LocalBank::urlFor(BridgeTestPage::pageService)); }
@@ -104,30 +87,13 @@ protected:
     }
 
     // Evaluates and turns the loop until the answer comes.
-    QString eval(const QString& script)
-    {
-        bool done = false;
-        QString result;
-        web_->evaluateScript(script, [&](const QString& r) {
-            result = r;
-            done = true;
-        });
-        EXPECT_TRUE(LocalBank::runUntil([&] { return done; }, 10)) << script.toStdString();
-        return result;
-    }
+    QString eval(const QString& script) { return qmxtest::BridgePage::eval(*web_, script); }
 
-    static std::vector<QJsonArray> callbackArgs()
-    {
-        std::vector<QJsonArray> out;
-        for (const std::string& body : BridgeTestPage::callbacks(LocalBank::shared()))
-            out.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(body)).object().value("args").toArray());
-        return out;
-    }
+    static std::vector<QJsonArray> callbackArgs() { return qmxtest::BridgePage::callbackArgs(); }
 
     RecordingDelegate delegate_;
-    kit::ui::Window window_{QRectF(0, 0, 320, 568)};
+    qmxtest::E2eClient client_;
     WebView* web_ = nullptr;
-    std::unique_ptr<kit::host::HostWindow> host_;
 };
 
 TEST_F(WebEngineTest, LoadsTheBankPageOverTlsAndReportsTheLoad)
@@ -316,15 +282,15 @@ TEST_F(WebEngineTest, ThePageFollowsItsViewAndLiesUnderTheViewsAboveIt)
     banner->setBackgroundColor(kBanner);
     kit::ui::View* root = web_->superview();
     root->addSubview(std::move(banner));
-    host_->tick();
-    ASSERT_EQ(host_->webIslands().size(), 1u);
-    QWidget* page = host_->webIslands().front();
+    client_.host().tick();
+    ASSERT_EQ(client_.host().webIslands().size(), 1u);
+    QWidget* page = client_.host().webIslands().front();
     EXPECT_EQ(page->geometry(), QRect(0, 64, 320, 504));
 
     // Rendering is Chromium's own: wait until the page shows.
     QImage shot;
     ASSERT_TRUE(LocalBank::runUntil([&] {
-        shot = host_->grabWindow();
+        shot = client_.host().grabWindow();
         return near(shot.pixelColor(10, 250), kPageColor);
     }, 20));
     EXPECT_TRUE(near(shot.pixelColor(160, 330), kBanner)) << "the painted view lies above the page";
@@ -333,16 +299,16 @@ TEST_F(WebEngineTest, ThePageFollowsItsViewAndLiesUnderTheViewsAboveIt)
     // Moves and clipping follow the view; hiding takes the page away.
     web_->setFrame(QRectF(0, 100, 320, 504));
     root->setClipsToBounds(true);
-    host_->tick();
+    client_.host().tick();
     EXPECT_EQ(page->geometry(), QRect(0, 100, 320, 504));
     EXPECT_EQ(page->mask().boundingRect(), QRect(0, 0, 320, 468));
     web_->setHidden(true);
-    host_->tick();
-    EXPECT_TRUE(host_->webIslands().empty());
+    client_.host().tick();
+    EXPECT_TRUE(client_.host().webIslands().empty());
     EXPECT_FALSE(page->isVisible());
     web_->setHidden(false);
-    host_->tick();
-    EXPECT_EQ(host_->webIslands().size(), 1u);
+    client_.host().tick();
+    EXPECT_EQ(client_.host().webIslands().size(), 1u);
 }
 
 }  // namespace

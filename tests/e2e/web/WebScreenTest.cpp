@@ -8,16 +8,14 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseWebViewController.h"
 #include "QMXMobileBank/Share/Util/QMXShareUtil.h"
-#include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
-#include "kit/test/RecordingAlertScope.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ScriptText.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 #include "tests/e2e/web/BridgePage.h"
+#include "tests/support/E2eClient.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tools/testbank/server/BridgeTestPage.h"
@@ -25,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -72,38 +68,18 @@ public:
 
 class WebScreenTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        kit::host::ChromiumEngine::install({[] { return QUrl(LocalBank::baseUrl()).host(); }});
-    }
-    static void TearDownTestSuite() { kit::ui::WebView::setEngineFactory(nullptr); }
+    static void SetUpTestSuite() { qmxtest::E2eClient::installChromium(); }
+    static void TearDownTestSuite() { qmxtest::E2eClient::removeChromium(); }
 
     WebScreenTest()
     {
-        kit::ui::Application::shared().resetForTesting();
-        LocalBank::configureClient();
-        LocalBank::reset();
         BridgeTestPage::install(LocalBank::shared());
         auto root = QMXViewController::create<QMXBaseViewController>();
         root->setTitle(QStringLiteral("首页"));
-        auto stack = std::make_unique<QMXNavigationController>(std::move(root));
-        nav_ = stack.get();
-        window_.setRootViewController(std::move(stack));
-        window_.makeKeyAndVisible();
-        host_ = std::make_unique<kit::host::HostWindow>(window_);
-        host_->show();
-        alerts_.emplace();
-    }
-    ~WebScreenTest() override
-    {
-        alerts_.reset();
-        window_.setRootViewController(nullptr);
-        host_.reset();
-        kit::ui::Application::shared().resetForTesting();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        nav_ = client_.showStack(std::move(root), qmxtest::E2eClient::Display::Host);
     }
 
-    kit::test::RecordingAlertPresenter& shown() { return alerts_->alerts(); }
+    kit::test::RecordingAlertPresenter& shown() { return client_.alerts(); }
     static size_t pageGets() { return LocalBank::shared().getCount(kPagePath); }
 
     BridgeScreen* open()
@@ -136,10 +112,8 @@ protected:
         return QJsonDocument::fromJson(eval(screen, QStringLiteral("webkitCallCounts()")).toUtf8()).object();
     }
 
-    kit::ui::Window window_{QRectF(0, 0, 320, 568)};
+    qmxtest::E2eClient client_;
     QMXNavigationController* nav_ = nullptr;
-    std::unique_ptr<kit::host::HostWindow> host_;
-    std::optional<kit::test::RecordingAlertScope> alerts_;
 };
 
 TEST_F(WebScreenTest, EventsInBothFormsReachTheirHandlers)
@@ -194,7 +168,7 @@ TEST_F(WebScreenTest, TheBaseCommandsAnswerThePage)
     ASSERT_TRUE(waitCallbacks(1));
     QImage shot;
     ASSERT_TRUE(LocalBank::runUntil([&] {
-        shot = host_->grabWindow();
+        shot = client_.host().grabWindow();
         const QColor c = shot.pixelColor(10, 300);
         return std::abs(c.red() - 0xE8) < 8 && std::abs(c.blue() - 0xFF) < 8;
     }, 20));

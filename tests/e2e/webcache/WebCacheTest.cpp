@@ -1,26 +1,23 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebCache.h"
-#include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/QMXWebCacheDiskStore.h"
 #include "QMXMobileBank/Share/Model/QMXWebCacheModel.h"
 #include "kit/core/Settings.h"
-#include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
 #include "kit/host/WebResourceRouter.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/WebView.h"
 #include "kit/ui/WebViewDelegate.h"
 #include "kit/ui/Window.h"
 #include "tests/QMXMobileBank/Share/Model/test/QMXWebCacheModelTestApi.h"
+#include "tests/e2e/web/BridgePage.h"
+#include "tests/support/E2eClient.h"
 #include "tests/support/Screens.h"
 #include "tests/tools/testbank/LocalBank.h"
 #include "tools/testbank/server/WebResourceServices.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -61,19 +58,16 @@ protected:
         ASSERT_TRUE(kSchemeRegistered);
         // As the program does it: the route comes with the first provider.
         kit::host::WebResourceRouter::installWhenProvided();
-        kit::host::ChromiumEngine::install({[] { return QUrl(LocalBank::baseUrl()).host(); }});
+        qmxtest::E2eClient::installChromium();
     }
     static void TearDownTestSuite()
     {
-        WebView::setEngineFactory(nullptr);
+        qmxtest::E2eClient::removeChromium();
         QMXWebCacheModelTestApi::shutDown();
     }
 
     WebCacheTest()
     {
-        kit::ui::Application::shared().resetForTesting();
-        LocalBank::configureClient();
-        LocalBank::reset();
         WebResourceServices::install(LocalBank::shared(), kit::core::Settings::shared().string("webcache.redirectKey").toStdString());
         newRun();
         QMXWebCacheModel::clearWebCache();
@@ -81,17 +75,7 @@ protected:
         auto web = std::make_unique<WebView>(QRectF(0, 64, 320, 504));
         web->setDelegate(&loads_);
         web_ = root->view()->add(std::move(web));
-        window_.setRootViewController(std::move(root));
-        window_.makeKeyAndVisible();
-        host_ = std::make_unique<kit::host::HostWindow>(window_);
-        host_->show();
-    }
-    ~WebCacheTest() override
-    {
-        host_.reset();
-        kit::ui::Application::shared().resetForTesting();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QMXMBankGlobal::sharedData().reset();
+        client_.show(std::move(root), qmxtest::E2eClient::Display::Host);
     }
 
     // The client starting again: a new model on the same files, started by
@@ -111,17 +95,7 @@ protected:
         ASSERT_TRUE(LocalBank::runUntil([&] { return loads_.finished > before; }, 30)) << "page did not load";
     }
 
-    QString eval(const QString& script)
-    {
-        bool done = false;
-        QString result;
-        web_->evaluateScript(script, [&](const QString& r) {
-            result = r;
-            done = true;
-        });
-        EXPECT_TRUE(LocalBank::runUntil([&] { return done; }, 10)) << script.toStdString();
-        return result;
-    }
+    QString eval(const QString& script) { return qmxtest::BridgePage::eval(*web_, script); }
 
     QStringList resourceLog()
     {
@@ -147,9 +121,8 @@ protected:
 
     Loads loads_;
     std::vector<QString> lines_;
-    kit::ui::Window window_{QRectF(0, 0, 320, 568)};
+    qmxtest::E2eClient client_;
     WebView* web_ = nullptr;
-    std::unique_ptr<kit::host::HostWindow> host_;
 };
 
 TEST_F(WebCacheTest, VersionedResourcesAreFetchedOnceAndServedFromDiskInTheNextRun)
@@ -170,7 +143,7 @@ TEST_F(WebCacheTest, VersionedResourcesAreFetchedOnceAndServedFromDiskInTheNextR
     // Chromium paints on its own time: wait until the cached image shows.
     QImage shot;
     EXPECT_TRUE(LocalBank::runUntil([&] {
-        shot = host_->grabWindow();
+        shot = client_.host().grabWindow();
         const QColor c = shot.pixelColor(56, 160);
         return std::abs(c.red() - 0xD9) < 8 && std::abs(c.green() - 0x30) < 8 && std::abs(c.blue() - 0x25) < 8;
     }, 20));
