@@ -8,6 +8,8 @@
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
+#include <utility>
+
 namespace kit::ui {
 
 namespace {
@@ -175,8 +177,13 @@ Responder* ViewController::nextResponder() const
 void ViewController::presentViewController(std::unique_ptr<ViewController> vc, bool animated,
                                            std::function<void()> completion)
 {
-    if (!vc || presented_)
+    if (!vc)
         return;
+    if (presented_) {
+        if (dismissing_)
+            afterDismissal_ = PendingPresentation{std::move(vc), animated, std::move(completion)};
+        return;
+    }
     View* mine = view_.get();
     Window* w = mine ? mine->window() : nullptr;
     if (!w)
@@ -184,6 +191,7 @@ void ViewController::presentViewController(std::unique_ptr<ViewController> vc, b
     if (!w)
         return;
     presented_ = std::move(vc);
+    dismissing_ = false;
     ViewController* p = presented_.get();
     p->presenting_ = weak();
     View* pv = p->view();
@@ -240,14 +248,18 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         me->presented_->removeViewFromHierarchy();
         me->presented_->endAppearanceTransition();
         me->presented_.reset();
+        me->dismissing_ = false;
         me->endAppearanceTransition();
         if (completion)
             completion();
+        if (std::optional<PendingPresentation> next = std::exchange(me->afterDismissal_, std::nullopt); next && self.get())
+            self.get()->presentViewController(std::move(next->vc), next->animated, std::move(next->completion));
     };
     if (!animated) {
         finish();
         return;
     }
+    dismissing_ = true;
     auto ignoring = ignoreInteractionWhileSliding();
     const QRectF to = pv->frame().translated(0, pv->frame().height());
     Animator::animate(kPresentDuration, [pv, to] { pv->setFrame(to); }, [finish, ignoring](bool) mutable {

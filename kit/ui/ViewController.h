@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kit::ui {
@@ -59,6 +60,8 @@ public:
     std::unique_ptr<ViewController> removeFromParentViewController();
 
     // --- modal presentation (over the window) ---
+    // While this controller presents another, nothing more is presented; one
+    // asked for while the presented one slides away follows once it is gone.
     void presentViewController(std::unique_ptr<ViewController> vc, bool animated,
                                std::function<void()> completion = {});
     // Dismisses what this controller presented (or, when it presents
@@ -93,6 +96,13 @@ private:
     std::vector<std::unique_ptr<ViewController>> children_;
     std::unique_ptr<ViewController> presented_;
     core::WeakPtr<ViewController> presenting_;
+    bool dismissing_ = false;
+    struct PendingPresentation {
+        std::unique_ptr<ViewController> vc;
+        bool animated = false;
+        std::function<void()> completion;
+    };
+    std::optional<PendingPresentation> afterDismissal_;
     bool loading_ = false;
     bool visible_ = false;
     int appearing_ = 0;  // 1 appearing, -1 disappearing, 0 none

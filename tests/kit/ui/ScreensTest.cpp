@@ -9,6 +9,7 @@
 #include "kit/ui/Window.h"
 #include "kit/ui/WindowAlertPresenter.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,31 @@ TEST_F(ScreensTest, ModalPresentationCoversAndDismissalUncovers)
     EXPECT_EQ(take(), (std::vector<std::string>{"modal.willDisappear", "root.willAppear", "modal.didDisappear",
                                                 "modal.dealloc", "root.didAppear"}));
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(ScreensTest, APresentationAskedForWhileTheLastSlidesAwayFollowsIt)
+{
+    // A page asking for the picker again right after a pick must not lose
+    // the request to the sliding-out picker; while one is shown, no second.
+    window_.setRootViewController(screen("root"));
+    ViewController* root = window_.rootViewController();
+    root->presentViewController(screen("first"), false);
+    ViewController* first = root->presentedViewController();
+    root->presentViewController(screen("refused"), false);
+    EXPECT_EQ(root->presentedViewController(), first);
+    take();
+    root->dismissViewController(true);
+    bool shown = false;
+    root->presentViewController(screen("second"), false, [&] { shown = true; });
+    EXPECT_EQ(root->presentedViewController(), first);
+    advance(0.5);
+    ASSERT_NE(root->presentedViewController(), nullptr);
+    EXPECT_NE(root->presentedViewController(), first);
+    EXPECT_TRUE(shown);
+    const std::vector<std::string> events = take();
+    EXPECT_NE(std::find(events.begin(), events.end(), "first.dealloc"), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "second.didAppear"), events.end());
+    EXPECT_EQ(std::find(events.begin(), events.end(), "refused.load"), events.end());
 }
 
 TEST_F(ScreensTest, ARootReplacedDuringATransitionLeavesTouchesOn)
