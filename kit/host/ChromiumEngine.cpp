@@ -264,6 +264,13 @@ void ChromiumEngine::onLoadingChanged(const QWebEngineLoadingInfo& info)
             stopping_ = false;
             return;
         }
+        // An error status is the server's answer, shown in the page as it
+        // sent it: the load ended, it did not fail.
+        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+            if (client_)
+                client_->engineDidFinishLoad();
+            return;
+        }
         if (client_)
             client_->engineDidFailLoad(info.errorString().isEmpty() ? QStringLiteral("load failed") : info.errorString());
         return;

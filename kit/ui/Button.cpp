@@ -42,6 +42,10 @@ bool store(Map& values, ControlStates state, const T& value, bool drop = false)
     return true;
 }
 
+// No image or no title takes no room (an empty QSizeF is -1 by -1, which
+// would widen the title past the content by a point).
+QSizeF roomOf(const QSizeF& size) { return size.isValid() ? size : QSizeF(0, 0); }
+
 }  // namespace
 
 template <class T>
@@ -139,8 +143,8 @@ void Button::layoutSubviews()
 {
     const QRectF content = contentInsets_.inset(bounds());
     const Image img = currentImage();
-    const QSizeF is = img.size();
-    QSizeF ts = title_->text().isEmpty() ? QSizeF() : title_->sizeThatFits(QSizeF());
+    const QSizeF is = roomOf(img.size());
+    QSizeF ts = title_->text().isEmpty() ? QSizeF(0, 0) : roomOf(title_->sizeThatFits(QSizeF()));
     ts.setWidth(std::min(ts.width(), std::max(0.0, content.width() - is.width())));
     ts.setHeight(std::min(ts.height(), content.height()));
     const double total = is.width() + ts.width();
@@ -160,10 +164,10 @@ void Button::layoutSubviews()
 
 QSizeF Button::sizeThatFits(const QSizeF&) const
 {
-    const QSizeF is = currentImage().size();
-    const QSizeF ts = title_->text().isEmpty() ? QSizeF() : title_->sizeThatFits(QSizeF());
+    const QSizeF is = roomOf(currentImage().size());
+    const QSizeF ts = title_->text().isEmpty() ? QSizeF(0, 0) : roomOf(title_->sizeThatFits(QSizeF()));
     QSizeF s(is.width() + ts.width(), std::max(is.height(), ts.height()));
-    const QSizeF bg = currentBackgroundImage().size();
+    const QSizeF bg = roomOf(currentBackgroundImage().size());
     s = s.expandedTo(bg);
     return QSizeF(s.width() + contentInsets_.left + contentInsets_.right,
                   s.height() + contentInsets_.top + contentInsets_.bottom);

@@ -257,6 +257,30 @@ TEST_F(WebEngineTest, StoppedAndSupersededLoadsAreNoFailures)
     EXPECT_EQ(web_->url(), pageUrl());
 }
 
+// A server's error status is a page the server answered, not a failed load:
+// the page shows what the server sent (or the engine's own text for none).
+TEST_F(WebEngineTest, APageAnsweredWithAnErrorStatusLoadsAndIsNoFailure)
+{
+    struct Row {
+        int status;
+        std::string body;
+    };
+    const Row rows[] = {{404, "<p>gone</p>"}, {404, ""}, {500, "<p>broken</p>"}, {503, ""}};
+    for (const Row& row : rows) {
+        LocalBank::shared().script(BridgeTestPage::pageService,
+                                   testbank::Script::replyWith(testbank::Reply::text(row.body, row.status), 1));
+        loadPage();
+        EXPECT_EQ(delegate_.failed, 0) << row.status;
+        if (!row.body.empty()) {
+            EXPECT_EQ(eval("document.body.innerHTML").toStdString(), row.body) << row.status;
+        }
+    }
+    // The same view loads the bank's page after them.
+    loadPage();
+    EXPECT_EQ(eval("typeof raiseWebkitEvent"), "function");
+    EXPECT_EQ(delegate_.failed, 0);
+}
+
 TEST_F(WebEngineTest, AnAnswerLaterThanTheTimeOutIsEmptyAndTheLateOneIsDropped)
 {
     web_->setEngine(std::make_unique<kit::host::ChromiumEngine>(

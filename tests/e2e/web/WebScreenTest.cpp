@@ -258,6 +258,31 @@ TEST_F(WebScreenTest, AFailedLoadGivesExactlyOneAlert)
     EXPECT_EQ(shown().shown().size(), 1u);
 }
 
+TEST_F(WebScreenTest, APageMovingToAnotherOriginGivesOneAlertAndAMissingPageNone)
+{
+    // A page the bank does not have: its answer shows, nothing failed.
+    auto made = QMXViewController::create<BridgeScreen>();
+    made->fixedAddress = LocalBank::urlFor(QStringLiteral("bridge/missing.html"));
+    BridgeScreen* screen = made.get();
+    nav_->pushViewController(std::move(made), false);
+    ASSERT_TRUE(LocalBank::runUntil([&] {
+        return !screen->baseWebView()->isLoading() && eval(screen, QStringLiteral("document.body.textContent")) == "404 Not Found";
+    }, 20));
+    EXPECT_TRUE(shown().shown().empty());
+    // The page moves itself to a host the bank's certificate does not name.
+    auto& bank = LocalBank::shared();
+    const QString elsewhere = QString::fromStdString(bank.baseUrl("localhost", bank.wrongNamePort()) + "/bridge/page.html");
+    eval(screen, QStringLiteral("location.href = %1; 'moved'").arg(ScriptText::quoted(elsewhere)));
+    ASSERT_TRUE(LocalBank::runUntil([&] { return shown().shown().size() >= 1; }, 20));
+    EXPECT_EQ(shown().shown()[0].alert.message, QStringLiteral("客户端页面加载失败\n请检查网络环境"));
+    // The bank's page loads after it; still the one alert.
+    screen->fixedAddress.reset();
+    screen->setRequestURL(kPage);
+    screen->loadRequest();
+    ASSERT_TRUE(LocalBank::runUntil([&] { return pageReady(screen); }, 20));
+    EXPECT_EQ(shown().shown().size(), 1u);
+}
+
 TEST_F(WebScreenTest, APageOfAnotherOriginGetsNoAnswer)
 {
     BridgeScreen* screen = open();

@@ -286,6 +286,25 @@ TEST_F(ControlsTest, ButtonCentresImageAndTitleAndAppliesInsets)
     EXPECT_EQ(b.imageView()->frame(), QRectF(26, 10, 20, 20));
 }
 
+// A title with no image has the whole content width, and no more: one too
+// long for it ends in "…" inside the content, as a button title does.
+TEST_F(ControlsTest, ATitleTooLongForItsButtonIsTruncatedInsideTheContent)
+{
+    Button b(QRectF(0, 0, 100, 40));
+    b.titleLabel()->setFont(systemFont(10));
+    b.setContentEdgeInsets(EdgeInsets{5, 5, 5, 5});
+    b.setTitle(QStringLiteral("abcdefghijklmnopqrstuvwxyz"));  // 130 wide
+    b.layoutIfNeeded();
+    EXPECT_EQ(b.titleLabel()->frame(), QRectF(5, 14, 90, 12));
+    EXPECT_EQ(b.titleLabel()->displayedText(), QStringLiteral("abcdefghijklmnop…"));  // 80 and the ellipsis of 10
+    b.setTitle(QStringLiteral("abcd"));
+    b.layoutIfNeeded();
+    EXPECT_EQ(b.titleLabel()->frame(), QRectF(40, 14, 20, 12));
+    EXPECT_EQ(b.sizeThatFits(QSizeF()), QSizeF(30, 22));
+    b.setTitle(QString());
+    EXPECT_EQ(b.sizeThatFits(QSizeF()), QSizeF(10, 10));
+}
+
 TEST_F(ControlsTest, ControlTargetsMayRemoveThemselvesWhileBeingCalled)
 {
     Control c;

@@ -2,6 +2,11 @@
 
 #include <QPainter>
 
+QMXRoundButton::QMXRoundButton(const QRectF& frame) : Button(frame)
+{
+    setContentEdgeInsets({kOutlineInset, kOutlineInset, kOutlineInset, kOutlineInset});
+}
+
 void QMXRoundButton::draw(QPainter& painter, const QRectF& bounds) const
 {
     Button::draw(painter, bounds);
@@ -9,6 +14,6 @@ void QMXRoundButton::draw(QPainter& painter, const QRectF& bounds) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(15, 169, 196), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(bounds.adjusted(5, 5, -5, -5), 2, 2);
+    painter.drawRoundedRect(bounds.adjusted(kOutlineInset, kOutlineInset, -kOutlineInset, -kOutlineInset), 2, 2);
     painter.restore();
 }

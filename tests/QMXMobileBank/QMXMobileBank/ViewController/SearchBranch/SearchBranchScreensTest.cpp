@@ -178,6 +178,25 @@ TEST_F(SearchBranchScreensTest, AreaSearchCascadesTheWheelsAndSendsTheCity)
     EXPECT_EQ(cell->distanceLbWidth(), 0);
 }
 
+TEST_F(SearchBranchScreensTest, AFilterTitleTooLongForItsOutlineEndsInAnEllipsisInsideIt)
+{
+    open();
+    kit::ui::Button* area = screen->buttonOfSearchArea();
+    area->setTitle(QStringLiteral("南宁市:全部区县"));
+    area->layoutIfNeeded();
+    const QRectF outline = area->bounds().adjusted(5, 5, -5, -5);
+    const QRectF title = area->titleLabel()->frame();
+    EXPECT_GE(title.left(), outline.left());
+    EXPECT_LE(title.right(), outline.right());
+    EXPECT_TRUE(area->titleLabel()->displayedText().startsWith(QStringLiteral("南宁市:")));
+    EXPECT_TRUE(area->titleLabel()->displayedText().endsWith(QStringLiteral("…")));
+    // A short title is whole, centred as before.
+    area->setTitle(QStringLiteral("不限"));
+    area->layoutIfNeeded();
+    EXPECT_EQ(area->titleLabel()->displayedText(), QStringLiteral("不限"));
+    EXPECT_NEAR(area->titleLabel()->frame().center().x(), area->bounds().center().x(), 0.5);
+}
+
 TEST_F(SearchBranchScreensTest, AreaChosenBeforeTheTreeOpensWhenItArrives)
 {
     scripted.bank().script("common/queryArea.do", Script::hang(1));
