@@ -26,6 +26,7 @@
 #include "tools/testbank/server/ServerTimeServices.h"
 #include "tools/testbank/server/TestBank.h"
 #include "tools/testbank/server/WebResourceServices.h"
+#include "tools/testbank/server/WelcomePage.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -100,6 +101,7 @@ int main(int argc, char** argv)
     testbank::InformationServices::install(bank);
     testbank::QRCodeServices::install(bank);
     testbank::ServerTimeServices::install(bank);
+    testbank::WelcomePage::install(bank);
     testbank::WebResourceServices::install(
         bank, kit::core::Settings::shared().string(QStringLiteral("webcache.redirectKey")).toStdString());
     testbank::SearchServices::install(bank);
