@@ -12,6 +12,8 @@ namespace {
 
 class LoginRoadTest : public SystemTest {
 protected:
+    static constexpr const char* WelcomePage = "page/tolv/welcome.html";
+
     void SetUp() override
     {
         key_ = std::make_unique<KeysimProgram>(path("key"));
@@ -70,10 +72,16 @@ protected:
         ASSERT_TRUE(client_->tap("确定"));
     }
 
-    // The welcome page on the bank tab; the bank gave a session.
-    void expectWelcome()
+    // The `n`th login taken by the bank, then its welcome page on the bank tab.
+    void expectWelcome(int n = 1)
     {
-        ASSERT_TRUE(client_->waitForPage("page/tolv/welcome.html", 90))
+        // Only records whose signature the bank verified against the key's
+        // CA are answered with a session and lead to the welcome page.
+        ASSERT_TRUE(client_->waitUntil([&] { return bank_->services().count(WelcomePage) == n; }, 90))
+            << bank_->services().join(' ').toStdString();
+        EXPECT_EQ(bank_->services().count("login.do"), n);
+        ASSERT_TRUE(client_->settle());
+        ASSERT_TRUE(client_->waitForPage(WelcomePage, 30))
             << client_->texts().join(' ').toStdString() << "\n"
             << key_->trace().right(2000).toStdString() << "\n"
             << client_->output().right(3000).toStdString();
@@ -107,12 +115,67 @@ TEST_F(LoginRoadTest, TheKeySignsOverThePcmStreamsAndTheWelcomePageOpens)
     signIn();
     expectWelcome();
     // The key showed the login message and its button confirmed it.
-    EXPECT_TRUE(key_->trace().contains("button: confirmed")) << key_->trace().right(2000).toStdString();
-    // One login.do, taken by the bank: only records whose signature it
-    // verified against the key's CA are answered with a session.
-    EXPECT_EQ(bank_->services().count("login.do"), 1) << bank_->services().join(' ').toStdString();
+    EXPECT_TRUE(key_->trace().contains("企业客户号:C0012345;用户编号:U0001"))
+        << key_->trace().right(2000).toStdString();
+    EXPECT_EQ(key_->trace().count("button: confirmed"), 1);
     EXPECT_TRUE(client_->snapshot(screen("system_login_welcome")));
     EXPECT_EQ(client_->quit(), 0) << client_->output().toStdString();
+    EXPECT_EQ(homeFolder().halfWritten(), QStringList());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoginRoadTest, AnExpiredSessionSignsInAgainAndGoesBackToTheRememberedPage)
+{
+    openLoginPanel();
+    signIn();
+    expectWelcome();
+    // The bank page finds its session gone: it names the page to come back
+    // to (29, which keeps the session) and has the session dropped (14).
+    ASSERT_TRUE(raise("29", R"({"url":"page/tolv/bankweb/return.html"})"));
+    ASSERT_TRUE(raise("14", ""));
+    expectPanelFilled();
+    EXPECT_TRUE(client_->snapshot(screen("system_login_again")));
+    signIn();
+    expectWelcome(2);
+    // The welcome page sends the user back where the session ended.
+    ASSERT_TRUE(raise("25", ""));
+    EXPECT_TRUE(client_->waitForPage("page/tolv/bankweb/return.html")) << client_->pages().join(' ').toStdString();
+    EXPECT_TRUE(shows("返回页 return page"));
+}
+
+TEST_F(LoginRoadTest, TheKeyPulledOutMidSignatureEndsInTheKeysAlert)
+{
+    openLoginPanel();
+    startSignIn();
+    typePin();
+    ASSERT_TRUE(client_->tap("确定"));
+    // Out of the jack while the key works on the signature.
+    ASSERT_TRUE(client_->waitUntil([&] { return key_->trace().contains("pin: verified"); }, 60))
+        << key_->trace().right(2000).toStdString();
+    ASSERT_TRUE(client_->command("key unplug").value("ok").toBool());
+    // One of the key library's alerts, no login.
+    const QStringList keyAlerts{"请检查音频KEY是否正常链接", "通讯错误", "操作被打断", "未知错误"};
+    QString shown;
+    ASSERT_TRUE(client_->waitUntil(
+        [&] {
+            const QStringList texts = client_->texts();
+            for (const QString& a : keyAlerts)
+                if (texts.contains("温馨提示") && texts.contains(a))
+                    shown = a;
+            return !shown.isEmpty();
+        },
+        90))
+        << client_->texts().join(' ').toStdString();
+    EXPECT_TRUE(client_->snapshot(screen("system_key_pulled_out")));
+    EXPECT_EQ(bank_->services().count("login.do"), 0);
+    // The alert goes with its button; the client goes on.
+    ASSERT_TRUE(client_->tap("确定"));
+    EXPECT_TRUE(client_->waitUntil([&] { return !client_->texts().contains(shown); }, 10));
+    EXPECT_TRUE(client_->waitForTexts(kTabs));
+    EXPECT_EQ(client_->quit(), 0) << client_->output().right(3000).toStdString();
     EXPECT_EQ(homeFolder().halfWritten(), QStringList());
 }
 
