@@ -230,14 +230,20 @@ void ControlChannel::run(QLocalSocket* socket, const QString& line)
             if (!reached)
                 point = besideControl(*target, point);
         }
-        // Held as a finger is, so that tap recognisers see a tap.
-        window.sendTouch(1, kit::ui::TouchPhase::Began, point);
+        // Held as a finger is, so that tap recognisers see a tap. Each tap is
+        // a finger of its own: a tap whose lift runs the loop inside itself
+        // (the key's PIN dialog) is still down while the next ones come.
+        const int finger = ++fingers_;
+        window.sendTouch(finger, kit::ui::TouchPhase::Began, point);
         QPointer<ControlChannel> self(this);
-        QTimer::singleShot(80, this, [self, point, answer] {
+        QTimer::singleShot(80, this, [self, point, answer, finger] {
             if (!self)
                 return;
-            self->host_.window().sendTouch(1, kit::ui::TouchPhase::Ended, point);
+            // Answered before the lift: what the lift starts may run the loop
+            // inside itself for long (the key's PIN dialog and signature), and
+            // the driver's next commands are served meanwhile.
             answer({{"ok", true}, {"x", point.x()}, {"y", point.y()}});
+            self->host_.window().sendTouch(finger, kit::ui::TouchPhase::Ended, point);
         });
     } else if (command == "type") {
         auto* field = dynamic_cast<kit::ui::TextField*>(window.firstResponder());

@@ -50,4 +50,6 @@ private:
     QString path_;
     std::unique_ptr<QLocalServer> server_;
     KeyJackStreams* keyJack_ = nullptr;
+    // The last touch id a tap used.
+    int fingers_ = 0;
 };

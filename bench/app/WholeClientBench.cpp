@@ -7,15 +7,27 @@
 //                the client alone and with Chromium's processes; target < 300 MB
 //   idle CPU     of the shown window on the more tab (no animation), over
 //                5 s; target < 1 % of one core
+//   login        the keysim program on the PCM streams: from the tap on the
+//                panel's sign-in button to the welcome page, less the time
+//                the driver spends typing the PIN, beside the modem's air
+//                time in that span (the phone's bursts and the key's
+//                answers, from keysim's "air:" lines; the key confirms at
+//                its first poll, so its confirmation is inside the air
+//                time); target within 1.2 x
 // Each cold start is a fresh home folder, so it includes the first menu
 // exchange. Not a test: run it by hand (release preset) and read the numbers.
 #include "tests/system/BankProcess.h"
 #include "tests/system/ClientProcess.h"
+#include "tests/system/KeysimProgram.h"
+
+#include "app/KitNaming.h"
+#include "kit/core/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -72,6 +84,65 @@ std::vector<qint64> withDescendants(qint64 root)
     return all;
 }
 
+// The air time keysim reports so far (seconds, both ways), -1 when none.
+double airSeconds(const KeysimProgram& key)
+{
+    static const QRegularExpression air(QStringLiteral("air: phone ([0-9.]+) s, key ([0-9.]+) s"));
+    double last = -1;
+    for (auto it = air.globalMatch(key.trace()); it.hasNext();) {
+        const auto m = it.next();
+        last = m.captured(1).toDouble() + m.captured(2).toDouble();
+    }
+    return last;
+}
+
+struct LoginTimes {
+    double seconds = -1;  // end to end, less the PIN typing
+    double air = -1;
+};
+
+// One login on a fresh client, bank and key.
+LoginTimes timeLogin(const QString& dir)
+{
+    KeysimProgram key(dir + "/key");
+    if (!key.start())
+        return {};
+    BankProcess bank(dir + "/bank");
+    if (!bank.start({"--signer-ca", key.caFile()}))
+        return {};
+    QJsonObject settings = bank.clientSettings();
+    const QJsonObject keySettings = key.clientSettings();
+    for (auto it = keySettings.begin(); it != keySettings.end(); ++it)
+        settings[it.key()] = it.value();
+    ClientProcess client(dir + "/client");
+    if (!client.start(settings, dir + "/home", {"--key-to", key.toKey(), "--key-from", key.fromKey()}) ||
+        !client.waitForText("账户查询") || !client.tap("账户查询") ||
+        !client.waitForTexts({"C0012345", "U0001"}, 60))
+        return {};
+    const double airBefore = std::max(0.0, airSeconds(key));
+    QElapsedTimer total;
+    total.start();
+    if (!client.tap("登录") || !client.waitForText("请输入UKey密码", 60))
+        return {};
+    QElapsedTimer typing;
+    typing.start();
+    QString masked;
+    for (const QChar c : kit::core::Settings::shared().string("keysim.pin")) {
+        masked += '*';
+        if (!client.tap(QString(c)) || !client.waitForText(masked, 10))
+            return {};
+    }
+    const double typed = double(typing.nsecsElapsed()) / 1e9;
+    if (!client.tap("确定") ||
+        !client.waitUntil([&] { return bank.services().contains("page/tolv/welcome.html"); }, 90))
+        return {};
+    LoginTimes t;
+    t.seconds = double(total.nsecsElapsed()) / 1e9 - typed;
+    t.air = airSeconds(key) - airBefore;
+    client.quit();
+    return t;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -84,6 +155,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
+    // The key's PIN is a setting of the project.
+    kit::core::Paths::setNaming(kitNaming());
     const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QTemporaryDir dir;
     BankProcess bank(dir.filePath("bank"));
@@ -140,6 +213,17 @@ int main(int argc, char** argv)
     const double idleShare = used / (double(idle.nsecsElapsed()) / 1e9);
     client.quit();
 
+    std::vector<double> logins, airs;
+    for (int i = 0; i < std::min(samples, 3); ++i) {
+        const LoginTimes t = timeLogin(dir.filePath(QStringLiteral("login%1").arg(i)));
+        if (t.seconds < 0 || t.air <= 0) {
+            std::fprintf(stderr, "login %d failed\n", i);
+            return 1;
+        }
+        logins.push_back(t.seconds);
+        airs.push_back(t.air);
+    }
+
     const double start = median(starts);
     std::printf("%-44s %10s %10s %s\n", "measure", "value", "target", "");
     std::printf("%-44s %8.0fms %8.0fms %s\n", "cold start to the four tabs (median)", start * 1e3, 1500.0,
@@ -149,5 +233,10 @@ int main(int argc, char** argv)
     std::printf("%-44s %8.0fMB %10s\n", "resident, client and Chromium's processes", totalKb / 1024.0, "");
     std::printf("%-44s %9.2f%% %9.2f%% %s\n", "idle CPU of the shown window (one core)", idleShare * 100, 1.0,
                 idleShare < 0.01 ? "met" : "MISSED");
+    const double login = median(logins);
+    const double air = median(airs);
+    std::printf("%-44s %8.0fms %8.0fms %s\n", "login end to end on the PCM pipe (median)", login * 1e3, air * 1.2e3,
+                login <= 1.2 * air ? "met" : "MISSED");
+    std::printf("%-44s %8.0fms %9.0f%%\n", "  of which modem air time (share)", air * 1e3, 100 * air / login);
     return 0;
 }

@@ -10,11 +10,13 @@ QString SystemTest::screen(const QString& name)
     return QDir(QMX_SCREENS_DIR).filePath(name + ".png");
 }
 
-void SystemTest::SetUp()
+void SystemTest::SetUp() { startBank(); }
+
+void SystemTest::startBank(const QStringList& arguments)
 {
     ASSERT_TRUE(dir_.isValid());
     bank_ = std::make_unique<BankProcess>(dir_.filePath("bank"));
-    ASSERT_TRUE(bank_->start()) << bank_->errors().toStdString();
+    ASSERT_TRUE(bank_->start(arguments)) << bank_->errors().toStdString();
 }
 
 void SystemTest::TearDown()

@@ -20,6 +20,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The bank program with these arguments (SetUp starts it with none).
+    void startBank(const QStringList& arguments = {});
 
     // The client with the bank's settings and `more` merged over them (one
     // level deep); fails the test when it does not come up.

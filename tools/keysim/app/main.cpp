@@ -6,6 +6,7 @@
 
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
+#include "tools/keysim/AirTime.h"
 #include "tools/keysim/KeyDevice.h"
 #include "tools/keysim/KeyFactory.h"
 #include "tools/keysim/KeySim.h"
@@ -50,15 +51,20 @@ int runStream(keysim::KeyDevice& device, const QString& inPath, const QString& o
     if (!in || !out)
         fail(QStringLiteral("cannot open the PCM streams"));
     std::vector<std::int16_t> buffer(2048);
+    keysim::AirTime air(44100, 48000);
     for (;;) {
         const std::size_t n = std::fread(buffer.data(), sizeof(std::int16_t), buffer.size(), in);
         if (n == 0)
             break;
+        air.heard(buffer.data(), n);
         for (const auto& answer : device.hear(buffer.data(), n)) {
             std::vector<std::int16_t> silence(static_cast<std::size_t>((delay + answer.delaySeconds) * 48000), 0);
             std::fwrite(silence.data(), sizeof(std::int16_t), silence.size(), out);
             std::fwrite(answer.samples.data(), sizeof(std::int16_t), answer.samples.size(), out);
             std::fflush(out);
+            air.played(answer.samples.size());
+            // So far, for whoever times the exchanges (bench/app).
+            std::fprintf(stderr, "air: phone %.4f s, key %.4f s\n", air.phoneSeconds(), air.keySeconds());
         }
     }
     return 0;

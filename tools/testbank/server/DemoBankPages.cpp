@@ -13,8 +13,7 @@ namespace testbank {
 namespace {
 
 // The menus' pages (MenuServices) and the pages the client opens by path.
-constexpr std::array<DemoBankPages::Page, 13> kPages{{
-    {"page/tolv/welcome.html", "欢迎使用企业手机银行"},
+constexpr std::array<DemoBankPages::Page, 12> kPages{{
     {"page/tolv/account/main/mainLists.html", "账户查询"},
     {"page/tolv/account/current/list.html", "活期账户"},
     {"page/tolv/account/fixed/list.html", "定期账户"},

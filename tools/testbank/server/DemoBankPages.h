@@ -6,8 +6,8 @@ namespace testbank {
 
 class TestBank;
 
-// The pages a person meets in the demo, one per menu address and the welcome
-// page after a login. Each carries the page bridge's two functions, so the
+// The pages a person meets in the demo, one per menu address (the welcome
+// page after a login is WelcomePage's). Each carries the page bridge's two functions, so the
 // client's 0.1 s tick reads them like the bank's own pages. The transfer page
 // asks for its password through the client's secure keyboard (command 12) and
 // posts the enciphered record to "trans/transfer.do", whose record the bank

@@ -28,6 +28,7 @@
 #include "tools/testbank/server/ShopWebPages.h"
 #include "tools/testbank/server/TestBank.h"
 #include "tools/testbank/server/WebResourceServices.h"
+#include "tools/testbank/server/WelcomePage.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
     testbank::QRCodeServices::install(bank);
     testbank::ServerTimeServices::install(bank);
     testbank::ShopWebPages::install(bank);
+    testbank::WelcomePage::install(bank);
     testbank::WebResourceServices::install(
         bank, kit::core::Settings::shared().string(QStringLiteral("webcache.redirectKey")).toStdString());
     testbank::SearchServices::install(bank);
