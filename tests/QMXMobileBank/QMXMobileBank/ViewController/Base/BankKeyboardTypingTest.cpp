@@ -3,10 +3,9 @@
 // from the amount, password and numeric pads, and the password record the
 // bank's reader decodes, with the server's time inside.
 #include "tests/kit/ui/UiFixture.h"
+#include "tests/QMXMobileBank/QMXMobileBank/ViewController/Base/BankScreenStage.h"
 
-#include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
-#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/GetServerTimer.h"
 #include "kembleKeyBoard/KembleMemory.h"
@@ -21,24 +20,17 @@
 #include "tools/testbank/server/ServerTimeServices.h"
 #include "kit/core/Settings.h"
 #include "kit/host/QtTextMetrics.h"
-#include "kit/test/FakeWebEngine.h"
-#include "kit/test/RecordingAlertScope.h"
+#include "kit/test/RecordingAlertPresenter.h"
 #include "kit/test/SettingsScope.h"
 #include "kit/test/TouchDriver.h"
-#include "kit/ui/WebView.h"
-#include "kit/ui/Window.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 
-#include <deque>
 #include <optional>
 
 using keyboard_test::keyTagged;
 
 namespace {
 
-const QString kCode = QStringLiteral("getWebkitEventCode()");
 const std::string kTime = "20261226203015";
 constexpr long kDelete = 52;
 constexpr long kConfirm = 54;
@@ -47,12 +39,10 @@ class BankKeyboardTypingTest : public UiTest {
 protected:
     kit::test::SettingsScope settings_;
     qmxtest::ScriptedBank scripted_;
-    kit::ui::Window window_{QRectF(0, 0, 320, 568)};
-    std::optional<kit::test::RecordingAlertScope> alerts_;
+    BankScreenStage stage_;
     std::optional<kit::test::TouchDriver> touch_;
     std::unique_ptr<testbank::KeyboardRecordReader> reader_;
-    std::deque<QString> events_;
-    QHash<QString, QString> answers_;
+    QHash<QString, QString>& answers_ = stage_.page().results;
     std::vector<QString> calls_;  // the page calls of the callback "typed", in order
     QMXBankWebViewController* screen_ = nullptr;
 
@@ -65,53 +55,26 @@ protected:
         keyboard_test::installKey(0, keyboard_test::key512());
         reader_ = testbank::KeyboardRecordReader::fromPrivateKeyPem(keyboard_test::key512().privatePem);
         ASSERT_TRUE(reader_);
-        QMXMBankGlobal::sharedData().setIsUseCacheModel(false);
-        QMXMBankGlobal::sharedData().setIsUseCryptRedirect(false);
-        kit::ui::WebView::setEngineFactory([this]() -> std::unique_ptr<kit::ui::WebEngine> {
-            auto made = std::make_unique<kit::test::FakeWebEngine>();
-            made->setScriptAnswerer([this](const QString& script) { return answer(script); });
-            return made;
-        });
-        auto root = QMXViewController::create<QMXBaseViewController>();
-        auto stack = std::make_unique<QMXNavigationController>(std::move(root));
-        QMXNavigationController* nav = stack.get();
-        window_.setRootViewController(std::move(stack));
-        window_.makeKeyAndVisible();
-        alerts_.emplace();
-        touch_.emplace(window_);
-        auto screen = QMXBankWebViewController::screenForPage(QStringLiteral("page/a.html"));
-        screen_ = screen.get();
-        nav->pushViewController(std::move(screen), false);
+        stage_.page().given = [this](const QString& script) {
+            if (script.startsWith(QLatin1String("typed(")))
+                calls_.push_back(script);
+        };
+        stage_.show();
+        touch_.emplace(stage_.window());
+        screen_ = stage_.push(QMXBankWebViewController::screenForPage(QStringLiteral("page/a.html")), false);
         advance(1);
     }
     void TearDown() override
     {
-        window_.setRootViewController(nullptr);
-        kit::ui::WebView::setEngineFactory(nullptr);
+        stage_.close();
         keyboardencrypt::cancel();
         KembleMemory::reset();
         QMXMBankGlobal::sharedData().reset();
     }
 
-    QString answer(const QString& script)
-    {
-        if (script == kCode) {
-            if (events_.empty())
-                return QStringLiteral("0");
-            QString e = events_.front();
-            events_.pop_front();
-            return e;
-        }
-        if (script == QMXBaseWebViewController::kBareEventScript)
-            return QStringLiteral("[\"0\"]");
-        if (script.startsWith(QLatin1String("typed(")))
-            calls_.push_back(script);
-        return answers_.value(script);
-    }
     void raise(const QString& code, const QString& name)
     {
-        events_.push_back(QString::fromUtf8(
-            QJsonDocument(QJsonObject{{"code", code}, {"name", name}}).toJson(QJsonDocument::Compact)));
+        stage_.page().raise(code, name);
         advance(0.15);
     }
     // Command 12 with the request the page computes, or command 13 with its text.
@@ -148,7 +111,7 @@ protected:
             out.push_back(call(v));
         return out;
     }
-    kit::test::RecordingAlertPresenter& shown() { return alerts_->alerts(); }
+    kit::test::RecordingAlertPresenter& shown() { return stage_.alerts(); }
     bool timeArrived() { return qmxtest::ScriptedBank::runUntil([&] { return !screen_->isServerTimeLoading(); }, 60); }
 };
 

@@ -2,6 +2,7 @@
 // manual clock: the share command, the product sheet of the add-to-cart and
 // buy-now commands, the position command and the contact picker.
 #include "tests/kit/ui/UiFixture.h"
+#include "tests/QMXMobileBank/QMXMobileBank/ViewController/Base/BankScreenStage.h"
 
 #include "QMXLibrary/Additions/QMXJSON.h"
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
@@ -20,25 +21,19 @@
 #include "kit/services/PeoplePickerController.h"
 #include "kit/services/ShareSheet.h"
 #include "kit/test/ContactsSourceScope.h"
-#include "kit/test/FakeWebEngine.h"
 #include "kit/test/PositionSourceScope.h"
-#include "kit/test/RecordingAlertScope.h"
+#include "kit/test/RecordingAlertPresenter.h"
 #include "kit/test/ScriptedGeocoderScope.h"
 #include "kit/test/SettingsScope.h"
 #include "kit/test/ShareConnectorScope.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
-#include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <deque>
-#include <optional>
 
 using kit::services::ShareSheet;
 
@@ -60,10 +55,8 @@ protected:
     QTemporaryDir home;
     QString previousHome = kit::core::Paths::home();
     kit::test::SettingsScope settings;
-    kit::ui::Window window{QRectF(0, 0, 320, 568)};
-    std::optional<kit::test::RecordingAlertScope> alerts;
-    kit::test::FakeWebEngine* engine = nullptr;
-    std::deque<QString> events;
+    BankScreenStage stage;
+    kit::ui::Window& window = stage.window();
     QMXNavigationController* nav = nullptr;
     QMXBankWebViewController* screen = nullptr;
 
@@ -73,52 +66,21 @@ protected:
         kit::core::Paths::setHome(home.path());
         kit::core::UserDefaults::resetStandard();
         kit::core::Settings::shared().set(QStringLiteral("server.productionBase"), kBase);
-        QMXMBankGlobal::sharedData().reset();
-        QMXMBankGlobal::sharedData().setIsUseCacheModel(false);
-        QMXMBankGlobal::sharedData().setIsUseCryptRedirect(false);
-        kit::ui::WebView::setEngineFactory([this]() -> std::unique_ptr<kit::ui::WebEngine> {
-            auto made = std::make_unique<kit::test::FakeWebEngine>();
-            made->setScriptAnswerer([this](const QString& script) { return answer(script); });
-            engine = made.get();
-            return made;
-        });
-        auto root = QMXViewController::create<QMXBaseViewController>();
-        auto stack = std::make_unique<QMXNavigationController>(std::move(root));
-        nav = stack.get();
-        window.setRootViewController(std::move(stack));
-        window.makeKeyAndVisible();
-        alerts.emplace();
+        nav = &stage.show();
         advance(1);
-        auto made = QMXBankWebViewController::screenForPage(QStringLiteral("page/shop.html"));
-        screen = made.get();
-        nav->pushViewController(std::move(made), false);
+        screen = stage.push(QMXBankWebViewController::screenForPage(QStringLiteral("page/shop.html")), false);
         advance(1);
     }
     ~PageServicesTest() override
     {
-        alerts.reset();
-        window.setRootViewController(nullptr);
-        kit::ui::WebView::setEngineFactory(nullptr);
-        QMXMBankGlobal::sharedData().reset();
+        stage.close();
         kit::core::UserDefaults::resetStandard();
         kit::core::Paths::setHome(previousHome);
     }
 
-    QString answer(const QString& script)
-    {
-        if (script == QStringLiteral("getWebkitEventCode()")) {
-            if (events.empty())
-                return QStringLiteral("0");
-            QString e = events.front();
-            events.pop_front();
-            return e;
-        }
-        return script == QMXBaseWebViewController::kBareEventScript ? QStringLiteral("[\"0\"]") : QString();
-    }
     void raise(const QString& code, const QString& name)
     {
-        events.push_back(QString::fromUtf8(
-            QJsonDocument(QJsonObject{{"code", code}, {"name", name}}).toJson(QJsonDocument::Compact)));
+        stage.page().raise(code, name);
         advance(0.1);
         advance(0.05);
     }
@@ -126,7 +88,7 @@ protected:
     std::vector<QString> calls() const
     {
         std::vector<QString> out;
-        for (const QString& s : engine->evaluatedScripts())
+        for (const QString& s : stage.engine().evaluatedScripts())
             if (s != QStringLiteral("getWebkitEventCode()") && s != QMXBaseWebViewController::kBareEventScript)
                 out.push_back(s);
         return out;
@@ -141,7 +103,7 @@ protected:
                 found.push_back(t);
         return found;
     }
-    kit::test::RecordingAlertPresenter& shown() { return alerts->alerts(); }
+    kit::test::RecordingAlertPresenter& shown() { return stage.alerts(); }
 };
 
 // --- 31: sharing ------------------------------------------------------------------------
@@ -389,7 +351,7 @@ protected:
 
 TEST_F(ContactPickTest, APickFillsTheFieldWithTheNameAndCleanedNumber0_2sLaterWithoutAReload)
 {
-    const std::size_t loads = engine->loadedRequests().size();
+    const std::size_t loads = stage.engine().loadedRequests().size();
     raise(QStringLiteral("11"), R"j({"callback":"fill","id":"phone"})j");
     EXPECT_EQ(screen->callMethod(), QStringLiteral("fill"));
     EXPECT_EQ(screen->selectedElementId(), QStringLiteral("phone"));
@@ -405,7 +367,7 @@ TEST_F(ContactPickTest, APickFillsTheFieldWithTheNameAndCleanedNumber0_2sLaterWi
                            QStringLiteral("fill"), {"phone", "O'BrienAnn\"", "13912345678"})});
     advance(1);
     EXPECT_FALSE(picker());
-    EXPECT_EQ(engine->loadedRequests().size(), loads);
+    EXPECT_EQ(stage.engine().loadedRequests().size(), loads);
 
     // One of two numbers.
     raise(QStringLiteral("11"), R"j({"callback":"fill","id":"phone2"})j");

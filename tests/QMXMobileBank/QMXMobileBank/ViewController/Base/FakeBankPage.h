@@ -3,6 +3,8 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseWebViewController.h"
 
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 
 #include <algorithm>
@@ -37,6 +39,12 @@ struct FakeBankPage {
         if (given)
             given(script);
         return results.value(script);
+    }
+    // The page raises an event for the bridge's next read.
+    void raise(const QString& code, const QString& name)
+    {
+        events.push_back(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"code", code}, {"name", name}}).toJson(QJsonDocument::Compact)));
     }
     bool ran(const QString& script) const { return std::count(scripts.begin(), scripts.end(), script) > 0; }
     long count(const QString& script) const { return std::count(scripts.begin(), scripts.end(), script); }

@@ -3,11 +3,10 @@
 // over the audio path, 22 and 23 with the screens they push, 24's envelope
 // opened with the bank's key, 26's scanners and the scan's answer.
 #include "tests/kit/ui/UiFixture.h"
-#include "tests/QMXMobileBank/QMXMobileBank/ViewController/Base/FakeBankPage.h"
+#include "tests/QMXMobileBank/QMXMobileBank/ViewController/Base/BankScreenStage.h"
 
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBankWebViewController.h"
-#include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXPageSignCommand.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCaptureScanViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCardResultViewController.h"
@@ -16,11 +15,8 @@
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "kit/core/Settings.h"
 #include "kit/core/UserDefaults.h"
-#include "kit/test/FakeWebEngine.h"
 #include "kit/test/RecordingAlertScope.h"
 #include "kit/test/SettingsScope.h"
-#include "kit/ui/WebView.h"
-#include "kit/ui/Window.h"
 #include "tests/QMXMobileBank/QMXMobileBank/ViewController/Login/LoginTestKit.h"
 #include "tests/ZozurEvoLib/QWVTransmission/Transmission/AudioJackFixture.h"
 #include "tests/ZozurEvoLib/SignFlowFixture.h"
@@ -33,11 +29,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include <deque>
-#include <functional>
 #include <optional>
-
-using kit::test::FakeWebEngine;
 
 namespace {
 
@@ -47,39 +39,6 @@ QString json(const QJsonObject& o)
 {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
-
-// A bank page on the fake engine, which this page answers for.
-class FakePage : public FakeBankPage {
-public:
-    FakePage()
-    {
-        kit::core::Settings::shared().set(QStringLiteral("server.productionBase"), kBase);
-        // The cache's files stay out of these tests.
-        QMXMBankGlobal::sharedData().setIsUseCacheModel(false);
-        QMXMBankGlobal::sharedData().setIsUseCryptRedirect(false);
-        kit::ui::WebView::setEngineFactory([this]() -> std::unique_ptr<kit::ui::WebEngine> {
-            auto made = std::make_unique<FakeWebEngine>();
-            made->setScriptAnswerer([this](const QString& script) { return answer(script); });
-            engines.push_back(made.get());
-            return made;
-        });
-    }
-    ~FakePage()
-    {
-        kit::ui::WebView::setEngineFactory(nullptr);
-        QMXMBankGlobal::sharedData().reset();
-    }
-    FakePage(const FakePage&) = delete;
-    FakePage& operator=(const FakePage&) = delete;
-
-    void raise(const QString& code, const QString& name)
-    {
-        events.push_back(json({{"code", code}, {"name", name}}));
-    }
-    std::size_t loads() const { return engines.empty() ? 0 : engines.back()->loadedRequests().size(); }
-
-    std::vector<FakeWebEngine*> engines;
-};
 
 // The values of a callback call "f('a','b')" made of plain values.
 QStringList valuesOf(const QString& call)
@@ -98,11 +57,14 @@ const QString kSignRequest = QStringLiteral(R"({"callback":"signed","originData"
 class BankSignTest : public SignFlowOn<AudioJackFixture> {
 protected:
     kit::test::RecordingAlertScope alerts_;
-    FakePage page_;
+    // Only the page engine: the screen stays out of any window.
+    BankScreenStage stage_;
+    FakeBankPage& page_ = stage_.page();
     std::unique_ptr<QMXBankWebViewController> screen_;
 
     BankSignTest()
     {
+        kit::core::Settings::shared().set(QStringLiteral("server.productionBase"), kBase);
         kit::core::UserDefaults::resetStandard();
         screen_ = QMXBankWebViewController::screenForPage(QStringLiteral("page/tolv/bankweb/sign.html"));
         screen_->view();
@@ -268,27 +230,19 @@ TEST_F(BankSignTest, ThePollReadsNothingWhileTheKeySigns)
 class BankQrTest : public UiTest {
 protected:
     kit::test::SettingsScope settings_;
-    FakePage page_;
-    kit::ui::Window window_{QRectF(0, 0, 320, 568)};
+    BankScreenStage stage_;
+    FakeBankPage& page_ = stage_.page();
     QMXNavigationController* nav_ = nullptr;
-    std::optional<kit::test::RecordingAlertScope> alerts_;
     QMXBankWebViewController* screen_ = nullptr;
 
     BankQrTest()
     {
-        auto root = QMXViewController::create<QMXBaseViewController>();
-        auto stack = std::make_unique<QMXNavigationController>(std::move(root));
-        nav_ = stack.get();
-        window_.setRootViewController(std::move(stack));
-        window_.makeKeyAndVisible();
-        alerts_.emplace();
+        kit::core::Settings::shared().set(QStringLiteral("server.productionBase"), kBase);
+        nav_ = &stage_.show();
         advance(1);
-        auto screen = QMXBankWebViewController::screenForPage(QStringLiteral("page/tolv/bankweb/qrcode.html"));
-        screen_ = screen.get();
-        nav_->pushViewController(std::move(screen), true);
+        screen_ = stage_.push(QMXBankWebViewController::screenForPage(QStringLiteral("page/tolv/bankweb/qrcode.html")), true);
         advance(1);
     }
-    ~BankQrTest() override { window_.setRootViewController(nullptr); }
 
     void raise(const QString& code, const QString& name)
     {
@@ -301,7 +255,9 @@ protected:
     {
         return dynamic_cast<T*>(nav_->topViewController());
     }
-    kit::test::RecordingAlertPresenter& shown() { return alerts_->alerts(); }
+    kit::test::RecordingAlertPresenter& shown() { return stage_.alerts(); }
+    // The page loads of the newest web view.
+    std::size_t pageLoads() const { return stage_.engines().empty() ? 0 : stage_.engines().back()->loadedRequests().size(); }
 };
 
 TEST_F(BankQrTest, TheNameCardCarriesTheEncipheredNameAndTheSite)
@@ -439,14 +395,14 @@ TEST_F(BankQrTest, TheScannerIsTitledByTheFlagAndTheScanComesBackWithoutAReload)
         auto* scanner = top<QRCaptureScanViewController>();
         ASSERT_NE(scanner, nullptr);
         EXPECT_TRUE(screen_->isNeedReload());
-        const std::size_t loads = page_.loads();
+        const std::size_t loads = pageLoads();
         const QRCaptureScanViewController::ScanSuc block = scanner->scanSuc();
         nav_->popViewController(false);
         advance(1);
         ASSERT_TRUE(block);
         block(QString::fromUtf8(scan.text));
         advance(0.05);
-        EXPECT_EQ(page_.loads(), loads);
+        EXPECT_EQ(pageLoads(), loads);
         ASSERT_FALSE(page_.callsOf(QStringLiteral("gotScan")).empty());
         EXPECT_EQ(page_.callsOf(QStringLiteral("gotScan")).back(), scan.answer);
     }

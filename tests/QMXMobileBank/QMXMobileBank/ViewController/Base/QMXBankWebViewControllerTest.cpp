@@ -3,7 +3,7 @@
 // QR controls, the wait panel and the action sheet, keyboard notices, and
 // the session and return-page commands.
 #include "tests/kit/ui/UiFixture.h"
-#include "tests/QMXMobileBank/QMXMobileBank/ViewController/Base/FakeBankPage.h"
+#include "tests/QMXMobileBank/QMXMobileBank/ViewController/Base/BankScreenStage.h"
 
 #include "QMXLibrary/Object/QMXBarButtonItem.h"
 #include "QMXLibrary/Object/QMXNavItem.h"
@@ -30,7 +30,7 @@
 #include "kit/core/Settings.h"
 #include "kit/host/QtTextMetrics.h"
 #include "kit/test/FakeWebEngine.h"
-#include "kit/test/RecordingAlertScope.h"
+#include "kit/test/RecordingAlertPresenter.h"
 #include "kit/test/SettingsScope.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/KeyboardNotice.h"
@@ -42,8 +42,6 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <deque>
-#include <optional>
 
 using kit::test::FakeWebEngine;
 using kit::ui::Window;
@@ -51,14 +49,6 @@ using kit::ui::Window;
 namespace {
 
 const QString kBase = QStringLiteral("https://127.0.0.1:8443/ent_bank");
-
-// A bank page: events handed out once each in the JSON form.
-using Page = FakeBankPage;
-
-QString event(const QString& code, const QString& name)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"code", code}, {"name", name}}).toJson(QJsonDocument::Compact));
-}
 
 QString navigator(const QString& title, const QString& rightName = QString(), const QString& rightFunc = QString())
 {
@@ -71,12 +61,12 @@ QString navigator(const QString& title, const QString& rightName = QString(), co
 class BankWebTest : public UiTest {
 protected:
     kit::test::SettingsScope settings;
-    Window window{QRectF(0, 0, 320, 568)};
+    // The cache's files stay out of these tests; one test turns the redirect on.
+    BankScreenStage stage;
+    Window& window = stage.window();
+    FakeBankPage& page = stage.page();
     QMXNavigationController* nav = nullptr;
     DrovaneController* container = nullptr;
-    std::optional<kit::test::RecordingAlertScope> alerts;
-    std::vector<FakeWebEngine*> engines;
-    Page page;
 
     BankWebTest()
     {
@@ -84,25 +74,15 @@ protected:
         kit::core::Settings::shared().set(QStringLiteral("server.productionBase"), kBase);
         kit::core::Settings::shared().set(QString::fromLatin1(QMXBankWebViewController::kHomeCitySetting),
                                           QStringLiteral("成都"));
-        kit::ui::WebView::setEngineFactory([this]() -> std::unique_ptr<kit::ui::WebEngine> {
-            auto made = std::make_unique<FakeWebEngine>();
-            made->setScriptAnswerer([this](const QString& script) { return page.answer(script); });
-            engines.push_back(made.get());
-            return made;
-        });
         QMXMBankGlobal::sharedData().setUrl(QString());
         QMXMBankGlobal::sharedData().setJS(QString());
         QMXMBankGlobal::sharedData().setCityName(QString());
-        // The cache's files stay out of these tests; one test turns the redirect on.
-        QMXMBankGlobal::sharedData().setIsUseCacheModel(false);
-        QMXMBankGlobal::sharedData().setIsUseCryptRedirect(false);
     }
     ~BankWebTest() override
     {
         QMXWebCacheModelTestApi::shutDown();
         QMXMBankGlobal::sharedData().reset();
-        window.setRootViewController(nullptr);
-        kit::ui::WebView::setEngineFactory(nullptr);
+        stage.close();
         QMXMBankGlobal::sharedData().setLoginSession(nullptr);
         QMXMBankGlobal::sharedData().setUrl(QString());
         QMXMBankGlobal::sharedData().setJS(QString());
@@ -116,25 +96,21 @@ protected:
         auto root = QMXViewController::create<QMXBaseViewController>();
         root->setTitle(QStringLiteral("首页"));
         auto stack = std::make_unique<QMXNavigationController>(std::move(root));
-        nav = stack.get();
+        QMXNavigationController& content = *stack;
         if (shell) {
             auto made = std::make_unique<DrovaneController>(std::move(stack), std::make_unique<kit::ui::ViewController>());
             container = made.get();
-            window.setRootViewController(std::make_unique<QMXNavigationController>(std::move(made)));
+            nav = &stage.show(std::make_unique<QMXNavigationController>(std::move(made)), content);
         } else {
-            window.setRootViewController(std::move(stack));
+            nav = &stage.show(std::move(stack), content);
         }
-        window.makeKeyAndVisible();
-        // After the window's own presenter.
-        alerts.emplace();
         advance(1);
     }
     QMXBankWebViewController* open(std::unique_ptr<QMXBankWebViewController> screen)
     {
         if (!nav)
             start(false);
-        QMXBankWebViewController* raw = screen.get();
-        nav->pushViewController(std::move(screen), true);
+        QMXBankWebViewController* raw = stage.push(std::move(screen), true);
         advance(1);
         window.layoutIfNeededTree();
         return raw;
@@ -145,13 +121,13 @@ protected:
     }
     void raise(const QString& code, const QString& name)
     {
-        page.events.push_back(event(code, name));
+        page.raise(code, name);
         advance(0.1);
         advance(0.05);
         window.layoutIfNeededTree();
     }
-    kit::test::RecordingAlertPresenter& shown() { return alerts->alerts(); }
-    FakeWebEngine& engine() { return *engines.back(); }
+    kit::test::RecordingAlertPresenter& shown() { return stage.alerts(); }
+    FakeWebEngine& engine() { return stage.engine(); }
     QString lastLoad() { return engine().loadedRequests().back().toString(); }
 };
 

@@ -4,6 +4,7 @@
 // the attempt's time text, every failure reply, replies that come late, and
 // commands whose replies cross.
 #include "tests/kit/ui/UiFixture.h"
+#include "tests/QMXMobileBank/QMXMobileBank/ViewController/Base/BankScreenStage.h"
 
 #include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
 #include "QMXLibrary/ViewController/QMXNavigationController.h"
@@ -11,19 +12,13 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXBaseViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/QMXSmsCodeCommands.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
-#include "kit/test/FakeWebEngine.h"
-#include "kit/test/RecordingAlertScope.h"
 #include "kit/test/SettingsScope.h"
-#include "kit/ui/WebView.h"
-#include "kit/ui/Window.h"
 #include "tests/tools/testbank/ScriptedOtpBank.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <deque>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,68 +55,30 @@ protected:
     kit::test::SettingsScope settings_;
     qmxtest::ScriptedOtpBank otp_;
     OtpServlets& servlets_ = otp_.servlets();
-    kit::ui::Window window_{QRectF(0, 0, 320, 568)};
+    BankScreenStage stage_;
     QMXNavigationController* nav_ = nullptr;
-    std::optional<kit::test::RecordingAlertScope> alerts_;
-    std::deque<QString> events_;
     // Every script the page was given other than the bridge's reads.
-    std::vector<QString> calls_;
+    std::vector<QString>& calls_ = stage_.page().scripts;
     std::vector<std::string>& waitView_ = otp_.waitView();
 
     SmsCodeCommands()
     {
         clock_.clock().setNow(kNow);
-        QMXMBankGlobal::sharedData().reset();
-        QMXMBankGlobal::sharedData().setIsUseCacheModel(false);
-        QMXMBankGlobal::sharedData().setIsUseCryptRedirect(false);
-        kit::ui::WebView::setEngineFactory([this]() -> std::unique_ptr<kit::ui::WebEngine> {
-            auto made = std::make_unique<kit::test::FakeWebEngine>();
-            made->setScriptAnswerer([this](const QString& script) { return answer(script); });
-            return made;
-        });
-        auto root = QMXViewController::create<QMXBaseViewController>();
-        auto stack = std::make_unique<QMXNavigationController>(std::move(root));
-        nav_ = stack.get();
-        window_.setRootViewController(std::move(stack));
-        window_.makeKeyAndVisible();
-        alerts_.emplace();
+        nav_ = &stage_.show();
         advance(1);
-    }
-    ~SmsCodeCommands() override
-    {
-        alerts_.reset();
-        window_.setRootViewController(nullptr);
-        kit::ui::WebView::setEngineFactory(nullptr);
-        QMXMBankGlobal::sharedData().reset();
-    }
-
-    QString answer(const QString& script)
-    {
-        if (script == QStringLiteral("getWebkitEventCode()")) {
-            if (events_.empty())
-                return QStringLiteral("0");
-            QString e = events_.front();
-            events_.pop_front();
-            return e;
-        }
-        if (script == QMXBaseWebViewController::kBareEventScript)
-            return QStringLiteral("[\"0\"]");
-        calls_.push_back(script);
-        return QString();
     }
 
     QMXBankWebViewController* open()
     {
-        auto screen = QMXBankWebViewController::screenForPage(QStringLiteral("page/sms.html"));
-        QMXBankWebViewController* raw = screen.get();
-        nav_->pushViewController(std::move(screen), false);
+        QMXBankWebViewController* raw =
+            stage_.push(QMXBankWebViewController::screenForPage(QStringLiteral("page/sms.html")), false);
         advance(1);
         return raw;
     }
     // The page raises the event; the bridge reads it at its next tick.
     void raise(const QString& code, const QString& argument)
     {
-        events_.push_back(json({{"code", code}, {"name", argument}}));
+        stage_.page().raise(code, argument);
         advance(0.1);
         advance(0.05);
     }
@@ -140,7 +97,7 @@ protected:
         advance(0.05);
     }
     testbank::TestBank& bank() { return otp_.bank(); }
-    kit::test::RecordingAlertPresenter& alerts() { return alerts_->alerts(); }
+    kit::test::RecordingAlertPresenter& alerts() { return stage_.alerts(); }
     QString code() { return otp_.lastCode(kUser); }
     static QString messageValue(const testbank::RecordedRequest& r, const QString& name)
     {
