@@ -4,10 +4,11 @@
 // the keyboard closed by the side bar hiding or the system keyboard.
 #include "QMXMobileBank/QMXMobileBank/ViewController/Login/QMXLoginViewController.h"
 
+#include "tests/QMXMobileBank/QMXMobileBank/ViewController/Login/LoginPanelFixture.h"
+
 #include "QMXLibrary/QMXHTTPRequest/QMXHTTPRequest.h"
 #include "QMXLibrary/View/WaittingView.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Base/DrovaneController.h"
-#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
 #include "QMXMobileBank/Share/Global/QMXMBankGlobal.h"
 #include "QMXMobileBank/Share/Model/GetServerTimer.h"
 #include "kembleKeyBoard/KembleMemory.h"
@@ -16,15 +17,8 @@
 #include "kembleKeyBoard/keyboardencrypt.h"
 #include "kembleKeyBoard/lib/KRQ_Base.h"
 #include "kit/core/NotificationCenter.h"
-#include "kit/core/Paths.h"
-#include "kit/core/UserDefaults.h"
-#include "kit/host/QtTextMetrics.h"
 #include "kit/test/DeviceProfileScope.h"
-#include "kit/test/ManualClockScope.h"
-#include "kit/test/RecordingAlertScope.h"
-#include "kit/test/SettingsScope.h"
 #include "kit/test/TouchDriver.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/KeyboardNotice.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
@@ -33,8 +27,6 @@
 #include "tests/tools/testbank/ScriptedBank.h"
 #include "tools/testbank/keyboard/KeyboardRecordReader.h"
 #include "tools/testbank/server/ServerTimeServices.h"
-
-#include <QTemporaryDir>
 
 #include <optional>
 
@@ -49,51 +41,28 @@ constexpr long kDelete = 52;
 constexpr long kConfirm = 54;
 const std::string kTime = "20261226224510";
 
-class LoginKeyboardTest : public ::testing::Test {
+class LoginKeyboardTest : public LoginPanelFixture {
 protected:
-    kit::test::ManualClockScope clock_;
-    kit::test::SettingsScope settings_;
     kit::test::DeviceProfileScope profile_;
-    QTemporaryDir home_;
-    qmxtest::ScriptedBank bank_;
-    std::unique_ptr<kit::ui::Window> window_;
-    std::optional<kit::test::RecordingAlertScope> alerts_;
     std::optional<kit::test::TouchDriver> touch_;
     std::unique_ptr<testbank::KeyboardRecordReader> reader_;
-    QMXLoginViewController* panel_ = nullptr;
 
     void SetUp() override
     {
-        kit::core::Paths::setHome(home_.path());
-        kit::core::UserDefaults::resetStandard();
-        kit::host::QtTextMetrics::install();
-        kit::ui::Application::shared().resetForTesting();
-        QMXMBankGlobal::sharedData().reset();
-        bank_.configureClient();
+        LoginPanelFixture::SetUp();
         ServerTimeServices::install(bank_.bank(), ServerTimeServices::Mode::Good, kTime);
         keyboard_test::installKey(0, keyboard_test::key512());
         reader_ = testbank::KeyboardRecordReader::fromPrivateKeyPem(keyboard_test::key512().privatePem);
         ASSERT_TRUE(reader_);
-        auto panel = QMXViewController::create<QMXLoginViewController>();
-        panel_ = panel.get();
-        window_ = std::make_unique<kit::ui::Window>();
-        window_->setRootViewController(std::make_unique<QMXRootViewController>(std::move(panel)));
-        window_->makeKeyAndVisible();
-        alerts_.emplace();
+        build();
         touch_.emplace(*window_);
-        panel_->view();
-        clock_.advance(1);
     }
     void TearDown() override
     {
         touch_.reset();
-        alerts_.reset();
-        if (window_)
-            window_->setRootViewController(nullptr);
+        LoginPanelFixture::TearDown();
         keyboardencrypt::cancel();
         KembleMemory::reset();
-        kit::ui::Application::shared().resetForTesting();
-        QMXMBankGlobal::sharedData().reset();
     }
 
     QString timeAtOpen_;
@@ -121,7 +90,6 @@ protected:
         touch_->tap(*key);
     }
     void type(KembleView* view, const QString& text) { keyboard_test::typeByTouch(*touch_, view, text); }
-    kit::test::RecordingAlertPresenter& alerts() { return alerts_->alerts(); }
 };
 
 TEST_F(LoginKeyboardTest, TheKeyboardMasksIntoThePasswordFieldAndTheRecordCarriesTheServersTime)

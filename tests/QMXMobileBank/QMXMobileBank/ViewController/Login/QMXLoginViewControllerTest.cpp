@@ -13,21 +13,17 @@
 #include "ZozurEvoLib/QWVTransmission/Transmission/QWVAudioTransport.h"
 #include "ZozurEvoLib/QWVTransmission/Transmission/monitor.h"
 #include "kit/core/NotificationCenter.h"
-#include "kit/core/Paths.h"
 #include "kit/core/UserDefaults.h"
-#include "kit/host/QtTextMetrics.h"
 #include "kit/test/DeviceProfileScope.h"
 #include "kit/test/FakeWebCookieStore.h"
-#include "kit/test/ManualClockScope.h"
 #include "kit/test/RecordingAlertScope.h"
 #include "kit/test/RecordingUrlOpener.h"
-#include "kit/test/SettingsScope.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
+#include "tests/QMXMobileBank/QMXMobileBank/ViewController/Login/LoginPanelFixture.h"
 #include "tests/QMXMobileBank/QMXMobileBank/ViewController/Login/LoginTestKit.h"
 #include "tests/ZozurEvoLib/QWVTransmission/Transmission/AudioJackFixture.h"
 #include "tests/ZozurEvoLib/SignFlowFixture.h"
@@ -35,10 +31,6 @@
 #include "tests/tools/testbank/ScriptedBank.h"
 #include "tests/tools/testbank/protect/ServerCertificate.h"
 #include "tools/testbank/login/LoginServices.h"
-
-#include <QTemporaryDir>
-
-#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -54,29 +46,14 @@ QVariantMap result()
 }
 
 // The panel in the shell: the root container with the tab bar, on a window.
-class PanelInShell : public ::testing::Test {
+class PanelInShell : public LoginPanelFixture {
 protected:
-    kit::test::ManualClockScope clock_;
-    kit::test::SettingsScope settings_;
-    QTemporaryDir home_;
     kit::test::FakeWebCookieStore webCookies_;
-    qmxtest::ScriptedBank bank_;
-    std::unique_ptr<kit::ui::Window> window_;  // made in build(), on the profile's screen
-    // After the window is key: a key window installs its own presenter.
-    std::optional<kit::test::RecordingAlertScope> alerts_;
-    QMXRootViewController* root_ = nullptr;
-    QMXLoginViewController* panel_ = nullptr;
     kit::test::RecordingUrlOpener* opener_ = nullptr;
 
     void SetUp() override
     {
-        kit::core::Paths::setHome(home_.path());
-        kit::core::UserDefaults::resetStandard();
-        // The screens are written with the host's fonts: lay them out so.
-        kit::host::QtTextMetrics::install();
-        kit::ui::Application::shared().resetForTesting();
-        QMXMBankGlobal::sharedData().reset();
-        bank_.configureClient();
+        LoginPanelFixture::SetUp();
         auto opener = std::make_unique<kit::test::RecordingUrlOpener>();
         opener_ = opener.get();
         kit::core::UrlOpener::setShared(std::move(opener));
@@ -91,36 +68,13 @@ protected:
     }
     void TearDown() override
     {
-        alerts_.reset();
-        if (window_)
-            window_->setRootViewController(nullptr);
-        kit::ui::Application::shared().resetForTesting();
+        LoginPanelFixture::TearDown();
         kit::core::UrlOpener::setShared(nullptr);
         QMXLoginViewController::setPhotoPicker(nullptr);
         QMXLoginViewController::setBankScreenMaker(nullptr);
-        QMXMBankGlobal::sharedData().reset();
     }
 
-    // inNavigation: the container is the root of a navigation stack, as
-    // screens pushed over the whole shell need.
-    void build(bool inNavigation = false)
-    {
-        auto panel = QMXViewController::create<QMXLoginViewController>();
-        panel_ = panel.get();
-        auto root = std::make_unique<QMXRootViewController>(std::move(panel));
-        root_ = root.get();
-        window_ = std::make_unique<kit::ui::Window>();
-        if (inNavigation)
-            window_->setRootViewController(std::make_unique<kit::ui::NavigationController>(std::move(root)));
-        else
-            window_->setRootViewController(std::move(root));
-        window_->makeKeyAndVisible();
-        alerts_.emplace();
-        panel_->view();
-        clock_.advance(1);
-    }
     QMXRootTabBarViewController* tabs() const { return dynamic_cast<QMXRootTabBarViewController*>(root_->contentViewController()); }
-    kit::test::RecordingAlertPresenter& alerts() { return alerts_->alerts(); }
 };
 
 TEST_F(PanelInShell, TheSessionChoosesTheViewAndSessionTimeOutBringsBackTheSignIn)
