@@ -127,7 +127,7 @@ TEST_F(PageRoadsTest, APageSigningCommandIsAnsweredByTheKeyAndTheBankVerifiesThe
     EXPECT_TRUE(shows("callbacks: 1"));
     // The key showed the page's text, and its button confirmed it (the
     // login's and this one).
-    EXPECT_TRUE(key_->trace().contains(text)) << key_->trace().right(2000).toStdString();
+    EXPECT_TRUE(key_->trace().contains("show: " + text)) << key_->trace().right(2000).toStdString();
     EXPECT_EQ(key_->trace().count("button: confirmed"), 2);
 }
 

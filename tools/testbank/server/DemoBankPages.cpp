@@ -32,6 +32,8 @@ constexpr std::array<DemoBankPages::Page, 12> kPages{{
     {"page/trans/qrcode/collect/form.html", "扫码收款"},
 }};
 
+constexpr qsizetype kLedgerSize = 1000;
+
 // The bridge's side of the page and a phone-sized body. Texts reach the page
 // through JSON, never spliced into script as they stand.
 std::string quoted(const std::string& text)
@@ -132,6 +134,9 @@ void DemoBankPages::install(TestBank& bank, const KeyboardRecordReader* password
                 message = QStringLiteral("交易密码无法识别");
             }
             std::lock_guard lock(ledger->mutex);
+            // The latest ones, however many a long demo posts.
+            if (ledger->read.size() >= kLedgerSize)
+                ledger->read.removeFirst();
             ledger->read.append(entry);
         }
         const QJsonObject reply{{"status", accepted ? "1" : "0"}, {"message", message}};

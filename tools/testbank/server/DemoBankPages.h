@@ -15,7 +15,7 @@ class TestBank;
 // bank's answer. With a keyboard reader the bank reads the record (the typed
 // password and the server time inside) and refuses one it cannot read; what
 // it read is on the loopback page "/__testbank/transfers" (a JSON list of
-// {"amount", "typed", "time", "error"}, oldest first).
+// {"amount", "typed", "time", "error"}, oldest first, the latest 1000).
 class DemoBankPages {
 public:
     static constexpr const char* transferPage = "page/tolv/trans/transLists.html";
