@@ -7,6 +7,8 @@
 #include "kembleKeyBoard/lib/KRQ_Settings.h"
 #include "tests/kembleKeyBoard/TestKeys.h"
 #include "tools/testbank/keyboard/KeyboardRecordReader.h"
+#include "tools/testbank/server/DemoBankPages.h"
+#include "tools/testbank/server/TestBank.h"
 
 #include "kit/core/RunLoop.h"
 #include "kit/core/Settings.h"
@@ -16,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstring>
 #include <memory>
@@ -522,6 +527,47 @@ TEST_F(RecordTest, ReaderRefusesDamagedRecords)
         EXPECT_FALSE(reader_->read(row.record, &error)) << row.name;
         EXPECT_EQ(error, row.error) << row.name << ": " << testbank::toString(error).toStdString();
     }
+}
+
+
+// The bank program makes its keyboard key pair at start and hands the client
+// the public half as the key-table setting; the transfer page's service reads
+// the records made for it and refuses any other.
+TEST_F(RecordTest, TheBanksTransferServiceReadsRecordsForItsOwnKeyAndRefusesOthers)
+{
+    const auto bankKeys = KeyboardRecordReader::generate();
+    ASSERT_TRUE(bankKeys);
+    testbank::TestBank bank;
+    testbank::DemoBankPages::install(bank, bankKeys.get());
+    auto transfer = [&](const QByteArray& password) {
+        const QJsonObject form{{"amount", "1000.00"}, {"password", QString::fromLatin1(password)}};
+        const testbank::Reply reply = bank.serveInProcess(
+            "POST", "/ent_bank/" + std::string(testbank::DemoBankPages::transferService),
+            QJsonDocument(form).toJson(QJsonDocument::Compact).toStdString());
+        return QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
+    };
+    Ctx ctx(init_encrypt_ctx());
+    ASSERT_TRUE(ctx);
+    // Made for the built-in key of the setup, which the bank does not hold.
+    const QByteArray foreign = record(ctx.get(), "135790");
+    kit::core::Settings::shared().set(QStringLiteral("keyboard.rsa.modulus0"), bankKeys->modulusSetting());
+    const QByteArray own = record(ctx.get(), "135790");
+
+    EXPECT_EQ(transfer(own), (QJsonObject{{"status", "1"}, {"message", "转账已受理"}}));
+    EXPECT_EQ(transfer(foreign), (QJsonObject{{"status", "0"}, {"message", "交易密码无法识别"}}));
+    EXPECT_EQ(transfer(""), (QJsonObject{{"status", "0"}, {"message", "请输入交易密码"}}));
+    // What it read, on its loopback page: the typed digits and the record's time.
+    const QJsonArray read = QJsonDocument::fromJson(
+        QByteArray::fromStdString(bank.serveInProcess("GET", "/__testbank/transfers", "").body)).array();
+    EXPECT_EQ(read, (QJsonArray{QJsonObject{{"amount", "1000.00"}, {"typed", "135790"}, {"time", "20261221143005"}, {"error", ""}},
+                                QJsonObject{{"amount", "1000.00"}, {"error", "seed"}}}));
+}
+
+TEST_F(RecordTest, PackedTimesReadAsTheirFourteenDigits)
+{
+    EXPECT_EQ(KeyboardRecordReader::timeText(KRQ_pack_time(2026, 12, 21, 14, 30, 5)), "20261221143005");
+    EXPECT_EQ(KeyboardRecordReader::timeText(KRQ_pack_time(2000, 1, 1, 0, 0, 0)), "20000101000000");
+    EXPECT_EQ(KeyboardRecordReader::timeText(KRQ_pack_time(2063, 12, 31, 23, 59, 59)), "20631231235959");
 }
 
 }  // namespace

@@ -60,7 +60,9 @@ QJsonObject BankProcess::clientSettings() const
 {
     return QJsonObject{{"server", QJsonObject{{"productionBase", baseUrl()}}},
                        {"net", QJsonObject{{"caFiles", QJsonArray{info_.value("caFile")}}}},
-                       {"crypto", QJsonObject{{"serverCertificate", info_.value("serverCertificate")}}}};
+                       {"crypto", QJsonObject{{"serverCertificate", info_.value("serverCertificate")}}},
+                       // The secure keyboard enciphers for the bank's reader.
+                       {"keyboard", QJsonObject{{"rsa", QJsonObject{{"modulus0", info_.value("keyboardModulus")}}}}}};
 }
 
 QByteArray BankProcess::exchange(const QString& method, const QString& endpoint, const QByteArray& body)

@@ -2,6 +2,8 @@
 
 #include "kit/core/Settings.h"
 
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
@@ -203,6 +205,39 @@ std::unique_ptr<KeyboardRecordReader> KeyboardRecordReader::fromPrivateKeyPem(co
     if (EVP_PKEY_get_base_id(pkey) != EVP_PKEY_RSA)
         return nullptr;
     return std::unique_ptr<KeyboardRecordReader>(new KeyboardRecordReader(std::move(key)));
+}
+
+std::unique_ptr<KeyboardRecordReader> KeyboardRecordReader::generate(int bits)
+{
+    EVP_PKEY* pkey = EVP_RSA_gen(static_cast<unsigned>(bits));
+    if (!pkey)
+        return nullptr;
+    auto key = std::make_unique<Key>();
+    key->pkey = pkey;
+    return std::unique_ptr<KeyboardRecordReader>(new KeyboardRecordReader(std::move(key)));
+}
+
+QString KeyboardRecordReader::modulusSetting() const
+{
+    BIGNUM* n = nullptr;
+    if (EVP_PKEY_get_bn_param(key_->pkey, OSSL_PKEY_PARAM_RSA_N, &n) != 1 || !n)
+        return {};
+    char* hex = BN_bn2hex(n);
+    const QString text = hex ? QStringLiteral("hex:") + QString::fromLatin1(hex).toLower() : QString();
+    OPENSSL_free(hex);
+    BN_free(n);
+    return text;
+}
+
+QString KeyboardRecordReader::timeText(uint32_t packed)
+{
+    return QStringLiteral("%1%2%3%4%5%6")
+        .arg((packed >> 26) + 2000, 4, 10, QLatin1Char('0'))
+        .arg((packed >> 22) & 0xf, 2, 10, QLatin1Char('0'))
+        .arg((packed >> 17) & 0x1f, 2, 10, QLatin1Char('0'))
+        .arg((packed >> 12) & 0x1f, 2, 10, QLatin1Char('0'))
+        .arg((packed >> 6) & 0x3f, 2, 10, QLatin1Char('0'))
+        .arg(packed & 0x3f, 2, 10, QLatin1Char('0'));
 }
 
 std::optional<QByteArray> KeyboardRecordReader::disturbBlock(uint32_t mouse, uint32_t reg, uint32_t cpu,

@@ -47,11 +47,19 @@ class KeyboardRecordReader {
 public:
     // A PEM private key (PKCS #1 or #8); none when it does not parse as RSA.
     static std::unique_ptr<KeyboardRecordReader> fromPrivateKeyPem(const QByteArray& pem);
+    // A key pair made now (the bank program's, nothing kept on disk); none
+    // when OpenSSL cannot make one.
+    static std::unique_ptr<KeyboardRecordReader> generate(int bits = 1024);
     ~KeyboardRecordReader();
     KeyboardRecordReader(const KeyboardRecordReader&) = delete;
     KeyboardRecordReader& operator=(const KeyboardRecordReader&) = delete;
 
     std::optional<KeyboardRecordContents> read(const QByteArray& record, KeyboardReadError* error = nullptr) const;
+    // The public modulus as the client's key-table setting takes it
+    // ("keyboard.rsa.modulus<N>": "hex:..."); the exponent is 65537.
+    QString modulusSetting() const;
+    // A packed record time as its 14 digits, "yyyyMMddHHmmss".
+    static QString timeText(uint32_t packed);
 
     // The disturb block a seed block gives (exposed for tests of the generator).
     static std::optional<QByteArray> disturbBlock(uint32_t mouse, uint32_t reg, uint32_t cpu, uint32_t timeStamp,

@@ -32,6 +32,15 @@ void PageSignServices::install()
 {
     bank_.handle(verifyService, [this](const RecordedRequest& r) { return verify(r); });
     bank_.handle(openService, [this](const RecordedRequest& r) { return open(r); });
+    bank_.handleTestEndpoint("signatures", [this](const RecordedRequest&) {
+        QJsonArray list;
+        for (const Check& c : signatures())
+            list.append(QJsonObject{{"error", QString::fromStdString(c.error)},
+                                    {"content", QString::fromStdString(c.content)},
+                                    {"signer", QString::fromStdString(c.signer)},
+                                    {"flag", QString::fromStdString(c.flag)}});
+        return Reply::json(QJsonDocument(list).toJson(QJsonDocument::Compact).toStdString());
+    });
 }
 
 Reply PageSignServices::verify(const RecordedRequest& request)

@@ -20,6 +20,8 @@ class KeyPair;
 //    flag; verified against the signers' CA.
 //  - "bankweb/envelope/open.do": args[0] the request envelope, opened with
 //    the bank's key pair.
+// What they read is also on the loopback page "/__testbank/signatures" (a
+// JSON list of {"error", "content", "signer", "flag"}, oldest first).
 // The key pair must outlive the services; the services must outlive the bank.
 class PageSignServices {
 public:
@@ -43,7 +45,7 @@ public:
     PageSignServices(const PageSignServices&) = delete;
     PageSignServices& operator=(const PageSignServices&) = delete;
 
-    // Registers both services (again after a bank reset).
+    // Registers both services and the loopback page (again after a bank reset).
     void install();
     std::vector<Check> signatures() const;
     std::vector<Check> envelopes() const;

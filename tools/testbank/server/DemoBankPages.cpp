@@ -1,12 +1,16 @@
 #include "tools/testbank/server/DemoBankPages.h"
 
+#include "tools/testbank/keyboard/KeyboardRecordReader.h"
 #include "tools/testbank/server/TestBank.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 
 #include <array>
+#include <memory>
+#include <mutex>
 
 namespace testbank {
 
@@ -28,6 +32,8 @@ constexpr std::array<DemoBankPages::Page, 12> kPages{{
     {"page/trans/qrcode/collect/form.html", "扫码收款"},
 }};
 
+constexpr qsizetype kLedgerSize = 1000;
+
 // The bridge's side of the page and a phone-sized body. Texts reach the page
 // through JSON, never spliced into script as they stand.
 std::string quoted(const std::string& text)
@@ -46,7 +52,7 @@ std::string DemoBankPages::html(const std::string& title, bool transferForm)
         body = R"HTML(<div class="row">收款账号 <b>6222 0000 1234 5678</b></div>
 <div class="row">收款户名 <b>示例贸易有限公司</b></div>
 <div class="row">金额 <input id="amount" value="1000.00"></div>
-<div class="row">交易密码 <input id="pwd" readonly placeholder="点击输入" onclick="ask()"></div>
+<div class="row">交易密码 <input id="pwd" type="password" readonly placeholder="点击输入" onclick="ask()"></div>
 <button onclick="send()">确认转账</button>
 <div id="answer"></div>
 <script>
@@ -99,17 +105,46 @@ function getWebkitEvent() { return ""; }
 )HTML" + body + "\n</body></html>\n";
 }
 
-void DemoBankPages::install(TestBank& bank)
+void DemoBankPages::install(TestBank& bank, const KeyboardRecordReader* passwords)
 {
     for (const Page& page : kPages) {
         const std::string text = html(page.title, std::string(page.path) == transferPage);
         bank.handle(page.path, [text](const RecordedRequest&) { return Reply::text(text); });
     }
-    bank.handle(transferService, [](const RecordedRequest& r) {
-        const bool typed = r.body.find("\"password\":\"\"") == std::string::npos && !r.body.empty();
-        const QJsonObject reply{{"status", typed ? "1" : "0"},
-                                {"message", typed ? QStringLiteral("转账已受理") : QStringLiteral("请输入交易密码")}};
+    // What the transfer service read, shared with its loopback page.
+    struct Ledger {
+        std::mutex mutex;
+        QJsonArray read;
+    };
+    auto ledger = std::make_shared<Ledger>();
+    bank.handle(transferService, [passwords, ledger](const RecordedRequest& r) {
+        const QJsonObject form = QJsonDocument::fromJson(QByteArray::fromStdString(r.body)).object();
+        const QString record = form.value("password").toString();
+        bool accepted = !record.isEmpty();
+        QString message = accepted ? QStringLiteral("转账已受理") : QStringLiteral("请输入交易密码");
+        if (accepted && passwords) {
+            KeyboardReadError error = KeyboardReadError::None;
+            const auto contents = passwords->read(record.toLatin1(), &error);
+            QJsonObject entry{{"amount", form.value("amount").toString()}, {"error", contents ? QString() : toString(error)}};
+            if (contents) {
+                entry["typed"] = QString::fromLatin1(contents->typed);
+                entry["time"] = KeyboardRecordReader::timeText(contents->timeStamp);
+            } else {
+                accepted = false;
+                message = QStringLiteral("交易密码无法识别");
+            }
+            std::lock_guard lock(ledger->mutex);
+            // The latest ones, however many a long demo posts.
+            if (ledger->read.size() >= kLedgerSize)
+                ledger->read.removeFirst();
+            ledger->read.append(entry);
+        }
+        const QJsonObject reply{{"status", accepted ? "1" : "0"}, {"message", message}};
         return Reply::json(QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString());
+    });
+    bank.handleTestEndpoint("transfers", [ledger](const RecordedRequest&) {
+        std::lock_guard lock(ledger->mutex);
+        return Reply::json(QJsonDocument(ledger->read).toJson(QJsonDocument::Compact).toStdString());
     });
 }
 

@@ -7,15 +7,19 @@
 // crypto.serverCertificate) as JSON to FILE when asked, and ends on
 // SIGTERM/SIGINT, when its parent ends, or after N seconds (one hour by
 // default). login.do checks the key's signatures against the CA certificate
-// (DER) that --signer-ca names (keysim --ca-out writes it).
+// (DER) that --signer-ca names (keysim --ca-out writes it), and so do the
+// bank pages' signatures (PageSignServices). The port file's keyboardModulus
+// is the client's "keyboard.rsa.modulus0" for the transfer page's records.
 //
 // Each area of the client has its services in a class of its own with an
 // install(TestBank&) like FoundationServices; add its call below.
 #include "kit/core/Paths.h"
 #include "kit/core/Settings.h"
+#include "tools/testbank/keyboard/KeyboardRecordReader.h"
 #include "tools/testbank/login/LoginServices.h"
 #include "tools/testbank/otp/OtpServices.h"
 #include "tools/testbank/otp/OtpServlets.h"
+#include "tools/testbank/pagesign/PageSignServices.h"
 #include "tools/testbank/protect/KeyPair.h"
 #include "tools/testbank/server/BankWebPages.h"
 #include "tools/testbank/server/DemoBankPages.h"
@@ -96,9 +100,16 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
 
+    // The secure keyboard's records are read with a key pair made at every
+    // start; the client enciphers for its public half (keyboardModulus).
+    const auto keyboardKeys = testbank::KeyboardRecordReader::generate();
+    if (!keyboardKeys) {
+        std::fprintf(stderr, "testbank: no keyboard key pair\n");
+        return 1;
+    }
     testbank::TestBank bank(options);
     testbank::BankWebPages::install(bank);
-    testbank::DemoBankPages::install(bank);
+    testbank::DemoBankPages::install(bank, keyboardKeys.get());
     testbank::FoundationServices::install(bank);
     testbank::MenuServices::install(bank);
     testbank::InformationServices::install(bank);
@@ -147,6 +158,9 @@ int main(int argc, char** argv)
     }
     testbank::LoginServices login(bank, loginOptions);
     login.install();
+    // The bank pages' signatures and envelopes, checked as login.do checks.
+    testbank::PageSignServices pageSign(bank, {&*envelopeKeys, loginOptions.envelopeIv, loginOptions.signerCaDer});
+    pageSign.install();
     if (!bank.start()) {
         std::fprintf(stderr, "testbank: could not start\n");
         return 1;
@@ -165,7 +179,8 @@ int main(int argc, char** argv)
                      {"refusedPort", bank.refusedPort()},
                      {"baseUrl", QString::fromStdString(bank.baseUrl())},
                      {"caFile", QString::fromStdString(bank.caFile())},
-                     {"serverCertificate", QString::fromStdString(serverCertificate)}};
+                     {"serverCertificate", QString::fromStdString(serverCertificate)},
+                     {"keyboardModulus", keyboardKeys->modulusSetting()}};
     const QByteArray line = QJsonDocument(info).toJson(QJsonDocument::Compact);
     if (!portFile.empty()) {
         // Written whole under another name, then renamed: readers never see half a file.
