@@ -49,12 +49,8 @@ TEST_F(LoginRoadTest, AnExpiredSessionSignsInAgainAndGoesBackToTheRememberedPage
 TEST_F(LoginRoadTest, TheKeyPulledOutMidSignatureEndsInTheKeysAlert)
 {
     openLoginPanel();
-    startSignIn();
-    typePin();
-    ASSERT_TRUE(client_->tap("确定"));
     // Out of the jack while the key works on the signature.
-    ASSERT_TRUE(client_->waitUntil([&] { return key_->trace().contains("pin: verified"); }, 60))
-        << key_->trace().right(2000).toStdString();
+    signInUntilThePinIsVerified();
     ASSERT_TRUE(client_->command("key unplug").value("ok").toBool());
     // The key library's alert for a key gone from the jack, no login.
     const QString shown = QStringLiteral("请检查音频KEY是否正常链接");

@@ -30,11 +30,7 @@ TEST_F(QuitTest, QuitWhileThePinDialogWaitsEndsTheClient)
 TEST_F(QuitTest, QuitWhileTheKeyWorksOnTheSignatureEndsTheClient)
 {
     openLoginPanel();
-    startSignIn();
-    typePin();
-    ASSERT_TRUE(client_->tap("确定"));
-    ASSERT_TRUE(client_->waitUntil([&] { return key_->trace().contains("pin: verified"); }, 60))
-        << key_->trace().right(2000).toStdString();
+    signInUntilThePinIsVerified();
     expectQuitInTime();
 }
 
