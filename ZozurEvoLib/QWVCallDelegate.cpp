@@ -68,9 +68,14 @@ void QWVCallDelegate::performOnMainAndWait(const std::function<void()>& work)
     finished.wait();
 }
 
-void QWVCallDelegate::runMainUntil(const std::function<bool()>& done)
+void QWVCallDelegate::runMainUntil(const std::function<bool()>& waited, const std::function<void()>& onQuit)
 {
     auto& loop = kit::core::RunLoop::main();
+    const std::function<bool()> done = [&] {
+        if (onQuit && loop.isQuitting())
+            onQuit();
+        return waited();
+    };
     while (!done()) {
         if (!loop.isManual()) {
             loop.runUntil(done, 1.0e9);

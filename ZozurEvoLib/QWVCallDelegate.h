@@ -11,7 +11,9 @@ public:
     static void adoptCurrentThreadAsMain();
     static void performOnMainAndWait(const std::function<void()>& work);
     // Turns the main run loop until `done` holds; every hand-over wakes it.
-    static void runMainUntil(const std::function<bool()>& done);
+    // While the application quits, `onQuit` runs on every pass: it ends the
+    // work waited for (the wait itself must still see it done).
+    static void runMainUntil(const std::function<bool()>& done, const std::function<void()>& onQuit = {});
     // On the manual clock time stands still while a worker runs, unless this
     // says the worker waits for time only (a transport paced by the loop's
     // timers): then the clock moves to the loop's next timer. Tests.

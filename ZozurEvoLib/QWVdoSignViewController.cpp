@@ -2,6 +2,7 @@
 
 #include "ZozurEvoLib/MyAlertView.h"
 #include "ZozurEvoLib/QWVCallDelegate.h"
+#include "ZozurEvoLib/QWVKeyTransport.h"
 #include "ZozurEvoLib/QWVLibraryState.h"
 #include "ZozurEvoLib/QWVPublicMethods.h"
 #include "ZozurEvoLib/SafeKeyBaord/QWVPasswordTextField.h"
@@ -78,6 +79,9 @@ std::int32_t signResult(std::uint32_t r)
         return code(QWVApiCode::Cancelled);
     if (r == QWVValue(QWVLibraryCode::TimeOut))
         return code(QWVApiCode::TimeOut);
+    // The key pulled out while it signs or waits for its button.
+    if (r == QWVValue(QWVLibraryCode::NoDevice))
+        return code(QWVApiCode::NoKey);
     return code(QWVApiCode::CommunicationError);
 }
 
@@ -118,7 +122,7 @@ int QWVdoSignViewController::QWVdoSign(const QString& message, QString* signResu
     QWVSignOri_ = message.toUtf8();
     QWVSignResult_.clear();
     workers_.emplace_back([this] { Initdosign(); });
-    QWVCallDelegate::runMainUntil([this] { return end1_.load() != 0; });
+    QWVCallDelegate::runMainUntil([this] { return end1_.load() != 0; }, [this] { endForQuit(); });
     for (std::thread& t : workers_)
         t.join();
     workers_.clear();
@@ -280,6 +284,16 @@ void QWVdoSignViewController::cancelBtnClicked()
     removeDialog();
     QWVResponseCode = code(QWVApiCode::Cancelled);
     end1_ = 1;
+}
+
+void QWVdoSignViewController::endForQuit()
+{
+    // The dialog goes as its cancel would; a running step has its transfer
+    // stopped and ends with that.
+    if (bgView_)
+        cancelBtnClicked();
+    else
+        QWVKeyTransport::stopTransmit();
 }
 
 void QWVdoSignViewController::okBtnClicked()

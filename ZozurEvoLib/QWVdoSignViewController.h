@@ -59,6 +59,8 @@ private:
     // Builds the dialog; false when there is no screen to put it on.
     bool customAlertView();
     void removeDialog();
+    // The application quits: the flow ends without the user.
+    void endForQuit();
     void end(std::int32_t code);
     void returnSignResult();
     static void showInprogress(const QString& text);

@@ -1,6 +1,7 @@
 #include "ZozurEvoLib/ZozurEvoLibFun.h"
 
 #include "ZozurEvoLib/QWVCallDelegate.h"
+#include "ZozurEvoLib/QWVKeyTransport.h"
 #include "ZozurEvoLib/QWVLibraryState.h"
 #include "ZozurEvoLib/baseAPI/QWVApiCode.h"
 #include "ZozurEvoLib/baseAPI/QWVCacheCode.h"
@@ -113,6 +114,10 @@ std::int32_t ZozurEvoLibFun::pinResult(std::uint32_t r, bool change)
         return code(QWVApiCode::TimeOut);
     if (r == QWVValue(QWVApiCode::Cancelled))
         return code(QWVApiCode::Cancelled);
+    // The key pulled out during VERIFY or its key press, as the PIN
+    // information reports it.
+    if (r == QWVValue(QWVLibraryCode::NoDevice))
+        return code(QWVApiCode::NoKey);
     // A PIN-key blob the key gave that cannot be used is a communication fault.
     if (r == QWVValue(QWVApiCode::CommunicationError))
         return code(QWVApiCode::CommunicationError);
@@ -136,7 +141,8 @@ std::int32_t ZozurEvoLibFun::runOnWorker(std::function<void()> body)
         body();
         QWVCallDelegate::performOnMainAndWait(&ZozurEvoLibFun::setDeviceIdle);
     }).detach();
-    QWVCallDelegate::runMainUntil([] { return QWVEnd.load() != 0; });
+    // A quit stops the transfer; the worker then reports idle soon.
+    QWVCallDelegate::runMainUntil([] { return QWVEnd.load() != 0; }, [] { QWVKeyTransport::stopTransmit(); });
     return QWVResponseCode.load();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/KeyJackStreams.h"
 
+#include "kit/core/RunLoop.h"
 #include "kit/host/HostWindow.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -11,7 +12,6 @@
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -270,7 +270,9 @@ void ControlChannel::run(QLocalSocket* socket, const QString& line)
         answer({{"ok", true}});
     } else if (command == "quit") {
         answer({{"ok", true}});
-        QCoreApplication::quit();
+        // Also ends a wait of the key library's (the PIN dialog's) turning
+        // the loop beneath Qt's.
+        kit::core::RunLoop::main().quit();
     } else {
         answer(failure("unknown command " + command));
     }

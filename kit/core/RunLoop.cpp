@@ -40,6 +40,7 @@ struct RunLoop::Impl {
     TaskId nextId = 1;
     Clock* clock = &realClock();
     std::atomic<bool> manual{false};
+    std::atomic<bool> quitting{false};
     int running = 0;
 
     // Wakes Qt's event loop when work is due (real clock only).
@@ -125,6 +126,7 @@ void RunLoop::setClock(Clock* clock)
         d_->beats = 0;
         d_->clock = clock ? clock : &realClock();
         d_->manual = dynamic_cast<ManualClock*>(d_->clock) != nullptr;
+        d_->quitting = false;
     }
     // What the dropped work holds goes away outside the lock and off the
     // task list: its destructors may cancel or schedule work themselves.
@@ -206,6 +208,18 @@ double RunLoop::nextDueTime() const
 {
     std::lock_guard lock(d_->mutex);
     return d_->tasks.empty() ? -1.0 : d_->tasks.begin()->first.first;
+}
+
+void RunLoop::quit()
+{
+    d_->quitting = true;
+    if (QCoreApplication::instance())
+        QCoreApplication::quit();
+}
+
+bool RunLoop::isQuitting() const
+{
+    return d_->quitting.load();
 }
 
 void RunLoop::clear()

@@ -38,6 +38,13 @@ public:
     // the clock jumps to the next due task whenever nothing else is ready.
     bool runUntil(const std::function<bool()>& pred, double timeoutSeconds);
 
+    // Ends the application. Qt's quit ends only Qt's own loops: a wait that
+    // turns this loop itself (runUntil until its work is done) sees
+    // isQuitting() and winds that work up, so that it and the loop under it
+    // return. Installing a clock clears it.
+    void quit();
+    bool isQuitting() const;
+
     // Runs every task whose time has come.
     void runDue();
     std::size_t pendingCount() const;

@@ -18,6 +18,8 @@ struct Window::TouchRecord {
     Touch touch;
     std::vector<core::WeakPtr<GestureRecognizer>> recognizers;
     bool viewCancelled = false;
+    // Its end or cancel is being delivered: nothing more of this touch is.
+    bool ending = false;
 };
 
 namespace {
@@ -174,10 +176,20 @@ ViewController* Window::topViewController() const
 void Window::sendTouch(int id, TouchPhase phase, const QPointF& p)
 {
     layoutTree();
+    // A handler may turn a nested loop in which more events of this finger
+    // arrive: each event holds its record, so ending or replacing the touch
+    // there frees nothing that is still being delivered.
     if (phase == TouchPhase::Began) {
-        if (Application::shared().isIgnoringInteractionEvents() || touches_.count(id))
+        if (Application::shared().isIgnoringInteractionEvents())
             return;
-        auto rec = std::make_unique<TouchRecord>();
+        if (auto it = touches_.find(id); it != touches_.end()) {
+            // A finger that is down cannot begin again; one whose end is still
+            // being delivered has lifted, and this is a touch of its own.
+            if (!it->second->ending)
+                return;
+            touches_.erase(it);
+        }
+        auto rec = std::make_shared<TouchRecord>();
         Touch& t = rec->touch;
         t.id = id;
         t.phase = phase;
@@ -207,52 +219,58 @@ void Window::sendTouch(int id, TouchPhase phase, const QPointF& p)
             }
             below.push_back(v);
         }
-        auto& slot = touches_[id];
-        slot = std::move(rec);
-        dispatch(*slot, phase);
+        touches_[id] = rec;
+        dispatch(*rec, phase);
         return;
     }
     auto it = touches_.find(id);
-    if (it == touches_.end())
+    if (it == touches_.end() || it->second->ending)
         return;
-    TouchRecord& rec = *it->second;
-    rec.touch.previousWindowLocation = rec.touch.windowLocation;
-    rec.touch.windowLocation = p;
-    rec.touch.phase = phase;
-    rec.touch.timestamp = clockNow();
-    dispatch(rec, phase);
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
-        if (phase == TouchPhase::Ended) {
-            lastTapTime_ = rec.touch.timestamp;
-            lastTapPoint_ = p;
-            lastTapCount_ = rec.touch.tapCount;
-        }
-        auto recognizers = rec.recognizers;
-        const Touch* gone = &rec.touch;
-        touches_.erase(id);
-        // A finished recogniser is reset once none of its touches is left,
-        // whatever other fingers are still down elsewhere.
-        for (auto& w : recognizers) {
-            GestureRecognizer* g = w.get();
-            if (!g)
-                continue;
-            g->forget(gone);
-            bool stillTracked = false;
-            for (const auto& [otherId, other] : touches_)
-                for (const auto& o : other->recognizers)
-                    stillTracked |= o.get() == g;
-            if (g->isFinished() && !stillTracked)
-                g->reset();
-        }
+    const std::shared_ptr<TouchRecord> rec = it->second;
+    const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+    rec->touch.previousWindowLocation = rec->touch.windowLocation;
+    rec->touch.windowLocation = p;
+    rec->touch.phase = phase;
+    rec->touch.timestamp = clockNow();
+    rec->ending = ends;
+    dispatch(*rec, phase);
+    if (!ends)
+        return;
+    if (phase == TouchPhase::Ended) {
+        lastTapTime_ = rec->touch.timestamp;
+        lastTapPoint_ = p;
+        lastTapCount_ = rec->touch.tapCount;
+    }
+    // A touch begun with this id meanwhile stays.
+    if (auto now = touches_.find(id); now != touches_.end() && now->second == rec)
+        touches_.erase(now);
+    // A finished recogniser is reset once none of its touches is left,
+    // whatever other fingers are still down elsewhere.
+    for (auto& w : rec->recognizers) {
+        GestureRecognizer* g = w.get();
+        if (!g)
+            continue;
+        g->forget(&rec->touch);
+        bool stillTracked = false;
+        for (const auto& [otherId, other] : touches_)
+            for (const auto& o : other->recognizers)
+                stillTracked |= o.get() == g;
+        if (g->isFinished() && !stillTracked)
+            g->reset();
     }
 }
 
 void Window::dispatch(TouchRecord& rec, TouchPhase phase)
 {
     const Touches one{&rec.touch};
+    // The touch ended in a loop nested in one of these handlers: the rest
+    // do not get its earlier phase after its end.
+    const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
     // A snapshot: recognisers may die or recognise while we deliver.
     const auto recognizers = rec.recognizers;
     for (const auto& w : recognizers) {
+        if (rec.ending && !ends)
+            return;
         GestureRecognizer* g = w.get();
         if (!g || !g->isEnabled() || (g->isFinished() && phase != TouchPhase::Began))
             continue;
@@ -266,7 +284,7 @@ void Window::dispatch(TouchRecord& rec, TouchPhase phase)
         case TouchPhase::Cancelled: g->handleCancelled(one); break;
         }
     }
-    if (rec.viewCancelled)
+    if (rec.viewCancelled || (rec.ending && !ends))
         return;
     View* v = rec.touch.view.get();
     if (!v)

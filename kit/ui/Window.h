@@ -96,7 +96,8 @@ private:
     QRectF dirty_;
     std::unique_ptr<kit::core::Timer> frames_;
     std::unique_ptr<ViewController> root_;
-    std::map<int, std::unique_ptr<TouchRecord>> touches_;
+    // Shared: an event being delivered holds its touch's record (see sendTouch).
+    std::map<int, std::shared_ptr<TouchRecord>> touches_;
     core::WeakPtr<View> firstResponder_;
     double lastTapTime_ = -1;
     QPointF lastTapPoint_;

@@ -6,6 +6,7 @@
 #include "ZozurEvoLib/SafeKeyBaord/QWVSafeKeyboard.h"
 #include "ZozurEvoLib/ZozurEvoLib.h"
 #include "kit/core/AlertPresenter.h"
+#include "kit/core/RunLoop.h"
 #include "kit/crypto/Base64.h"
 #include "kit/host/QtTextMetrics.h"
 #include "kit/ui/Button.h"
@@ -57,6 +58,32 @@ protected:
         EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
         EXPECT_EQ(this->error(), code);
         EXPECT_EQ(this->confirms_, 1);
+    }
+
+    // The key pulled out half way through an answer, after the PIN was
+    // verified: the jack has no key, whichever command it broke off.
+    void pullingTheKeyOutGivesNoKey(bool atTheConfirmation)
+    {
+        this->startKey();
+        if (atTheConfirmation) {
+            this->typeAndConfirm(keysim::test::kPin);
+            // The first poll of the key press.
+            this->onConfirmBox_ = [this] { this->sim_->injectFault(keysim::AnswerFault::Unplug); };
+        } else {
+            this->user_ = [this](QWVdoSignViewController& flow) {
+                // The answer after the PIN information's: VERIFY's.
+                this->sim_->injectFault(keysim::AnswerFault::None);
+                this->sim_->injectFault(keysim::AnswerFault::Unplug);
+                SignFlowOn<Key>::type(flow, keysim::test::kPin);
+                flow.okButton()->sendActionsForControlEvents(kit::ui::ControlEvent::TouchUpInside);
+            };
+        }
+        int tries = -1;
+        EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
+        EXPECT_EQ(this->error(), "1");
+        EXPECT_EQ(this->confirms_, atTheConfirmation ? 1 : 0);
+        EXPECT_EQ(this->sim_->trace().linesStartingWith(QStringLiteral("pin: verified")).size(), 1);
+        EXPECT_EQ(this->sim_->trace().linesStartingWith(QStringLiteral("fault: unplug")).size(), 1);
     }
 };
 
@@ -125,6 +152,16 @@ TYPED_TEST(SignFlowOnEveryPath, NoAnswerOnTheKeyGivesItsCode)
     this->theUsersAnswerOnTheKeyGivesItsCode(keysim::Decision::Kind::TimeOut, "4");
 }
 
+TYPED_TEST(SignFlowOnEveryPath, TheKeyPulledOutAfterTheVerifiedPinGivesNoKey)
+{
+    this->pullingTheKeyOutGivesNoKey(false);
+}
+
+TYPED_TEST(SignFlowOnEveryPath, TheKeyPulledOutWhileItAwaitsThePressGivesNoKey)
+{
+    this->pullingTheKeyOutGivesNoKey(true);
+}
+
 // The cases below need the double's record of the commands the key ran.
 using SignFlow = SignFlowOn<KeyInMemory>;
 
@@ -138,6 +175,18 @@ TEST_F(SignFlow, CancelInTheDialogSendsNoPinToTheKey)
     EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
     EXPECT_EQ(error(), "7");
     EXPECT_TRUE(commandsStartingWith("00 20").isEmpty());
+}
+
+// The dialog turns the loop beneath the application's: a quit must end it.
+TEST_F(SignFlow, TheApplicationQuittingEndsTheDialogAsItsCancel)
+{
+    startKey();
+    user_ = [](QWVdoSignViewController&) { kit::core::RunLoop::main().quit(); };
+    int tries = -1;
+    EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
+    EXPECT_EQ(error(), "7");
+    EXPECT_TRUE(commandsStartingWith("00 20").isEmpty());
+    EXPECT_EQ(root_->watched->subviewCount(), 0u);
 }
 
 TEST_F(SignFlow, OkNeedsEightCharactersAndAFifteenthIsRefused)

@@ -19,13 +19,29 @@ protected:
         ASSERT_TRUE(client_->tap("贷款利率"));
     }
 
+    // How often the fault's alert may show: exactly once, or until it is gone
+    // (every alert going with its button).
+    enum class Shown { Once, UntilGone };
+
     // The alert is shown and goes with its button; the client still answers.
-    void expectAlertAndAlive(const QString& message)
+    void expectAlertAndAlive(const QString& message, Shown shown = Shown::UntilGone)
     {
         EXPECT_TRUE(client_->waitForTexts({"温馨提示", message})) << client_->texts().join(' ').toStdString();
-        // Every alert goes with its button (a refused page may fail more than once).
-        EXPECT_TRUE(client_->waitUntil(
-            [&] { return !client_->texts().contains(message) || (client_->tap("确定") && false); }, 10));
+        if (shown == Shown::Once) {
+            EXPECT_TRUE(client_->tap("确定"));
+            EXPECT_TRUE(client_->waitUntil([&] { return !client_->texts().contains(message); }, 10));
+            // No second alert follows within a short settle.
+            EXPECT_FALSE(client_->waitUntil(
+                [&] {
+                    const QStringList texts = client_->texts();
+                    return texts.contains("温馨提示") || texts.contains(message);
+                },
+                3))
+                << client_->texts().join(' ').toStdString();
+        } else {
+            EXPECT_TRUE(client_->waitUntil(
+                [&] { return !client_->texts().contains(message) || (client_->tap("确定") && false); }, 10));
+        }
         EXPECT_TRUE(client_->tap("我的最爱"));
         EXPECT_TRUE(client_->waitForText("账户查询"));
     }
@@ -67,7 +83,7 @@ TEST_F(FaultsTest, PageFromAnotherOriginIsRefusedAndTheClientGoesOn)
     const QString elsewhere =
         QStringLiteral("https://localhost:%1/ent_bank/page/store/points.html").arg(bank_->port("wrongNamePort"));
     ASSERT_TRUE(client_->command("eval location.href = '" + elsewhere + "'; 'moved'").value("ok").toBool());
-    expectAlertAndAlive("客户端页面加载失败\n请检查网络环境");
+    expectAlertAndAlive("客户端页面加载失败\n请检查网络环境", Shown::Once);
     EXPECT_EQ(client_->quit(), 0) << client_->output().toStdString();
     EXPECT_EQ(homeFolder().halfWritten(), QStringList());
 }

@@ -54,6 +54,13 @@ void KeyLoginTest::signIn()
     ASSERT_TRUE(client_->tap("确定"));
 }
 
+void KeyLoginTest::signInUntilThePinIsVerified()
+{
+    signIn();
+    ASSERT_TRUE(client_->waitUntil([&] { return key_->trace().contains("pin: verified"); }, 60))
+        << key_->trace().right(2000).toStdString();
+}
+
 void KeyLoginTest::expectWelcome(int n)
 {
     // Only records whose signature the bank verified against the key's

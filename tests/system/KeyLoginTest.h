@@ -29,6 +29,9 @@ protected:
     // with their digits, wherever they sit this time).
     void typePin();
     void signIn();
+    // signIn, then until the key has verified the PIN: it works on the
+    // signature now.
+    void signInUntilThePinIsVerified();
     // The `n`th login taken by the bank, then its welcome page on the bank tab.
     void expectWelcome(int n = 1);
     // Until the bank page on top shows `text`.

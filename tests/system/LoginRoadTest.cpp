@@ -49,23 +49,15 @@ TEST_F(LoginRoadTest, AnExpiredSessionSignsInAgainAndGoesBackToTheRememberedPage
 TEST_F(LoginRoadTest, TheKeyPulledOutMidSignatureEndsInTheKeysAlert)
 {
     openLoginPanel();
-    startSignIn();
-    typePin();
-    ASSERT_TRUE(client_->tap("确定"));
     // Out of the jack while the key works on the signature.
-    ASSERT_TRUE(client_->waitUntil([&] { return key_->trace().contains("pin: verified"); }, 60))
-        << key_->trace().right(2000).toStdString();
+    signInUntilThePinIsVerified();
     ASSERT_TRUE(client_->command("key unplug").value("ok").toBool());
-    // One of the key library's alerts, no login.
-    const QStringList keyAlerts{"请检查音频KEY是否正常链接", "通讯错误", "操作被打断", "未知错误"};
-    QString shown;
+    // The key library's alert for a key gone from the jack, no login.
+    const QString shown = QStringLiteral("请检查音频KEY是否正常链接");
     ASSERT_TRUE(client_->waitUntil(
         [&] {
             const QStringList texts = client_->texts();
-            for (const QString& a : keyAlerts)
-                if (texts.contains("温馨提示") && texts.contains(a))
-                    shown = a;
-            return !shown.isEmpty();
+            return texts.contains("温馨提示") && texts.contains(shown);
         },
         90))
         << client_->texts().join(' ').toStdString();

@@ -10,7 +10,9 @@
 #include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/Window.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kit::ui;
@@ -219,6 +221,71 @@ TEST_F(GestureTest, ARecogniserFinishedWhileAnotherFingerIsDownIsReadyForTheNext
     seen_.clear();
     touch_.drag(QPointF(50, 50), QPointF(150, 50), 0.2, 4);
     EXPECT_EQ(names(seen_), "Ended");
+}
+
+// A touch's handler turns a nested loop (an exec-style dialog) in which more
+// events of the same finger arrive: a touch that began anew is one of its
+// own, the events of the touch still down reach it, a second beginning of a
+// finger that is down is refused; the record being delivered stays alive.
+TEST_F(GestureTest, TouchesOfTheSameFingerFromANestedLoopAreSafe)
+{
+    using P = TouchPhase;
+    struct Event {
+        P phase;
+        QPointF at;
+    };
+    class NestingView : public View {
+    public:
+        using View::View;
+        std::string log;
+        std::function<void()> nestedOnBegan, nestedOnEnded;
+        void touchesBegan(const Touches& t) override { note("b", t, nestedOnBegan); }
+        void touchesMoved(const Touches&) override { log += "m"; }
+        void touchesEnded(const Touches& t) override { note("e", t, nestedOnEnded); }
+        void touchesCancelled(const Touches&) override { log += "c"; }
+
+    private:
+        void note(const char* what, const Touches& t, std::function<void()>& nested)
+        {
+            log += what;
+            if (auto loop = std::exchange(nested, nullptr)) {
+                loop();
+                // The touch this handler was given, read after the loop.
+                log += t.front()->phase == P::Ended ? "E" : "B";
+            }
+        }
+    };
+    const struct {
+        const char* name;
+        bool inEnded;  // the nested loop runs in the end's handler, else in the beginning's
+        std::vector<Event> nested;
+        std::string log;
+    } cases[] = {
+        {"the finger taps again while the end is handled", true,
+         {{P::Began, {60, 60}}, {P::Ended, {60, 60}}}, "bebeE"},
+        {"the finger moves and lifts while the beginning is handled", false,
+         {{P::Moved, {55, 50}}, {P::Ended, {55, 50}}}, "bmeE"},
+        {"the finger that is down begins again", false, {{P::Began, {70, 70}}}, "bBe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* v = static_cast<NestingView*>(target_->addSubview(std::make_unique<NestingView>(QRectF(0, 0, 200, 200))));
+        std::function<void()> loop = [&] {
+            for (const Event& e : c.nested)
+                window_.sendTouch(1, e.phase, e.at);
+        };
+        (c.inEnded ? v->nestedOnEnded : v->nestedOnBegan) = loop;
+        window_.sendTouch(1, P::Began, QPointF(50, 50));
+        window_.sendTouch(1, P::Ended, QPointF(50, 50));
+        EXPECT_EQ(v->log, c.log);
+        EXPECT_EQ(window_.activeTouchCount(), 0u);
+        // The finger works as before afterwards.
+        v->log.clear();
+        window_.sendTouch(1, P::Began, QPointF(50, 50));
+        window_.sendTouch(1, P::Ended, QPointF(50, 50));
+        EXPECT_EQ(v->log, "be");
+        v->removeFromSuperview();
+    }
 }
 
 // --- controls and scrolling ---
