@@ -67,10 +67,13 @@ function(qmx_add_library name)
 endfunction()
 
 # qmx_add_test(name SOURCES ... LIBS ... [MAIN plain|core|gui|widgets]
-#              [LABELS unit|e2e] [ENV k=v ...] [TIMEOUT s])
+#              [LABELS unit|e2e] [ENV k=v ...] [TIMEOUT s] [SUITES suite ...])
 # MAIN picks the Qt application object the suite runs under (default: none).
+# SUITES: one CTest entry per test suite of the program (name.suite), and
+# name.others for any suite not listed, so a long program spreads over
+# ctest's jobs and each entry has its own time-out.
 function(qmx_add_test name)
-  cmake_parse_arguments(A "" "TIMEOUT;MAIN" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;MAIN" "SOURCES;LIBS;LABELS;ENV;SUITES" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   if(NOT A_MAIN)
@@ -87,11 +90,27 @@ function(qmx_add_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES
-    LABELS "${A_LABELS}"
-    TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QMX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};QMX_HOME=${CMAKE_BINARY_DIR}/test-homes/${name};${A_ENV}")
+  set(entries)
+  if(A_SUITES)
+    set(listed)
+    foreach(suite IN LISTS A_SUITES)
+      add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_brief=1 --gtest_filter=${suite}.*)
+      list(APPEND entries ${name}.${suite})
+      list(APPEND listed ${suite}.*)
+    endforeach()
+    list(JOIN listed ":" listed)
+    add_test(NAME ${name}.others COMMAND ${name} --gtest_brief=1 --gtest_filter=-${listed})
+    list(APPEND entries ${name}.others)
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set(entries ${name})
+  endif()
+  foreach(entry IN LISTS entries)
+    set_tests_properties(${entry} PROPERTIES
+      LABELS "${A_LABELS}"
+      TIMEOUT ${A_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QMX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};QMX_HOME=${CMAKE_BINARY_DIR}/test-homes/${entry};${A_ENV}")
+  endforeach()
 endfunction()
 
 # qmx_add_e2e_test(name SOURCES ... LIBS ... [CHROMIUM] [MAIN ...] [ENV k=v ...] [TIMEOUT s])
