@@ -1,13 +1,15 @@
 // The bank server as a program, for the demo and for tests that run it beside
 // the client:
 //   testbank [--port-file FILE] [--state-dir DIR] [--http] [--max-seconds N]
-//            [--signer-ca FILE]
+//            [--signer-ca FILE] [--first-login]
 // It prints its ports on one line, writes them (and the CA file, and the
 // certificate of its envelope key pair, made at start, for the client's
 // crypto.serverCertificate) as JSON to FILE when asked, and ends on
 // SIGTERM/SIGINT, when its parent ends, or after N seconds (one hour by
 // default). login.do checks the key's signatures against the CA certificate
-// (DER) that --signer-ca names (keysim --ca-out writes it).
+// (DER) that --signer-ca names (keysim --ca-out writes it). With
+// --first-login the sign-in is the user's first on this phone until the
+// device is bound: the client shows its binding screen first.
 //
 // Each area of the client has its services in a class of its own with an
 // install(TestBank&) like FoundationServices; add its call below.
@@ -70,6 +72,7 @@ int main(int argc, char** argv)
     testbank::TestBank::Options options;
     double maxSeconds = 3600;
     std::string signerCa;
+    bool firstLogin = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -83,6 +86,8 @@ int main(int argc, char** argv)
             maxSeconds = std::atof(next().c_str());
         else if (arg == "--signer-ca")
             signerCa = next();
+        else if (arg == "--first-login")
+            firstLogin = true;
         else {
             std::fprintf(stderr, "testbank: unknown argument %s\n", arg.c_str());
             return 2;
@@ -147,6 +152,11 @@ int main(int argc, char** argv)
     }
     testbank::LoginServices login(bank, loginOptions);
     login.install();
+    if (firstLogin) {
+        login.setFirstLogin(true);
+        // Once bound, the next sign-in is an ordinary one.
+        otp.setBindListener([&login](const std::string&) { login.setFirstLogin(false); });
+    }
     if (!bank.start()) {
         std::fprintf(stderr, "testbank: could not start\n");
         return 1;
