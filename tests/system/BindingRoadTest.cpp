@@ -52,6 +52,16 @@ protected:
         return row.match(QString::fromUtf8(bank_->get("outbox"))).captured(1);
     }
 
+    // The seconds the countdown button shows; 0 when it is ready.
+    int countdown()
+    {
+        static const QString kCounting = QStringLiteral("秒后重新获取");
+        for (const QString& text : client_->texts())
+            if (text.endsWith(kCounting))
+                return text.chopped(kCounting.size()).toInt();
+        return 0;
+    }
+
     // A touch on the empty code field, then the code typed into it.
     void typeCode(const QString& code)
     {
@@ -77,8 +87,18 @@ TEST_F(BindingRoadTest, TheSmsCodeBindsThePhoneAndTheNextSignInOpensTheWelcomePa
     const QString code = codeFromOutbox();
     ASSERT_EQ(code.size(), 6) << bank_->get("outbox").toStdString();
     typeCode(code);
-    // The countdown runs on while the code is typed.
-    EXPECT_TRUE(client_->waitForText("58秒后重新获取", 10)) << client_->texts().join(' ').toStdString();
+    // The countdown runs on while the code is typed; two ticks on, the screen
+    // has come to rest where editing moves it.
+    int typedAt = 0;
+    EXPECT_TRUE(client_->waitUntil([&] { return (typedAt = countdown()) > 0; }, 10))
+        << client_->texts().join(' ').toStdString();
+    EXPECT_TRUE(client_->waitUntil(
+        [&] {
+            const int now = countdown();
+            return now > 0 && now <= typedAt - 2;
+        },
+        10))
+        << client_->texts().join(' ').toStdString();
     EXPECT_TRUE(client_->snapshot(screen("system_binding")));
     ASSERT_TRUE(client_->tap("提交"));
 
@@ -101,7 +121,10 @@ TEST_F(BindingRoadTest, TheSmsCodeBindsThePhoneAndTheNextSignInOpensTheWelcomePa
     signIn();
     ASSERT_TRUE(client_->waitUntil([&] { return bank_->services().count(WelcomePage) == 1; }, 90))
         << bank_->services().join(' ').toStdString() << "\n"
-        << client_->screens().join(' ').toStdString();
+        << client_->screens().join(' ').toStdString() << "\n"
+        << client_->texts().join(' ').toStdString() << "\n"
+        << key_->trace().right(2000).toStdString() << "\n"
+        << client_->output().right(3000).toStdString();
     EXPECT_EQ(bank_->services().count("login.do"), 2);
     EXPECT_EQ(bank_->services().count(kBindNotice), 1);
     ASSERT_TRUE(client_->waitForPage(WelcomePage, 30)) << client_->texts().join(' ').toStdString();
