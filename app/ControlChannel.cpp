@@ -52,6 +52,14 @@ QString textOf(const View& v)
     return {};
 }
 
+// What a tap looks for: the view's text, or the hint an empty field shows.
+QString tapText(const View& v)
+{
+    if (auto* field = dynamic_cast<const kit::ui::TextField*>(&v); field && field->text().isEmpty())
+        return field->placeholder();
+    return textOf(v);
+}
+
 // Every shown view below `v`, in drawing order (later ones on top).
 void walk(View& v, const std::function<void(View&)>& visit)
 {
@@ -213,7 +221,7 @@ void ControlChannel::run(QLocalSocket* socket, const QString& line)
             View* target = nullptr;
             bool reached = false;
             walk(window, [&](View& v) {
-                if (textOf(v) != argument)
+                if (tapText(v) != argument)
                     return;
                 const QPointF centre = v.convertPointTo(v.bounds().center(), nullptr);
                 if (!window.bounds().contains(centre))

@@ -21,7 +21,8 @@ class HostWindow;
 //   screens          the class names of the visible screens, and whether
 //                    a navigation stack is between two of them
 //   pages            the addresses of the visible web views
-//   tap TEXT         a touch on the top visible view that shows TEXT
+//   tap TEXT         a touch on the top visible view that shows TEXT (an
+//                    empty field: its placeholder)
 //   tapAt X Y        a touch at a window point
 //   type TEXT        the text into the first responder
 //   eval JS          the script in the top visible web view; its answer

@@ -129,6 +129,9 @@ TEST_F(KembleExchangeTest, ServerFaultsGiveTheLibrarysFailure)
 
 TEST_F(KembleExchangeTest, ABindingIsRecordedOnlyAfterAVerifiedCodeInTheSameSessionAndOnce)
 {
+    // The bank program ends the first-login state on what it is told.
+    std::vector<std::string> told;
+    server.setBindListener([&](const std::string& user) { told.push_back(user); });
     auto keys = challenge("u1");
     ASSERT_TRUE(keys);
     EXPECT_FALSE(server.bindNotice("s1"));  // nothing verified yet
@@ -145,6 +148,7 @@ TEST_F(KembleExchangeTest, ABindingIsRecordedOnlyAfterAVerifiedCodeInTheSameSess
     EXPECT_EQ(respond("u2", "000000", *keys, "s3"), "false");
     EXPECT_FALSE(server.bindNotice("s3"));
     EXPECT_EQ(server.bindings(), std::vector<std::string>{"u1"});
+    EXPECT_EQ(told, server.bindings());
 }
 
 TEST_F(KembleExchangeTest, TheBankShowsEveryCodeItSendsOnItsLoopbackPage)

@@ -104,6 +104,12 @@ void LoginServices::setMode(Mode mode, std::string message)
         bank_.script("login.do", Script::close());
 }
 
+void LoginServices::setFirstLogin(bool first)
+{
+    std::lock_guard lock(mutex_);
+    firstLogin_ = first;
+}
+
 std::string LoginServices::check(const std::string& body, Attempt& attempt) const
 {
     if (!options_.envelopeKeys)
@@ -143,13 +149,13 @@ std::string LoginServices::check(const std::string& body, Attempt& attempt) cons
     return {};
 }
 
-std::string LoginServices::resultJson(const std::string& customerNo, const std::string& userId) const
+std::string LoginServices::resultJson(const std::string& customerNo, const std::string& userId, bool firstLogin) const
 {
     return compact(QJsonObject{
         {"userMap", QJsonObject{{"userName", "张三"}, {"userId", QString::fromStdString(userId)}}},
         {"custMap", QJsonObject{{"corporNameCN", "青岫测试科技有限公司"}, {"customerNo", QString::fromStdString(customerNo)}}},
         {"KEY_SERIAL_NO", QString::fromStdString(options_.keySerial)},
-        {"ISFIRSTLOGIN", "0"},
+        {"ISFIRSTLOGIN", firstLogin ? "1" : "0"},
         {"ISBINDMOBILEAGAIN", "0"},
         {"EBUSER_NO", QString::fromStdString(userId)},
         {"LAST_DEVICE", "iPhone 5s"},
@@ -179,7 +185,7 @@ Reply LoginServices::login(const RecordedRequest& request)
             }
             sessions_.insert(attempt.session);
             const QJsonObject result = QJsonDocument::fromJson(QByteArray::fromStdString(
-                resultJson(attempt.members["customerNo"], attempt.members["userId"]))).object();
+                resultJson(attempt.members["customerNo"], attempt.members["userId"], firstLogin_))).object();
             reply = Reply::json(compact(QJsonObject{{"status", "1"}, {"message", "登录成功"}, {"result", result}}));
             reply.headers.emplace_back("Set-Cookie", std::string(kCookieName) + "=" + attempt.session
                                                          + "; Path=" + cookiePath() + "; Secure; HttpOnly");

@@ -73,6 +73,9 @@ public:
     // that fail them are always refused). Hang and Close are bank scripts on
     // "login.do": clearing the bank's scripts ends them.
     void setMode(Mode mode, std::string message = kRefusal);
+    // While set, a signed-in reply names the user's first login
+    // ("ISFIRSTLOGIN" "1"): the client binds the device before anything else.
+    void setFirstLogin(bool first);
 
     std::vector<Attempt> attempts() const;
     bool isSignedIn(const std::string& session) const;
@@ -84,7 +87,7 @@ public:
     std::string lastImageCode() const;
 
     // The result record the bank gives a signed-in user.
-    std::string resultJson(const std::string& customerNo, const std::string& userId) const;
+    std::string resultJson(const std::string& customerNo, const std::string& userId, bool firstLogin = false) const;
     // A grey PNG of four digit bars; different for different codes.
     static std::string checkCodePng(const std::string& code);
     // The value of cookie `name` in a Cookie header, "" when absent.
@@ -103,6 +106,7 @@ private:
     mutable std::mutex mutex_;
     Mode mode_ = Mode::Ok;
     std::string message_ = kRefusal;
+    bool firstLogin_ = false;
     std::vector<Attempt> attempts_;
     std::set<std::string> sessions_;
     std::size_t logouts_ = 0;

@@ -297,6 +297,8 @@ std::optional<std::string> OtpServlets::bindNotice(const std::string& session)
     const std::string user = it->second;
     verified_.erase(it);  // one binding per verified code
     bindings_.push_back(user);
+    if (bindListener_)
+        bindListener_(user);
     return user;
 }
 

@@ -44,6 +44,8 @@ public:
     // Told of every code "sent" (the demo prints it, as the SMS would reach
     // the phone).
     void setSmsListener(std::function<void(const Sms&)> listener) { smsListener_ = std::move(listener); }
+    // Told of every binding recorded, with the user bound.
+    void setBindListener(std::function<void(const std::string&)> listener) { bindListener_ = std::move(listener); }
 
     void setFault(Fault f) { fault_ = f; }
     // Seconds a challenge stays answerable.
@@ -89,6 +91,7 @@ private:
     std::map<std::string, std::string> verified_;  // session -> user of its verified response
     std::vector<std::string> bindings_;
     std::function<void(const Sms&)> smsListener_;
+    std::function<void(const std::string&)> bindListener_;
     std::size_t challenges_ = 0;
 };
 

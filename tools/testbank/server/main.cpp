@@ -1,7 +1,7 @@
 // The bank server as a program, for the demo and for tests that run it beside
 // the client:
 //   testbank [--port-file FILE] [--state-dir DIR] [--http] [--max-seconds N]
-//            [--signer-ca FILE]
+//            [--signer-ca FILE] [--first-login]
 // It prints its ports on one line, writes them (and the CA file, and the
 // certificate of its envelope key pair, made at start, for the client's
 // crypto.serverCertificate) as JSON to FILE when asked, and ends on
@@ -10,6 +10,8 @@
 // (DER) that --signer-ca names (keysim --ca-out writes it), and so do the
 // bank pages' signatures (PageSignServices). The port file's keyboardModulus
 // is the client's "keyboard.rsa.modulus0" for the transfer page's records.
+// With --first-login the sign-in is the user's first on this phone until the
+// device is bound: the client shows its binding screen first.
 //
 // Each area of the client has its services in a class of its own with an
 // install(TestBank&) like FoundationServices; add its call below.
@@ -74,6 +76,7 @@ int main(int argc, char** argv)
     testbank::TestBank::Options options;
     double maxSeconds = 3600;
     std::string signerCa;
+    bool firstLogin = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -87,6 +90,8 @@ int main(int argc, char** argv)
             maxSeconds = std::atof(next().c_str());
         else if (arg == "--signer-ca")
             signerCa = next();
+        else if (arg == "--first-login")
+            firstLogin = true;
         else {
             std::fprintf(stderr, "testbank: unknown argument %s\n", arg.c_str());
             return 2;
@@ -161,6 +166,11 @@ int main(int argc, char** argv)
     // The bank pages' signatures and envelopes, checked as login.do checks.
     testbank::PageSignServices pageSign(bank, {&*envelopeKeys, loginOptions.envelopeIv, loginOptions.signerCaDer});
     pageSign.install();
+    if (firstLogin) {
+        login.setFirstLogin(true);
+        // Once bound, the next sign-in is an ordinary one.
+        otp.setBindListener([&login](const std::string&) { login.setFirstLogin(false); });
+    }
     if (!bank.start()) {
         std::fprintf(stderr, "testbank: could not start\n");
         return 1;

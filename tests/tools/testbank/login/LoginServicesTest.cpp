@@ -207,6 +207,25 @@ TEST_F(LoginServicesTest, ReplyModesAnswerGoodRecordsAsTheyName)
     EXPECT_EQ(post("login.do", body).mode, testbank::Script::Mode::Close);
 }
 
+TEST_F(LoginServicesTest, AFirstLoginAsksForTheBindingWithTheMobileNumberUntilItIsCleared)
+{
+    const std::string body = envelopeOf(goodRecord());
+    auto result = [&] {
+        const auto out = post("login.do", body);
+        EXPECT_FALSE(header(out.reply, "Set-Cookie").empty());
+        return json(out.reply).value("result").toObject();
+    };
+    EXPECT_EQ(result().value("ISFIRSTLOGIN").toString(), "0");
+    login.setFirstLogin(true);
+    const QJsonObject first = result();
+    EXPECT_EQ(first.value("ISFIRSTLOGIN").toString(), "1");
+    EXPECT_EQ(first.value("ISBINDMOBILEAGAIN").toString(), "0");
+    // The binding screen shows the number and sends the code to it.
+    EXPECT_EQ(first.value("MOBILE_NO").toString().size(), 11);
+    login.setFirstLogin(false);
+    EXPECT_EQ(result().value("ISFIRSTLOGIN").toString(), "0");
+}
+
 TEST_F(LoginServicesTest, EveryCheckCodeCallServesAFreshPng)
 {
     std::set<std::string> images;
