@@ -44,9 +44,22 @@ function(qmx_warnings target)
     $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor -Woverloaded-virtual>)
 endfunction()
 
+# The kind of the project's own libraries (QMX_LIBRARY_KIND, for every
+# add_library of the project but the test mains). Shared in the dev build: each
+# test program then holds only its own code instead of a copy of every layer.
+# Each library's code lives in exactly one object (no static library of the
+# project is linked into a shared one), so process-wide objects stay single.
+if(QMX_SHARED_LIBS)
+  set(QMX_LIBRARY_KIND SHARED)
+  # A shared library names every library it uses, as a static one need not.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,--no-undefined>)
+else()
+  set(QMX_LIBRARY_KIND STATIC)
+endif()
+
 # qmx_add_library(name [ROOT dir] [LIBS ...] [PUBLIC_INCLUDE dir])
-# A static library of every .cpp/.c below ROOT (default: the current folder),
-# with the project's root as include root so headers are included by their path.
+# A library (QMX_LIBRARY_KIND) of every .cpp/.c below ROOT (default: the current
+# folder), with the project's root as include root so headers are included by their path.
 function(qmx_add_library name)
   cmake_parse_arguments(A "" "ROOT" "LIBS;EXCLUDE" ${ARGN})
   if(NOT A_ROOT)
@@ -59,7 +72,7 @@ function(qmx_add_library name)
   if(NOT srcs)
     return()
   endif()
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} ${QMX_LIBRARY_KIND} ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_compile_definitions(${name} PUBLIC QMX_RESOURCES_DIR="${QMX_RESOURCES_DIR}")
   target_link_libraries(${name} PUBLIC ${A_LIBS})
