@@ -7,9 +7,10 @@
 //                the client alone and with Chromium's processes; target < 300 MB
 //   idle CPU     of the shown window on the more tab (no animation), over
 //                5 s; target < 1 % of one core
-//   login        the keysim program on the PCM streams: from the tap on the
-//                panel's sign-in button to the welcome page, less the time
-//                the driver spends typing the PIN, beside the modem's air
+//   login        the keysim program on the PCM streams: from the release of
+//                the panel's sign-in button to the PIN dialog, and from the
+//                release of the dialog's OK to the welcome text in the page
+//                (the PIN typing left out), beside the modem's air
 //                time in that span (the phone's bursts and the key's
 //                answers, from keysim's "air:" lines; the key confirms at
 //                its first poll, so its confirmation is inside the air
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -108,6 +110,22 @@ QJsonObject walkSettings(const BankProcess& bank)
     return settings;
 }
 
+// Until `condition` holds, asked every 5 ms (false after `seconds` or when
+// the client ends): fine enough that the wait adds next to nothing.
+bool closely(ClientProcess& client, const std::function<bool()>& condition, double seconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (client.running()) {
+        if (condition())
+            return true;
+        if (waited.elapsed() > seconds * 1000)
+            return false;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
 struct LoginTimes {
     double seconds = -1;  // end to end, less the PIN typing
     double air = -1;
@@ -137,27 +155,34 @@ LoginTimes timeLogin(const QString& dir)
         return failed("no bank tab", client.output());
     if (!client.waitForTexts({"C0012345", "U0001"}, 60))
         return failed("the key's certificate was not read", client.output() + key.trace());
+    // Timed from each tap's release (the tap is answered just before its
+    // finger lifts, and the lift is what the button acts on), the ends seen
+    // in short steps, the PIN typing left out.
     const double airBefore = std::max(0.0, airSeconds(key));
-    QElapsedTimer total;
-    total.start();
     if (!client.tap("登录"))
         return failed("no sign-in button", client.texts().join(' '));
-    if (!client.waitForText("请输入UKey密码", 60))
+    QElapsedTimer span;
+    span.start();
+    if (!closely(client, [&] { return client.texts().contains("请输入UKey密码"); }, 60))
         return failed("no PIN dialog", client.texts().join(' ') + "\n" + client.output());
-    QElapsedTimer typing;
-    typing.start();
+    double seconds = double(span.nsecsElapsed()) / 1e9;
     QString masked;
     for (const QChar c : kit::core::Settings::shared().string("keysim.pin")) {
         masked += '*';
         if (!client.tap(QString(c)) || !client.waitForText(masked, 10))
             return failed("the PIN pad did not take a key", client.output());
     }
-    const double typed = double(typing.nsecsElapsed()) / 1e9;
-    if (!client.tap("确定") ||
-        !client.waitUntil([&] { return bank.services().contains("page/tolv/welcome.html"); }, 90))
+    if (!client.tap("确定"))
+        return failed("no confirmation button", client.texts().join(' '));
+    span.start();
+    const QString welcomeShown = QStringLiteral("eval document.body.innerText.indexOf('欢迎 welcome') >= 0");
+    if (!closely(client, [&] { return client.command(welcomeShown).value("result").toString() == "true"; }, 90))
         return failed("no welcome page", client.output() + key.trace());
+    seconds += double(span.nsecsElapsed()) / 1e9;
+    if (!bank.services().contains("page/tolv/welcome.html"))
+        return failed("the welcome page did not come from the bank", bank.services().join(' '));
     LoginTimes t;
-    t.seconds = double(total.nsecsElapsed()) / 1e9 - typed;
+    t.seconds = seconds;
     t.air = airSeconds(key) - airBefore;
     client.quit();
     return t;
