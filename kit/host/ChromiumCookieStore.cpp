@@ -25,6 +25,11 @@ void ChromiumCookieStore::setCookie(const kit::ui::WebCookie& cookie, const QUrl
     QWebEngineProfile::defaultProfile()->cookieStore()->setCookie(toNetwork(cookie), origin);
 }
 
+void ChromiumCookieStore::prepare()
+{
+    QWebEngineProfile::defaultProfile()->cookieStore();
+}
+
 void ChromiumCookieStore::deleteCookie(const kit::ui::WebCookie& cookie, const QUrl& origin)
 {
     QWebEngineProfile::defaultProfile()->cookieStore()->deleteCookie(toNetwork(cookie), origin);

@@ -10,6 +10,9 @@ class ChromiumCookieStore final : public kit::ui::WebCookieStore {
 public:
     void setCookie(const kit::ui::WebCookie& cookie, const QUrl& origin) override;
     void deleteCookie(const kit::ui::WebCookie& cookie, const QUrl& origin) override;
+    // The default profile is made on first use, and making it starts
+    // Chromium's context (some 70 ms on the main thread).
+    void prepare() override;
 };
 
 }  // namespace kit::host

@@ -18,6 +18,9 @@ public:
     virtual void setCookie(const WebCookie& cookie, const QUrl& origin) = 0;
     // Removes the cookie of that name, domain and path.
     virtual void deleteCookie(const WebCookie& cookie, const QUrl& origin) = 0;
+    // Makes the store ready ahead of its first use, which may start the
+    // whole web engine; nothing when it needs no starting.
+    virtual void prepare() {}
 
     static void install(std::shared_ptr<WebCookieStore> store);
     // None until one is installed.

@@ -58,6 +58,12 @@ void QMXWebSessionCookies::handOver()
     }
 }
 
+void QMXWebSessionCookies::prepare()
+{
+    if (auto* store = kit::ui::WebCookieStore::installed())
+        store->prepare();
+}
+
 void QMXWebSessionCookies::withdraw()
 {
     auto* store = kit::ui::WebCookieStore::installed();

@@ -12,6 +12,9 @@ public:
     static void handOver();
     // Removes from the pages' profile what handOver put there.
     static void withdraw();
+    // Readies the pages' profile ahead of a hand-over, at a moment when
+    // nobody waits for it.
+    static void prepare();
 
     // The address whose cookies are handed over: the server base with a
     // closing "/".

@@ -27,9 +27,12 @@ TEST(ProgramTest, AnswersAPcmStreamAndPrintsItsTrace)
     in.write(reinterpret_cast<const char*>(phone.data()), static_cast<qint64>(phone.size() * 2));
     in.close();
 
+    // The answers follow each other in one file, so they are kept apart: the
+    // decoder drops what follows an answer in its input buffer.
     QProcess program;
     program.start(QStringLiteral(KEYSIM_PROGRAM),
-                  {QStringLiteral("--pcm-in"), in.fileName(), QStringLiteral("--pcm-out"), dir.filePath(QStringLiteral("key.raw"))});
+                  {QStringLiteral("--pcm-in"), in.fileName(), QStringLiteral("--pcm-out"), dir.filePath(QStringLiteral("key.raw")),
+                   QStringLiteral("--turnaround"), QStringLiteral("0.02")});
     ASSERT_TRUE(program.waitForFinished(60000));
     ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     const QString trace = QString::fromUtf8(program.readAllStandardError());

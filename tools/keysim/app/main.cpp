@@ -44,7 +44,12 @@ QByteArray readFile(const QString& path)
     return f.readAll();
 }
 
-int runStream(keysim::KeyDevice& device, const QString& inPath, const QString& outPath, double delay)
+// Each answer follows its command after `turnaround` seconds of silence. On
+// the phone's jack none is needed: the answer's own quiet lead (320 samples)
+// is the gap the phone's decoders need, and the jack holds the answer back
+// until the command has been played out. A recording of several answers in
+// one file wants them apart.
+int runStream(keysim::KeyDevice& device, const QString& inPath, const QString& outPath, double turnaround)
 {
     FILE* in = inPath == QLatin1String("-") ? stdin : std::fopen(inPath.toLocal8Bit().constData(), "rb");
     FILE* out = outPath == QLatin1String("-") ? stdout : std::fopen(outPath.toLocal8Bit().constData(), "wb");
@@ -58,8 +63,10 @@ int runStream(keysim::KeyDevice& device, const QString& inPath, const QString& o
             break;
         air.heard(buffer.data(), n);
         for (const auto& answer : device.hear(buffer.data(), n)) {
-            std::vector<std::int16_t> silence(static_cast<std::size_t>((delay + answer.delaySeconds) * 48000), 0);
-            std::fwrite(silence.data(), sizeof(std::int16_t), silence.size(), out);
+            if (const auto quiet = static_cast<std::size_t>((turnaround + answer.delaySeconds) * 48000); quiet > 0) {
+                const std::vector<std::int16_t> silence(quiet, 0);
+                std::fwrite(silence.data(), sizeof(std::int16_t), silence.size(), out);
+            }
             std::fwrite(answer.samples.data(), sizeof(std::int16_t), answer.samples.size(), out);
             std::fflush(out);
             air.played(answer.samples.size());
@@ -113,7 +120,8 @@ int main(int argc, char** argv)
     const QCommandLineOption cancelAll(QStringLiteral("cancel"), QStringLiteral("Answer every button wait with a cancel."));
     const QCommandLineOption caOut(QStringLiteral("ca-out"), QStringLiteral("Write the test CA's certificate (DER) here, for the bank that checks the signatures."), QStringLiteral("file"));
     const QCommandLineOption window(QStringLiteral("window"), QStringLiteral("Show the key's display and buttons; the buttons decide every wait."));
-    parser.addOptions({pcmIn, pcmOut, audio, makerKey, pin, bits, cancelAll, caOut, window});
+    const QCommandLineOption turnaround(QStringLiteral("turnaround"), QStringLiteral("Seconds of silence before each answer on the streams (0 to 1; default 0)."), QStringLiteral("seconds"));
+    parser.addOptions({pcmIn, pcmOut, audio, makerKey, pin, bits, cancelAll, caOut, window, turnaround});
     parser.process(app);
 
     keysim::KeySimConfig config;
@@ -206,15 +214,19 @@ int main(int argc, char** argv)
     }
     if (!parser.isSet(pcmIn) || !parser.isSet(pcmOut))
         fail(QStringLiteral("give --pcm-in and --pcm-out, or --audio"));
+    bool turnaroundRead = true;
+    const double pause = parser.isSet(turnaround) ? parser.value(turnaround).toDouble(&turnaroundRead) : 0.0;
+    if (!turnaroundRead || !(pause >= 0 && pause <= 1))
+        fail(QStringLiteral("--turnaround must be a number of seconds from 0 to 1"));
     if (!face)
-        return runStream(device, parser.value(pcmIn), parser.value(pcmOut), 0.02);
+        return runStream(device, parser.value(pcmIn), parser.value(pcmOut), pause);
     // The streams on a thread of their own, the window on the main one; the
     // key ends with its input or with its window.
     face->show();
     std::atomic<bool> ended{false};
     int streamResult = 0;
     std::thread streams([&] {
-        streamResult = runStream(device, parser.value(pcmIn), parser.value(pcmOut), 0.02);
+        streamResult = runStream(device, parser.value(pcmIn), parser.value(pcmOut), pause);
         ended = true;
         QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     });

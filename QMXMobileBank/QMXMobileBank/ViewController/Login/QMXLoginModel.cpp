@@ -12,6 +12,7 @@
 #include "ZozurEvoLib/QWVCertInfo.h"
 #include "ZozurEvoLib/ZozurEvoLib.h"
 #include "kit/core/Device.h"
+#include "kit/core/RunLoop.h"
 #include "kit/core/UserDefaults.h"
 
 #include <cstring>
@@ -89,6 +90,10 @@ bool QMXLoginModel::listener()
     passStr_ = numbers->customerNo;
     password_ = numbers->userNo;
     fieldsChanged();
+    // A sign-in with this key is near, and its welcome page needs the pages'
+    // profile: readied now, after the panel has drawn the numbers, while the
+    // person reads them, rather than between the signature and the page.
+    kit::core::RunLoop::main().post([] { QMXWebSessionCookies::prepare(); });
     return true;
 }
 
