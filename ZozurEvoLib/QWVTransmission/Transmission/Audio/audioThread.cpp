@@ -150,7 +150,6 @@ void audioThread::sendOnThread()
     result_ = result == QWVValue(Code::NoTriesLeft) ? QWVValue(QWVTransportCode::TimeOut) : result;
     if (result_ == 0)
         recv_.assign(buffer.begin(), buffer.begin() + length);
-    // The caller is told at once: it waits on the completion itself (or on a
-    // run loop that the completion wakes), so no settling pause comes first.
+    QWVAudioSession::pause(0.01);
     setCompleted();
 }
