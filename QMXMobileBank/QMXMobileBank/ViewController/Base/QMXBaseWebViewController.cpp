@@ -146,6 +146,7 @@ void QMXBaseWebViewController::startTimer()
 void QMXBaseWebViewController::stopTimer()
 {
     timer_.reset();
+    ++readingStops_;
 }
 
 // --- loading ----------------------------------------------------------------
@@ -385,7 +386,8 @@ void QMXBaseWebViewController::doRequest(std::function<void()> finished)
     if (tickRunning_ || readingHolds_ > 0)
         return;
     tickRunning_ = true;
-    evalJs(kCodeScript, [this, finished](const std::optional<QString>& first) {
+    const unsigned stops = readingStops_;
+    evalJs(kCodeScript, [this, finished, stops](const std::optional<QString>& first) {
         if (!first) {
             endTick(finished, QVariant(), QVariant());
             return;
@@ -394,6 +396,12 @@ void QMXBaseWebViewController::doRequest(std::function<void()> finished)
         if (read.typeId() == QMetaType::QVariantMap) {
             const QVariantMap event = read.toMap();
             endTick(finished, event.value(QStringLiteral("code")), event.value(QStringLiteral("name")));
+            return;
+        }
+        // Covered while the first read was out: a bare event stays in the
+        // page (kept or reloaded away on return), nothing is read or run now.
+        if (stops != readingStops_) {
+            endTick(finished, QVariant(), QVariant());
             return;
         }
         evalJs(kBareEventScript, [this, finished](const std::optional<QString>& second) {

@@ -231,6 +231,8 @@ private:
     std::unique_ptr<kit::core::Timer> timer_;
     bool tickRunning_ = false;
     int readingHolds_ = 0;
+    // Counts the stops of reading: a tick begun before a stop reads no more.
+    unsigned readingStops_ = 0;
     std::vector<QMXHandCode> arrayHandCodes_;
     QString navLeftButtonFun_;
     QString navRightButtonFun_;

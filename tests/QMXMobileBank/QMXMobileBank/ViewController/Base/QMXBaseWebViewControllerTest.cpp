@@ -403,6 +403,21 @@ TEST_F(QMXBaseWebViewControllerTest, CoveredTheScreenStopsReadingAndReloadsWhenU
     EXPECT_EQ(engine->loadedRequests().size(), 2u);
 }
 
+TEST_F(QMXBaseWebViewControllerTest, ATickBegunBeforeTheScreenIsCoveredReadsNoMore)
+{
+    TestWebScreen* screen = open();
+    page.codeReads = page.eventReads = 0;
+    page.raiseBare(QStringLiteral("20"), QStringLiteral("x"));
+    // The first read is out when the cover comes.
+    screen->doRequest();
+    nav->pushViewController(QMXViewController::create<QMXBaseViewController>(), false);
+    ASSERT_FALSE(screen->isPolling());
+    advance(1);
+    EXPECT_EQ(page.codeReads, 1);
+    EXPECT_EQ(page.eventReads, 0);
+    EXPECT_TRUE(screen->handled.empty());
+}
+
 TEST_F(QMXBaseWebViewControllerTest, NeedReloadKeepsThePageOnceWhenUncovered)
 {
     TestWebScreen* screen = open();
