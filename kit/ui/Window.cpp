@@ -18,6 +18,8 @@ struct Window::TouchRecord {
     Touch touch;
     std::vector<core::WeakPtr<GestureRecognizer>> recognizers;
     bool viewCancelled = false;
+    // Its end is being delivered: the finger is up, its id free again.
+    bool ending = false;
 };
 
 namespace {
@@ -175,9 +177,11 @@ void Window::sendTouch(int id, TouchPhase phase, const QPointF& p)
 {
     layoutTree();
     if (phase == TouchPhase::Began) {
-        if (Application::shared().isIgnoringInteractionEvents() || touches_.count(id))
+        if (Application::shared().isIgnoringInteractionEvents())
             return;
-        auto rec = std::make_unique<TouchRecord>();
+        if (auto held = touches_.find(id); held != touches_.end() && !held->second->ending)
+            return;
+        auto rec = std::make_shared<TouchRecord>();
         Touch& t = rec->touch;
         t.id = id;
         t.phase = phase;
@@ -213,23 +217,29 @@ void Window::sendTouch(int id, TouchPhase phase, const QPointF& p)
         return;
     }
     auto it = touches_.find(id);
-    if (it == touches_.end())
+    if (it == touches_.end() || it->second->ending)
         return;
-    TouchRecord& rec = *it->second;
+    const std::shared_ptr<TouchRecord> held = it->second;
+    TouchRecord& rec = *held;
     rec.touch.previousWindowLocation = rec.touch.windowLocation;
     rec.touch.windowLocation = p;
     rec.touch.phase = phase;
     rec.touch.timestamp = clockNow();
+    const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+    rec.ending = ends;
+    if (ends && phase == TouchPhase::Ended) {
+        // Before the delivery: a tap that follows inside it counts from this one.
+        lastTapTime_ = rec.touch.timestamp;
+        lastTapPoint_ = p;
+        lastTapCount_ = rec.touch.tapCount;
+    }
     dispatch(rec, phase);
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
-        if (phase == TouchPhase::Ended) {
-            lastTapTime_ = rec.touch.timestamp;
-            lastTapPoint_ = p;
-            lastTapCount_ = rec.touch.tapCount;
-        }
+    if (ends) {
         auto recognizers = rec.recognizers;
         const Touch* gone = &rec.touch;
-        touches_.erase(id);
+        // A touch that began during the delivery may hold the id by now.
+        if (auto still = touches_.find(id); still != touches_.end() && still->second == held)
+            touches_.erase(still);
         // A finished recogniser is reset once none of its touches is left,
         // whatever other fingers are still down elsewhere.
         for (auto& w : recognizers) {

@@ -96,7 +96,9 @@ private:
     QRectF dirty_;
     std::unique_ptr<kit::core::Timer> frames_;
     std::unique_ptr<ViewController> root_;
-    std::map<int, std::unique_ptr<TouchRecord>> touches_;
+    // Shared so that a touch ending inside its own dispatch (an action that
+    // waits in a nested loop) stays alive while a new touch takes its id.
+    std::map<int, std::shared_ptr<TouchRecord>> touches_;
     core::WeakPtr<View> firstResponder_;
     double lastTapTime_ = -1;
     QPointF lastTapPoint_;
