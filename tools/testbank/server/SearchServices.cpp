@@ -343,12 +343,16 @@ std::string SearchServices::shopReply(const std::string& pageNo, const std::stri
         std::snprintf(pos, sizeof pos, "%.6f", s.lon);
         const std::string posXText = pos;
         std::snprintf(pos, sizeof pos, "%.6f", s.lat);
-        xml += "<business>" + element("businessId", "M" + std::to_string(i + 1)) + element("businessName", s.name)
+        // Built step by step: GCC 12 at -O3 sees a false overlap in "M" + text here.
+        std::string id(1, 'M');
+        id += std::to_string(i + 1);
+        const std::string picture = host.empty() ? std::string() : MenuServices::imageAddress(host, shopPicture(s.type));
+        xml += "<business>" + element("businessId", id) + element("businessName", s.name)
             + element("shopName", s.name) + element("address", s.subName + "民主路" + std::to_string(i + 1) + "号")
             + element("businessType", s.type) + element("phone", "0771-566" + std::to_string(1000 + i))
             + element("detail", s.name + "：本行信用卡持卡人专享优惠。")
             + element("rewardDetail", "刷本行卡消费满100元立减20元") + element("period", "2026-01-01至2026-12-31")
-            + element("imgUrl", host.empty() ? std::string() : MenuServices::imageAddress(host, shopPicture(s.type)))
+            + element("imgUrl", picture)
             + element("activity", "1")
             + (nearby ? element("distance", std::to_string(std::lround(hits[i].distance))) : std::string())
             + element("posX", posXText) + element("posY", pos) + "</business>";
