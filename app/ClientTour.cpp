@@ -21,6 +21,8 @@
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRCreateResultViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRPayScanViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/QRCodeView/QRReceiptScanViewController.h"
+#include "QMXMobileBank/QMXMobileBank/View/QMXActivityPopupView.h"
+#include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXFavoriteViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXGridMenuViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootTabBarViewController.h"
 #include "QMXMobileBank/QMXMobileBank/ViewController/Root/QMXRootViewController.h"
@@ -29,6 +31,7 @@
 #include "kit/host/HostWindow.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
@@ -91,7 +94,7 @@ bool ClientTour::walk()
 {
     using S = std::unique_ptr<kit::ui::ViewController>;
     // The shell first, its menus from the bank.
-    if (!showTab(kFavorites, QStringLiteral("tab-favorites"), QStringLiteral("我的最爱")))
+    if (!activityAdvert() || !showTab(kFavorites, QStringLiteral("tab-favorites"), QStringLiteral("我的最爱")))
         return false;
     if (!showTab(kBank, QStringLiteral("tab-bank"), QStringLiteral("手机银行")))
         return false;
@@ -255,6 +258,35 @@ bool ClientTour::showTab(std::size_t tab, const QString& file, const QString& ca
     if (!shown)
         return fail(file + QStringLiteral(": the tab did not show its menus"));
     return settle(top()) && shoot(file, caption);
+}
+
+// The bank's activity advert covers the first tab until it is tapped: a
+// stop of its own when the bank offers one, then tapped away.
+bool ClientTour::activityAdvert()
+{
+    if (!QMXFavoriteViewController::activityPopupArmed())
+        return true;
+    QMXRootTabBarViewController* bar = tabs();
+    auto* home = bar ? dynamic_cast<QMXFavoriteViewController*>(bar->nav(kFavorites)->viewControllers().front()) : nullptr;
+    if (!home)
+        return fail(QStringLiteral("activity-advert: no favourites tab"));
+    // It comes with the bank's adverts, its picture a reply later.
+    const bool pictured = runUntil(
+        [&] {
+            const QMXActivityPopupView* advert = home->activityPopup();
+            return advert && advert->picture() && !advert->picture()->image().isNull();
+        },
+        kReachSeconds);
+    QMXActivityPopupView* advert = home->activityPopup();
+    if (!advert)
+        return true;
+    if (!pictured)
+        return fail(QStringLiteral("activity-advert: its picture did not arrive"));
+    if (!settle(top()) || !shoot(QStringLiteral("activity-advert"), QStringLiteral("活动广告")))
+        return false;
+    advert->dismiss();  // what its tap does
+    return runUntil([&] { return home->activityPopup() == nullptr; }, kReachSeconds)
+        || fail(QStringLiteral("activity-advert: tapped, it stayed"));
 }
 
 bool ClientTour::tapCell(std::size_t tab, const QString& title, const QString& file, const char* screen)

@@ -53,6 +53,7 @@ private:
     bool walk();
     // The steps of the walk; each false ends it.
     bool showTab(std::size_t tab, const QString& file, const QString& caption);
+    bool activityAdvert();
     bool tapCell(std::size_t tab, const QString& title, const QString& file, const char* screen);
     bool tapRow(int section, int row, const QString& file, const QString& caption, const char* screen);
     bool push(std::unique_ptr<kit::ui::ViewController> screen, const QString& file, const QString& caption);

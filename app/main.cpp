@@ -223,6 +223,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "QMXMobileBank: tour stopped at %s\n", qPrintable(tour.failure()));
         std::printf("QMXMobileBank: tour %s, %d screens in %s\n", walked ? "done" : "FAILED", tour.shots(),
                     qPrintable(options->tour));
+        // The pages of the screens the walk closed go before their profile:
+        // no loop runs their deferred deletions after the walk.
+        window.setRootViewController(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return walked ? 0 : 1;
     }
     if (options->snapshot.isEmpty())

@@ -10,6 +10,7 @@
 #include "kit/ui/WebView.h"
 #include "kit/ui/Window.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -65,10 +66,14 @@ HostWindow::HostWindow(kit::ui::Window& window, QWidget* parent) : QWidget(paren
     wheel_ = std::make_unique<WheelFinger>(window, [this] { tick(); });
     window_.setNeedsDisplayInRect(window_.bounds());
     window_.setDisplayHandler([this] { scheduleFrame(); });
+    // The pages' widgets (and Chromium's children in them) take the mouse
+    // before this widget sees it.
+    qApp->installEventFilter(this);
 }
 
 HostWindow::~HostWindow()
 {
+    qApp->removeEventFilter(this);
     window_.setDisplayHandler(nullptr);
     // The page widgets belong to their engines, not to this window.
     for (Island& i : islands_) {
@@ -225,6 +230,46 @@ void HostWindow::paintEvent(QPaintEvent*)
     p.fillRect(rect(), Qt::black);
     p.setRenderHint(QPainter::TextAntialiasing);
     kit::ui::LayerRenderer::renderContents(p, window_.layer());
+}
+
+bool HostWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    const QEvent::Type type = e->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove
+        && type != QEvent::MouseButtonRelease)
+        return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || target == this || !isAncestorOf(target))
+        return false;
+    const Island* page = nullptr;
+    for (const Island& i : islands_)
+        if (i.widget && (i.widget == target || i.widget->isAncestorOf(target)))
+            page = &i;
+    if (!page)
+        return false;
+    auto* me = static_cast<QMouseEvent*>(e);
+    const QPointF at = mapFromGlobal(me->globalPosition());
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        if (me->button() != Qt::LeftButton)
+            return false;
+        const kit::ui::View* web = page->overlay && page->overlay->above ? page->overlay->above->view() : nullptr;
+        const kit::ui::View* hit = window_.hitTest(at);
+        overPage_ = web && hit && hit != web && !hit->isDescendantOf(web);
+        if (!overPage_)
+            return false;
+    }
+    if (!overPage_)
+        return false;
+    QMouseEvent mine(type == QEvent::MouseButtonDblClick ? QEvent::MouseButtonPress : type, at, me->globalPosition(),
+                     me->button(), me->buttons(), me->modifiers());
+    if (type == QEvent::MouseMove)
+        mouseMoveEvent(&mine);
+    else if (type == QEvent::MouseButtonRelease) {
+        overPage_ = false;
+        mouseReleaseEvent(&mine);
+    } else
+        mousePressEvent(&mine);
+    return true;
 }
 
 void HostWindow::mousePressEvent(QMouseEvent* e)

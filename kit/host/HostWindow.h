@@ -48,6 +48,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    // The mouse over a page goes to the view the window's hit test finds
+    // there: the page's own widget only when that is the page, else (a
+    // painted view above it: a keyboard, an alert) the window's finger.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     class Overlay;
@@ -63,6 +67,9 @@ private:
     void scheduleFrame();
     bool framePending_ = false;
     bool pressed_ = false;
+    // The finger pressed over a page went to a view above it: its moves
+    // and its lift follow it there.
+    bool overPage_ = false;
     std::unique_ptr<WheelFinger> wheel_;
 };
 

@@ -13,10 +13,22 @@ namespace kit::ui {
 namespace {
 std::uint64_t g_serial = 0;
 
-double now() { return kit::core::RunLoop::main().clock().now(); }
+// The moment of the frame being painted, if one is.
+int g_frameDepth = 0;
+double g_frameTime = 0;
+
+double now() { return g_frameDepth > 0 ? g_frameTime : kit::core::RunLoop::main().clock().now(); }
 
 QVariant transformValue(const Transform3D& t) { return QVariant::fromValue(t); }
 }  // namespace
+
+Layer::PresentationFrame::PresentationFrame()
+{
+    if (g_frameDepth++ == 0)
+        g_frameTime = kit::core::RunLoop::main().clock().now();
+}
+
+Layer::PresentationFrame::~PresentationFrame() { --g_frameDepth; }
 
 Layer::Layer() = default;
 

@@ -106,6 +106,17 @@ public:
     bool setValue(const QString& keyPath, const QVariant& v);
     // The value as shown now (animations applied).
     QVariant presentationValue(const QString& keyPath) const;
+    // While one lives, presentation values are read at the moment it was
+    // made: every layer of a painted frame shows the same instant, however
+    // long the painting takes (views moved by one animation stay together).
+    // Nested frames keep the outer one's moment.
+    class PresentationFrame {
+    public:
+        PresentationFrame();
+        ~PresentationFrame();
+        PresentationFrame(const PresentationFrame&) = delete;
+        PresentationFrame& operator=(const PresentationFrame&) = delete;
+    };
     QRectF presentedBounds() const;
     QPointF presentedPosition() const;
     Transform3D presentedTransform() const;

@@ -134,12 +134,14 @@ void Pass::paintBody(QPainter& p, const Layer& layer)
 
 void LayerRenderer::render(QPainter& painter, const Layer& root, const Options& options)
 {
+    const Layer::PresentationFrame frame;
     Pass pass{options, options.onlyAbove == nullptr};
     pass.paint(painter, root, true);
 }
 
 void LayerRenderer::renderContents(QPainter& painter, const Layer& root, const Options& options)
 {
+    const Layer::PresentationFrame frame;
     Pass pass{options, options.onlyAbove == nullptr};
     if (root.isHidden())
         return;

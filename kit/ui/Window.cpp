@@ -233,14 +233,15 @@ void Window::sendTouch(int id, TouchPhase phase, const QPointF& p)
     rec->touch.phase = phase;
     rec->touch.timestamp = clockNow();
     rec->ending = ends;
-    dispatch(*rec, phase);
-    if (!ends)
-        return;
     if (phase == TouchPhase::Ended) {
+        // Before the delivery: a tap that follows inside it counts from this one.
         lastTapTime_ = rec->touch.timestamp;
         lastTapPoint_ = p;
         lastTapCount_ = rec->touch.tapCount;
     }
+    dispatch(*rec, phase);
+    if (!ends)
+        return;
     // A touch begun with this id meanwhile stays.
     if (auto now = touches_.find(id); now != touches_.end() && now->second == rec)
         touches_.erase(now);

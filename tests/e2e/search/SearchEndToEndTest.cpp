@@ -156,7 +156,10 @@ TEST_F(SearchEndToEndTest, FromAScriptedFixToTheMap)
     sheet->submitButtonPressed();
     ASSERT_EQ(screen->selectedIndex(), 2);
     ASSERT_EQ(sheet->pickerView()->numberOfComponents(), 3);
-    ASSERT_TRUE(LocalBank::runUntil([&] { return !sheet->layer().hasAnimations() && sheet->isShow(); }));
+    // The list may still be sliding back from the load-more.
+    ASSERT_TRUE(LocalBank::runUntil([&] {
+        return !sheet->layer().hasAnimations() && sheet->isShow() && !screen->tableView()->layer().hasAnimations();
+    }));
     window.layoutIfNeededTree();
     EXPECT_TRUE(qmxtest::Screens::write(*window.rootViewController()->view(), "e2e_search_branch_sheet"));
     sheet->submitButtonPressed();

@@ -19,7 +19,7 @@ namespace {
 
 // Every screen of the walk, by the name of its picture.
 const char* const kScreens[] = {
-    "tab-favorites", "tab-bank", "tab-life", "tab-more",
+    "activity-advert", "tab-favorites", "tab-bank", "tab-life", "tab-more",
     "calculators", "calculator-lump-sum", "calculator-instalments", "calculator-notice", "calculator-loans",
     "calculator-foreign", "calculator-housing-fund", "money-kinds",
     "finance-tools", "rates-loans", "rates-deposits", "exchange-rates", "finance-menu",

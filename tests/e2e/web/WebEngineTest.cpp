@@ -1,5 +1,6 @@
 #include "kit/host/ChromiumEngine.h"
 #include "kit/host/HostWindow.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/ScriptText.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/WebView.h"
@@ -12,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QUrl>
 
 #include <memory>
@@ -333,6 +336,45 @@ TEST_F(WebEngineTest, ThePageFollowsItsViewAndLiesUnderTheViewsAboveIt)
     web_->setHidden(false);
     client_.host().tick();
     EXPECT_EQ(client_.host().webIslands().size(), 1u);
+}
+
+// What a person's click does: Qt gives it to the widget under the pointer.
+void click(QWidget& host, const QPoint& at)
+{
+    const QPoint global = host.mapToGlobal(at);
+    QWidget* under = host.childAt(at);
+    QWidget* target = under ? under : &host;
+    const QPointF local = target->mapFromGlobal(QPointF(global));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, local, QPointF(global), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &e);
+    }
+}
+
+TEST_F(WebEngineTest, AClickOnAViewAboveThePageReachesTheViewAndOneBesideItThePage)
+{
+    loadPage();
+    auto button = std::make_unique<kit::ui::Button>(QRectF(20, 300, 280, 60));
+    button->setBackgroundColor(kBanner);
+    auto* placed = static_cast<kit::ui::Button*>(web_->superview()->addSubview(std::move(button)));
+    int taps = 0;
+    auto tapped = placed->addTarget(kit::ui::ControlEvent::TouchUpInside, [&](kit::ui::Control&) { ++taps; });
+    client_.host().tick();
+    ASSERT_EQ(client_.host().webIslands().size(), 1u);
+    QWidget* page = client_.host().webIslands().front();
+    ASSERT_TRUE(page->isAncestorOf(client_.host().childAt(QPoint(160, 330))) || client_.host().childAt(QPoint(160, 330)) == page)
+        << "the page's widget lies under the painted button";
+
+    click(client_.host(), QPoint(160, 330));
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(client_.host().window().activeTouchCount(), 0u);
+
+    // Beside the button the page keeps its clicks.
+    ASSERT_EQ(eval("document.onmousedown = function() { window.pressed = (window.pressed || 0) + 1; }; 'set'"), "set");
+    click(client_.host(), QPoint(160, 200));
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(LocalBank::runUntil([&] { return eval("String(window.pressed || 0)") == "1"; }, 10));
 }
 
 }  // namespace

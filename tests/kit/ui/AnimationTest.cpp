@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 
 #include "kit/ui/Animator.h"
+#include "kit/ui/LayerRenderer.h"
 #include "kit/ui/ShapeLayer.h"
 #include "kit/ui/View.h"
 
@@ -203,6 +204,46 @@ TEST_F(AnimationTest, FadeTransitionReportsProgressAndCompletes)
     advance(0.2);
     EXPECT_TRUE(done);
     EXPECT_LT(v.layer().transitionProgress(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A layer whose painting takes a tenth of a second of the clock; it notes
+// where it is shown when painted.
+class SlowLayer : public Layer {
+public:
+    explicit SlowLayer(kit::core::ManualClock& clock) : clock_(clock) {}
+    void drawContent(QPainter&) const override
+    {
+        shownAt = presentedPosition();
+        clock_.advanceWithoutRunning(0.1);
+    }
+    mutable QPointF shownAt;
+
+private:
+    kit::core::ManualClock& clock_;
+};
+
+TEST_F(AnimationTest, OnePaintedFrameShowsEveryLayerAtTheSameMoment)
+{
+    // Two layers moved by the same animation stay together on the picture
+    // even when painting the first one takes time.
+    Layer root;
+    root.setBounds(QRectF(0, 0, 100, 300));
+    std::vector<SlowLayer*> moved;
+    for (int i = 0; i < 2; ++i) {
+        auto layer = std::make_shared<SlowLayer>(clock_.clock());
+        layer->setBounds(QRectF(0, 0, 10, 10));
+        layer->addAnimation(Animation::basic("position", QPointF(5, 0), QPointF(5, 200), 1.0), "position");
+        moved.push_back(layer.get());
+        root.addSublayer(std::move(layer));
+    }
+    advance(0.25);
+    EXPECT_FALSE(LayerRenderer::image(root).isNull());
+    EXPECT_TRUE(Near(moved[0]->shownAt, moved[1]->shownAt));
+    EXPECT_TRUE(Near(moved[0]->shownAt, QPointF(5, 50)));
 }
 
 }  // namespace

@@ -390,3 +390,30 @@ TEST_F(GestureTest, ShakeGoesToTheWindowWhenNothingElseTakesIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GestureTest, ATapWhileAnotherTapsActionWaitsInANestedLoopIsItsOwn)
+{
+    // A button whose action waits for an answer in a nested loop (a modal
+    // prompt): the finger that tapped it is lifted, the next taps land on
+    // the prompt's buttons while the action has not yet returned.
+    auto* open = static_cast<Button*>(window_.addSubview(std::make_unique<Button>(QRectF(20, 320, 100, 44))));
+    auto* key = static_cast<Button*>(window_.addSubview(std::make_unique<Button>(QRectF(20, 400, 100, 44))));
+    std::vector<std::string> events;
+    auto keyTaps = key->addTarget(ControlEvent::TouchUpInside, [&](Control&) { events.push_back("key"); });
+    auto opened = open->addTarget(ControlEvent::TouchUpInside, [&](Control&) {
+        events.push_back("open");
+        touch_.tap(QPointF(50, 420));
+        touch_.tap(QPointF(60, 420));
+        events.push_back("answered");
+    });
+    touch_.tap(QPointF(50, 340));
+    EXPECT_EQ(events, (std::vector<std::string>{"open", "key", "key", "answered"}));
+    EXPECT_EQ(window_.activeTouchCount(), 0u);
+    events.clear();
+    touch_.tap(QPointF(50, 420));
+    EXPECT_EQ(events, std::vector<std::string>{"key"});
+}
+
+}  // namespace

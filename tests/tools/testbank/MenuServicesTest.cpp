@@ -1,6 +1,12 @@
-// The bank's menu and icon services, served in process.
+// The bank's menu, icon and picture services, served in process.
+#include "tools/testbank/server/InformationServices.h"
 #include "tools/testbank/server/MenuServices.h"
+#include "tools/testbank/server/SearchServices.h"
 #include "tools/testbank/server/TestBank.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +23,12 @@ class MenuServicesTest : public ::testing::Test {
 protected:
     TestBank bank;
     void SetUp() override { MenuServices::install(bank); }
+    // What "common/Image.do" answers for a picture's name.
+    testbank::Reply image(const QString& name)
+    {
+        return bank.serveInProcess(
+            "GET", "/ent_bank/common/Image.do?imgName=" + QUrl::toPercentEncoding(name).toStdString(), "");
+    }
 };
 
 TEST_F(MenuServicesTest, TheMenuReplyHoldsBankLifeHiddenAndDefaultFavouriteMenus)
@@ -59,6 +71,53 @@ TEST_F(MenuServicesTest, IconsArePngsAndOnlyPlainNamesAreServed)
         const testbank::Reply r = bank.serveInProcess("GET", std::string("/ent_bank/common/Image.do?imgName=") + name, "");
         EXPECT_EQ(r.status, 404);
     }
+}
+
+TEST_F(MenuServicesTest, EveryAdvertTheBankNamesIsServedAsAJpeg)
+{
+    const QJsonArray adverts = QJsonDocument::fromJson(QByteArray::fromStdString(testbank::InformationServices::bannersReply()))
+                                   .object()
+                                   .value("result")
+                                   .toObject()
+                                   .value("dataList")
+                                   .toArray();
+    ASSERT_FALSE(adverts.isEmpty());
+    for (const auto& advert : adverts) {
+        const QString name = advert.toObject().value("FILE_ADDR").toString();
+        SCOPED_TRACE(name.toStdString());
+        const testbank::Reply r = image(name);
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.contentType, "image/jpeg");
+        EXPECT_EQ(r.body.substr(0, 3), "\xFF\xD8\xFF");
+    }
+    for (const char* name : {"nothing.jpg", "menu_account.jpg", "..%2Fimages%2Fshop_picture.jpg", "banner_spring.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(bank.serveInProcess("GET", std::string("/ent_bank/common/Image.do?imgName=") + name, "").status, 404);
+    }
+}
+
+TEST_F(MenuServicesTest, EveryMerchantKindHasAPictureOnTheBanksOwnAddress)
+{
+    static const QRegularExpression url("<imgUrl>([^<]*)</imgUrl>");
+    for (int kind = 1; kind <= 7; ++kind) {
+        SCOPED_TRACE(kind);
+        const QString xml = QString::fromStdString(testbank::SearchServices::shopReply(
+            "1", "100", std::to_string(kind), "", "", "", "NN", "", "127.0.0.1:4443"));
+        auto found = url.globalMatch(xml);
+        int merchants = 0;
+        for (; found.hasNext(); ++merchants) {
+            const QUrl address(found.next().captured(1));
+            ASSERT_EQ(address.scheme() + "://" + address.authority() + address.path(),
+                      "https://127.0.0.1:4443/ent_bank/common/Image.do");
+            const testbank::Reply r = image(QUrlQuery(address).queryItemValue("imgName"));
+            EXPECT_EQ(r.status, 200);
+            EXPECT_EQ(r.contentType, "image/jpeg");
+        }
+        EXPECT_GT(merchants, 0);
+    }
+    EXPECT_NE(testbank::SearchServices::shopReply("1", "10", "1", "", "", "", "NN", "").find("<imgUrl></imgUrl>"),
+              std::string::npos)
+        << "no pictures without the bank's address";
 }
 
 }  // namespace

@@ -29,7 +29,10 @@ KeyWindow::KeyWindow(KeySim& sim, QWidget* parent) : QWidget(parent), sim_(sim)
     setWindowTitle(QStringLiteral("keysim"));
     display_ = new QLabel(QStringLiteral("—"), this);
     display_->setWordWrap(true);
-    display_->setMinimumSize(220, 60);
+    // Room for the longest confirmation text (a transfer's payee, account and
+    // amount) without resizing the window, which a wrapped label cannot ask for.
+    display_->setMinimumSize(260, 140);
+    display_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     display_->setStyleSheet(QStringLiteral("background:#1d2b1d;color:#8f8;padding:6px;font:14px monospace"));
     state_ = new QLabel(QStringLiteral("waiting for the phone"), this);
     auto* confirm = new QPushButton(QStringLiteral("OK (Return)"), this);

@@ -43,13 +43,27 @@ const Menu kMenus[] = {
     {"24", "1", "彩票", "menu_lottery.png", "page/life/lottery/index.html", "0", "0", "0", "暂停销售"},
 };
 
-std::string hostOf(const RecordedRequest& r)
+// Plain file names only: nothing outside the pictures' folders is served.
+std::string fileOf(const char* folder, const char* extension, const std::string& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    const QString file = QString::fromStdString(name);
+    const QString ending = QString::fromLatin1(extension);
+    if (!file.endsWith(ending) || !plain.match(file.chopped(ending.size())).hasMatch())
+        return {};
+    QFile f(QStringLiteral(QMX_RESOURCES_DIR "/testbank/") + QString::fromLatin1(folder) + QLatin1Char('/') + file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().toStdString();
+}
+
+}  // namespace
+
+std::string MenuServices::hostOf(const RecordedRequest& r)
 {
     const std::string host = r.header("Host");
     return host.empty() ? std::string("127.0.0.1") : host;
 }
-
-}  // namespace
 
 std::string MenuServices::menuReply(const std::string& host)
 {
@@ -75,27 +89,33 @@ std::string MenuServices::menuReply(const std::string& host)
 
 std::string MenuServices::icon(const std::string& name)
 {
-    // Plain file names only: nothing outside the icons' folder is served.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+\\.png$"));
-    const QString file = QString::fromStdString(name);
-    if (!plain.match(file).hasMatch())
-        return {};
-    QFile f(QStringLiteral(QMX_RESOURCES_DIR "/testbank/menu-icons/") + file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll().toStdString();
+    return fileOf("menu-icons", ".png", name);
+}
+
+std::string MenuServices::picture(const std::string& name)
+{
+    return fileOf("pictures", ".jpg", name);
+}
+
+std::string MenuServices::imageAddress(const std::string& host, const std::string& name)
+{
+    return "https://" + host + "/ent_bank/common/Image.do?imgName=" + name;
 }
 
 void MenuServices::install(TestBank& bank)
 {
     bank.handle("common/bankMenu.do", [](const RecordedRequest& r) { return Reply::json(menuReply(hostOf(r))); });
     bank.handle("common/Image.do", [](const RecordedRequest& r) {
-        const std::string png = icon(r.param("imgName"));
-        if (png.empty())
-            return Reply::text("<html>no such image</html>", 404);
+        const std::string name = r.param("imgName");
         Reply reply;
         reply.contentType = "image/png";
-        reply.body = png;
+        reply.body = icon(name);
+        if (reply.body.empty()) {
+            reply.contentType = "image/jpeg";
+            reply.body = picture(name);
+        }
+        if (reply.body.empty())
+            return Reply::text("<html>no such image</html>", 404);
         return reply;
     });
 }

@@ -1,5 +1,6 @@
 #include "tools/testbank/server/SearchServices.h"
 
+#include "tools/testbank/server/MenuServices.h"
 #include "tools/testbank/server/TestBank.h"
 
 #include <QJsonArray>
@@ -110,12 +111,12 @@ void SearchServices::install(TestBank& bank)
     });
     bank.handle("common/public.do?action=act013", [](const RecordedRequest& r) {
         return Reply::text(shopReply(r.param("pageNo"), r.param("pageSize"), r.param("businessType"), r.param("posX"),
-                                     r.param("posY"), r.param("range"), "", ""),
+                                     r.param("posY"), r.param("range"), "", "", MenuServices::hostOf(r)),
                            200, "text/xml;charset=UTF-8");
     });
     bank.handle("common/public.do?action=act014", [](const RecordedRequest& r) {
         return Reply::text(shopReply(r.param("pageNo"), r.param("pageSize"), r.param("businessType"), "", "", "",
-                                     r.param("fstArea"), r.param("secAreaEN")),
+                                     r.param("fstArea"), r.param("secAreaEN"), MenuServices::hostOf(r)),
                            200, "text/xml;charset=UTF-8");
     });
     bank.handle("weatherinfo/GetMoreWeather",
@@ -295,9 +296,18 @@ std::string SearchServices::shopAreaReply()
     return xml + "</fstAreaList></response>";
 }
 
+std::string SearchServices::shopPicture(const std::string& businessType)
+{
+    static const char* const pictures[] = {"shop_food.jpg",    "shop_cafe.jpg",   "shop_outdoor.jpg",
+                                           "shop_fashion.jpg", "shop_beauty.jpg", "shop_other.jpg"};
+    const long type = number(businessType, 0, 2, 7);
+    return pictures[type == 0 ? 5 : type - 2];
+}
+
 std::string SearchServices::shopReply(const std::string& pageNo, const std::string& pageSize,
                                       const std::string& businessType, const std::string& posX, const std::string& posY,
-                                      const std::string& range, const std::string& fstArea, const std::string& secAreaEN)
+                                      const std::string& range, const std::string& fstArea, const std::string& secAreaEN,
+                                      const std::string& host)
 {
     const long page = number(pageNo, 0, 1, 100000);
     const long size = number(pageSize, 0, 1, 100);
@@ -333,12 +343,17 @@ std::string SearchServices::shopReply(const std::string& pageNo, const std::stri
         std::snprintf(pos, sizeof pos, "%.6f", s.lon);
         const std::string posXText = pos;
         std::snprintf(pos, sizeof pos, "%.6f", s.lat);
-        xml += "<business>" + element("businessId", "M" + std::to_string(i + 1)) + element("businessName", s.name)
+        // Built step by step: GCC 12 at -O3 sees a false overlap in "M" + text here.
+        std::string id(1, 'M');
+        id += std::to_string(i + 1);
+        const std::string picture = host.empty() ? std::string() : MenuServices::imageAddress(host, shopPicture(s.type));
+        xml += "<business>" + element("businessId", id) + element("businessName", s.name)
             + element("shopName", s.name) + element("address", s.subName + "民主路" + std::to_string(i + 1) + "号")
             + element("businessType", s.type) + element("phone", "0771-566" + std::to_string(1000 + i))
             + element("detail", s.name + "：本行信用卡持卡人专享优惠。")
             + element("rewardDetail", "刷本行卡消费满100元立减20元") + element("period", "2026-01-01至2026-12-31")
-            + element("imgUrl", "") + element("activity", "1")
+            + element("imgUrl", picture)
+            + element("activity", "1")
             + (nearby ? element("distance", std::to_string(std::lround(hits[i].distance))) : std::string())
             + element("posX", posXText) + element("posY", pos) + "</business>";
     }

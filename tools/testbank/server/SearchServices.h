@@ -27,10 +27,14 @@ public:
                                    const std::string& fstArea);
     static std::string weatherReply(const std::string& cityCode);
     static std::string shopAreaReply();
-    // Empty posX/posY/range make a by-area query.
+    // Empty posX/posY/range make a by-area query. With the bank's own
+    // "host:port" each merchant's imgUrl is its kind's picture there.
     static std::string shopReply(const std::string& pageNo, const std::string& pageSize,
                                  const std::string& businessType, const std::string& posX, const std::string& posY,
-                                 const std::string& range, const std::string& fstArea, const std::string& secAreaEN);
+                                 const std::string& range, const std::string& fstArea, const std::string& secAreaEN,
+                                 const std::string& host = {});
+    // The picture of a merchant kind (businessType "2".."7").
+    static std::string shopPicture(const std::string& businessType);
     static int shopCount();
     // How many fixture sites the search holds.
     static int branchCount();
