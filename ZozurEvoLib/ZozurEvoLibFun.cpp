@@ -110,7 +110,9 @@ std::int32_t ZozurEvoLibFun::pinResult(std::uint32_t r, bool change)
     }
     if (r == QWVValue(QWVApiCode::PinLocked) || (!change && r == QWVValue(QWVLibraryCode::PinLocked)))
         return code(QWVApiCode::PinLocked);
-    if (r == QWVValue(QWVApiCode::TimeOut))
+    // The key's own time-out, or VERIFY unanswered on every try (the
+    // library's time-out, as the PIN information and the signature map it).
+    if (r == QWVValue(QWVApiCode::TimeOut) || r == QWVValue(QWVLibraryCode::TimeOut))
         return code(QWVApiCode::TimeOut);
     if (r == QWVValue(QWVApiCode::Cancelled))
         return code(QWVApiCode::Cancelled);

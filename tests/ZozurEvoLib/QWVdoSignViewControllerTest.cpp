@@ -162,6 +162,24 @@ TYPED_TEST(SignFlowOnEveryPath, TheKeyPulledOutWhileItAwaitsThePressGivesNoKey)
     this->pullingTheKeyOutGivesNoKey(true);
 }
 
+// VERIFY's answer lost on every try of the transport: the key's time-out,
+// as for the PIN information and the signature.
+TYPED_TEST(SignFlowOnEveryPath, VerifyUnansweredOnEveryTryGivesTheTimeOut)
+{
+    this->startKey();
+    this->user_ = [this](QWVdoSignViewController& flow) {
+        // The PIN information's answer comes, VERIFY's never does.
+        this->sim_->injectFault(keysim::AnswerFault::None);
+        this->sim_->injectFault(keysim::AnswerFault::Drop, 3);
+        TestFixture::type(flow, keysim::test::kPin);
+        flow.okButton()->sendActionsForControlEvents(kit::ui::ControlEvent::TouchUpInside);
+    };
+    int tries = -1;
+    EXPECT_FALSE(ZozurEvoLib::SafeSign("text", &tries));
+    EXPECT_EQ(this->error(), "4");
+    EXPECT_EQ(this->confirms_, 0);
+}
+
 // The cases below need the double's record of the commands the key ran.
 using SignFlow = SignFlowOn<KeyInMemory>;
 
